@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures, builds and runs every test.
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; no display needed.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps
+cmake --preset ci
+cmake --build --preset ci
+export QT_QPA_PLATFORM=offscreen
+ctest --preset ci "$@"
