@@ -1,0 +1,47 @@
+#pragma once
+// The basic Win32 data types as the code above this layer names them. Constants live in
+// namespaces as constexpr values, never as macros, so they cannot collide with the
+// enumerations of the components that reuse their names.
+#include <cstdint>
+
+namespace win32 {
+
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using UINT = uint32_t;
+using ULONG = uint32_t;
+using LONG = int32_t;
+using BOOL = int32_t;
+using HRESULT = int32_t;
+using WCHAR = char16_t;
+
+constexpr BOOL TRUE_ = 1;
+constexpr BOOL FALSE_ = 0;
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+// Win32 error codes returned by the calls of this layer.
+namespace error {
+constexpr LONG SUCCESS = 0;
+constexpr LONG FILE_NOT_FOUND = 2;
+constexpr LONG PATH_NOT_FOUND = 3;
+constexpr LONG ACCESS_DENIED = 5;
+constexpr LONG INVALID_HANDLE = 6;
+constexpr LONG NOT_ENOUGH_MEMORY = 8;
+constexpr LONG INVALID_DATA = 13;
+constexpr LONG INVALID_PARAMETER = 87;
+constexpr LONG INSUFFICIENT_BUFFER = 122;
+constexpr LONG MORE_DATA = 234;
+constexpr LONG NO_MORE_ITEMS = 259;
+constexpr LONG KEY_DELETED = 1018;
+constexpr LONG CANTOPEN = 1011;
+constexpr LONG CANTREAD = 1012;
+constexpr LONG CANTWRITE = 1013;
+} // namespace error
+
+} // namespace win32
