@@ -27,9 +27,12 @@ std::string tempFolder(std::string* error)
         return fail(std::strerror(errno));
     // Examine what is there through a descriptor, so what is checked is what is used.
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno == ELOOP ? "is a symbolic link" : std::strerror(errno));
     struct stat info{};
+    if (fd < 0) {
+        const int why = errno;
+        const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+        return fail(link ? "is a symbolic link" : std::strerror(why));
+    }
     std::string why;
     if (fstat(fd, &info) != 0)
         why = std::strerror(errno);
