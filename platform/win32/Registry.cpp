@@ -120,6 +120,16 @@ bool copyName(const std::string& text, char* buffer, DWORD* size)
     return true;
 }
 
+// A class text goes out like a name; with no buffer only its length is answered.
+bool copyClass(const std::string& text, char* buffer, DWORD* size)
+{
+    if (buffer)
+        return copyName(text, buffer, size);
+    if (size)
+        *size = static_cast<DWORD>(text.size());
+    return true;
+}
+
 // Answers value data the way every query call does: the size always, the bytes when the
 // buffer holds them. False when a buffer was given and is too small.
 bool copyData(const std::vector<BYTE>& bytes, BYTE* data, DWORD* size)
@@ -142,49 +152,50 @@ void setFileTime(FILETIME* target, uint64_t count)
         *target = {static_cast<DWORD>(count & 0xFFFFFFFFu), static_cast<DWORD>(count >> 32)};
 }
 
+// Opens (or with `reach` creates) the key named by `subKey` below `key` and hands out a
+// new handle for it. `reach` finds the key: (store, parent, path, id) -> code.
+template <class Reach>
+LONG openBelow(HKEY key, const char* subKey, REGSAM desired, PHKEY result, Reach reach)
+{
+    if (!result)
+        return error::INVALID_PARAMETER;
+    *result = HKEY{};
+    std::vector<std::string> path;
+    if (LONG rc = splitPath(subKey, path); rc != error::SUCCESS)
+        return rc;
+    OpenKey parent;
+    RegistryStore* store;
+    if (LONG rc = useKey(key, 0, parent, store); rc != error::SUCCESS)
+        return rc;
+    KeyId id;
+    if (LONG rc = reach(*store, parent, path, id); rc != error::SUCCESS)
+        return rc;
+    *result = handles().add({parent.store, id, grantedRights(desired)});
+    return error::SUCCESS;
+}
+
 } // namespace
 
 LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD /*reserved*/, const char* className, DWORD /*options*/,
                      REGSAM desired, const void* /*securityAttributes*/, PHKEY result, DWORD* disposition)
 {
-    if (!result)
-        return error::INVALID_PARAMETER;
-    *result = HKEY{};
-    std::vector<std::string> path;
-    if (LONG rc = splitPath(subKey, path); rc != error::SUCCESS)
-        return rc;
-    OpenKey parent;
-    RegistryStore* store;
-    if (LONG rc = useKey(key, 0, parent, store); rc != error::SUCCESS)
-        return rc;
-    KeyId id;
-    DWORD how;
-    const bool mayCreate = (parent.rights & access::KEY_CREATE_SUB_KEY) != 0;
-    if (LONG rc = store->createKey(parent.id, path, className ? className : "", mayCreate, id, how); rc != error::SUCCESS)
-        return rc;
-    *result = handles().add({parent.store, id, grantedRights(desired)});
-    if (disposition)
+    DWORD how = 0;
+    const LONG rc = openBelow(key, subKey, desired, result, [&](RegistryStore& store, const OpenKey& parent,
+                                                                 const std::vector<std::string>& path, KeyId& id) {
+        const bool mayCreate = (parent.rights & access::KEY_CREATE_SUB_KEY) != 0;
+        return store.createKey(parent.id, path, className ? className : "", mayCreate, id, how);
+    });
+    if (rc == error::SUCCESS && disposition)
         *disposition = how;
-    return error::SUCCESS;
+    return rc;
 }
 
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD /*options*/, REGSAM desired, PHKEY result)
 {
-    if (!result)
-        return error::INVALID_PARAMETER;
-    *result = HKEY{};
-    std::vector<std::string> path;
-    if (LONG rc = splitPath(subKey, path); rc != error::SUCCESS)
-        return rc;
-    OpenKey parent;
-    RegistryStore* store;
-    if (LONG rc = useKey(key, 0, parent, store); rc != error::SUCCESS)
-        return rc;
-    KeyId id;
-    if (LONG rc = store->findKey(parent.id, path, id); rc != error::SUCCESS)
-        return rc;
-    *result = handles().add({parent.store, id, grantedRights(desired)});
-    return error::SUCCESS;
+    return openBelow(key, subKey, desired, result, [](RegistryStore& store, const OpenKey& parent,
+                                                      const std::vector<std::string>& path, KeyId& id) {
+        return store.findKey(parent.id, path, id);
+    });
 }
 
 LONG RegCloseKey(HKEY key)
@@ -278,13 +289,10 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* re
     RegistryStore::SubKey subKey;
     if (LONG rc = store->subKeyAt(open.id, index, subKey); rc != error::SUCCESS)
         return rc;
-    bool fits = copyName(subKey.name, name, nameSize);
-    if (classSize && className)
-        fits = copyName(subKey.className, className, classSize) && fits;
-    else if (classSize)
-        *classSize = static_cast<DWORD>(subKey.className.size());
+    const bool nameFits = copyName(subKey.name, name, nameSize);
+    const bool classFits = !classSize || copyClass(subKey.className, className, classSize);
     setFileTime(lastWriteTime, subKey.written);
-    return fits ? error::SUCCESS : error::MORE_DATA;
+    return nameFits && classFits ? error::SUCCESS : error::MORE_DATA;
 }
 
 LONG RegEnumValueA(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, DWORD* reserved, DWORD* type,
@@ -319,11 +327,7 @@ LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classSize, DWORD* reserv
     RegistryStore::KeyInfo info;
     if (LONG rc = store->keyInfo(open.id, info); rc != error::SUCCESS)
         return rc;
-    bool fits = true;
-    if (className)
-        fits = copyName(info.className, className, classSize);
-    else if (classSize)
-        *classSize = static_cast<DWORD>(info.className.size());
+    const bool fits = copyClass(info.className, className, classSize);
     const auto put = [](DWORD* target, DWORD value) {
         if (target)
             *target = value;

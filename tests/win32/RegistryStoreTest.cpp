@@ -55,8 +55,14 @@ TEST_F(RegistryStoreTest, DefaultStoreIsPrivateFileInDataFolder)
     const std::filesystem::path expected = dir() / "data" / "quorvane" / "registry.sqlite3";
     EXPECT_EQ(RegistryStore::location(), expected.string());
     ASSERT_EQ(writeNumber("Software\\Test", "n", 1), e::SUCCESS);
-    EXPECT_EQ(modeOf(expected), 0600u);
     EXPECT_EQ(modeOf(expected.parent_path()), 0700u);
+    // The store and the files that go with it (write-ahead log, shared index).
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(expected.parent_path())) {
+        ++files;
+        EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+    }
+    EXPECT_GE(files, 1);
     EXPECT_FALSE(std::filesystem::exists(registryFile()));
 }
 

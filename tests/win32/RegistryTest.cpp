@@ -280,31 +280,32 @@ TEST_F(RegistryTest, EnumerationOrderIsStable)
         ASSERT_EQ(setBytes(key.handle, name, regtype::REG_SZ, name), e::SUCCESS);
     ASSERT_EQ(setBytes(key.handle, "ZULU", regtype::REG_SZ, "again"), e::SUCCESS); // keeps its place
 
-    std::vector<std::string> keys, values;
-    char name[64];
-    DWORD size;
-    for (DWORD i = 0;; ++i) {
-        size = sizeof name;
-        const LONG rc = RegEnumKeyExA(key.handle, i, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (rc == e::NO_MORE_ITEMS)
-            break;
-        ASSERT_EQ(rc, e::SUCCESS);
-        keys.emplace_back(name, size);
-    }
-    for (DWORD i = 0;; ++i) {
-        size = sizeof name;
-        const LONG rc = RegEnumValueA(key.handle, i, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (rc == e::NO_MORE_ITEMS)
-            break;
-        ASSERT_EQ(rc, e::SUCCESS);
-        values.emplace_back(name, size);
-    }
+    // Lists every name that `next` answers for index 0, 1, ... until no more items.
+    const auto list = [](auto next) {
+        std::vector<std::string> names;
+        char name[64];
+        for (DWORD i = 0;; ++i) {
+            DWORD size = sizeof name;
+            const LONG rc = next(i, name, &size);
+            if (rc != e::SUCCESS) {
+                EXPECT_EQ(rc, e::NO_MORE_ITEMS);
+                return names;
+            }
+            names.emplace_back(name, size);
+        }
+    };
+    const auto keys = list([&](DWORD i, char* name, DWORD* size) {
+        return RegEnumKeyExA(key.handle, i, name, size, nullptr, nullptr, nullptr, nullptr);
+    });
+    const auto values = list([&](DWORD i, char* name, DWORD* size) {
+        return RegEnumValueA(key.handle, i, name, size, nullptr, nullptr, nullptr, nullptr);
+    });
     EXPECT_EQ(keys, (std::vector<std::string>{"Alpha", "Bravo", "charlie", "delta"}));
     EXPECT_EQ(values, (std::vector<std::string>{"zulu", "Yankee", "xray"}));
 
     // A probe with no name room and no data buffer still answers the type and data size.
-    DWORD type = 0, dataSize = 0;
-    size = 0;
+    char name[64];
+    DWORD type = 0, dataSize = 0, size = 0;
     EXPECT_EQ(RegEnumValueA(key.handle, 1, name, &size, nullptr, &type, nullptr, &dataSize), e::MORE_DATA);
     EXPECT_EQ(type, regtype::REG_SZ);
     EXPECT_EQ(dataSize, 6u);
