@@ -90,8 +90,6 @@ private:
     LONG deleteBelow(KeyId key);
 
     sqlite3* m_db;
-
-    friend class RegistryConnections;
 };
 
 } // namespace win32

@@ -47,10 +47,10 @@ constexpr LONG BAD_PATHNAME = 161;
 constexpr LONG ENVVAR_NOT_FOUND = 203;
 constexpr LONG NO_MORE_ITEMS = 259;
 constexpr LONG BADKEY = 1010;
-constexpr LONG KEY_DELETED = 1018;
 constexpr LONG CANTOPEN = 1011;
 constexpr LONG CANTREAD = 1012;
 constexpr LONG CANTWRITE = 1013;
+constexpr LONG KEY_DELETED = 1018;
 constexpr LONG KEY_HAS_CHILDREN = 1020;
 } // namespace error
 
