@@ -88,14 +88,42 @@ QString Trim(const QString& text)
     return LTrim(RTrim(text));
 }
 
+namespace {
+
+// Character by character with the simple case mapping, so that the length never changes
+// ("ß" stays "ß" rather than becoming "SS").
+template <typename Map>
+QString mapCase(const QString& text, Map map)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const char32_t mapped = map(c);
+        if (QChar::requiresSurrogates(mapped)) {
+            out += QChar(QChar::highSurrogate(mapped));
+            out += QChar(QChar::lowSurrogate(mapped));
+        } else {
+            out += QChar(static_cast<char16_t>(mapped));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QString UCase(const QString& text)
 {
-    return text.toUpper();
+    return mapCase(text, [](char32_t c) { return QChar::toUpper(c); });
 }
 
 QString LCase(const QString& text)
 {
-    return text.toLower();
+    return mapCase(text, [](char32_t c) { return QChar::toLower(c); });
 }
 
 QString Replace(const QString& text, const QString& find, const QString& replacement, int32_t start,

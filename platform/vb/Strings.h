@@ -31,6 +31,7 @@ QString LTrim(const QString& text);
 QString RTrim(const QString& text);
 QString Trim(const QString& text);
 
+// Simple case mapping, one character for one, so lengths stay the same.
 QString UCase(const QString& text);
 QString LCase(const QString& text);
 
