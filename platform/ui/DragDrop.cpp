@@ -2,6 +2,7 @@
 
 #include "platform/ui/ListView.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/Twips.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -23,11 +24,10 @@ void pressMouse(QWidget* viewport, QPoint at)
 
 } // namespace
 
-bool dropOnItem(ListView& target, ListItem& row, const QMimeData& data, Qt::KeyboardModifiers modifiers)
+bool dropAt(ListView& target, double xTwips, double yTwips, const QMimeData& data, Qt::KeyboardModifiers modifiers)
 {
-    target.scrollToItem(&row);
-    const QPoint at = target.visualItemRect(&row).center();
     QWidget* viewport = target.viewport();
+    const QPoint at = viewport->mapFrom(&target, pixelsFromTwips(xTwips, yTwips));
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
 
     QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, modifiers);
@@ -41,6 +41,13 @@ bool dropOnItem(ListView& target, ListItem& row, const QMimeData& data, Qt::Keyb
     QDropEvent drop(at, actions, &data, Qt::LeftButton, modifiers);
     QApplication::sendEvent(viewport, &drop);
     return drop.isAccepted();
+}
+
+bool dropOnItem(ListView& target, ListItem& row, const QMimeData& data, Qt::KeyboardModifiers modifiers)
+{
+    target.scrollToItem(&row);
+    const QPoint at = target.viewport()->mapTo(&target, target.visualItemRect(&row).center());
+    return dropAt(target, twipsFromPixels(at.x()), twipsFromPixels(at.y()), data, modifiers);
 }
 
 bool dragNodeToItem(TreeView& source, Node& node, ListView& target, ListItem& row, Qt::KeyboardModifiers modifiers)

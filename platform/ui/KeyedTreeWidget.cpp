@@ -32,7 +32,9 @@ KeyedTreeWidget::KeyedTreeWidget(const QString& name, QWidget* parent) : QTreeWi
 
 KeyedTreeWidget::~KeyedTreeWidget()
 {
+    // The derived views are gone already: their slots must not hear of the items going.
     m_closing = true;
+    blockSignals(true);
     QTreeWidget::clear();
 }
 

@@ -1,8 +1,8 @@
+#include "ErrorNumber.h"
 #include "ui/UiTest.h"
 
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
-#include "platform/vb/Error.h"
 
 #include <QHeaderView>
 #include <QPixmap>
@@ -14,16 +14,6 @@ namespace {
 
 using namespace ui;
 using quorvane::test::UiTest;
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class ListViewTest : public UiTest {
 protected:
