@@ -10,6 +10,7 @@ namespace bn {
 namespace {
 
 thread_local unsigned t_injectedFailures = 0;
+thread_local unsigned t_conversionsBeforeFailure = 0;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -23,6 +24,10 @@ bool injectedFailure()
 {
     if (t_injectedFailures == 0)
         return false;
+    if (t_conversionsBeforeFailure > 0) {
+        --t_conversionsBeforeFailure;
+        return false;
+    }
     --t_injectedFailures;
     return true;
 }
@@ -195,9 +200,10 @@ int WideToNarrow(const char16_t* text, int count, char* buffer, int capacity)
     return finish(sink);
 }
 
-void InjectConversionFailures(unsigned count)
+void InjectConversionFailures(unsigned count, unsigned skip)
 {
     t_injectedFailures = count;
+    t_conversionsBeforeFailure = skip;
 }
 
 } // namespace bn

@@ -14,8 +14,8 @@ namespace bn {
 int NarrowToWide(const char* text, int count, char16_t* buffer, int capacity);
 int WideToNarrow(const char16_t* text, int count, char* buffer, int capacity);
 
-// Test hook: the next `count` conversions on this thread fail with an invalid-parameter
-// error, as a refusing system call would.
-void InjectConversionFailures(unsigned count);
+// Test hook: after `skip` more conversions on this thread, the next `count` fail with an
+// invalid-parameter error, as a refusing system call would.
+void InjectConversionFailures(unsigned count, unsigned skip = 0);
 
 } // namespace bn
