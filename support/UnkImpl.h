@@ -23,6 +23,21 @@ HRESULT answerFace(Self* self, void* face, void** object)
     return win32::S_OK;
 }
 
+// QueryInterface of a one-interface object: IUnknown and I answer the same face.
+template <class I, class Self>
+HRESULT queryOne(Self* self, const IID& iid, void** object)
+{
+    if (!object)
+        return win32::E_POINTER;
+    I* face = static_cast<I*>(self);
+    void* answer = nullptr;
+    if (iid == win32::IID_IUnknown)
+        answer = static_cast<IUnknown*>(face);
+    else if (iid == IIDOf<I>())
+        answer = face;
+    return answerFace(self, answer, object);
+}
+
 } // namespace detail
 
 class iStackUnk_impl : public IUnknown {
@@ -43,18 +58,7 @@ protected:
 template <class I, class B>
 class iOneInterfaceUnkImpl : public B {
 public:
-    HRESULT QueryInterface(const IID& iid, void** object) override
-    {
-        if (!object)
-            return win32::E_POINTER;
-        I* face = static_cast<I*>(this);
-        void* answer = nullptr;
-        if (iid == win32::IID_IUnknown)
-            answer = static_cast<IUnknown*>(face);
-        else if (iid == IIDOf<I>())
-            answer = face;
-        return detail::answerFace(this, answer, object);
-    }
+    HRESULT QueryInterface(const IID& iid, void** object) override { return detail::queryOne<I>(this, iid, object); }
     ULONG AddRef() override { return kNotCounted; }
     ULONG Release() override { return kNotCounted; }
 };
@@ -90,18 +94,7 @@ protected:
 template <class I, class B>
 class tOneInterfaceUnkImpl : public B, public tTypeBaseUnk<tOneInterfaceUnkImpl<I, B>> {
 public:
-    HRESULT QueryInterface(const IID& iid, void** object) override
-    {
-        if (!object)
-            return win32::E_POINTER;
-        I* face = static_cast<I*>(this);
-        void* answer = nullptr;
-        if (iid == win32::IID_IUnknown)
-            answer = static_cast<IUnknown*>(face);
-        else if (iid == IIDOf<I>())
-            answer = face;
-        return detail::answerFace(this, answer, object);
-    }
+    HRESULT QueryInterface(const IID& iid, void** object) override { return detail::queryOne<I>(this, iid, object); }
     ULONG AddRef() override { return static_cast<ULONG>(++this->m_RefCount); }
     ULONG Release() override
     {

@@ -128,6 +128,19 @@ HRESULT comEquals(F&& compare)
     }
 }
 
+// The out character is written only when the getter succeeded.
+template <class F, class C>
+HRESULT comGetChar(F&& get, C* character)
+{
+    try {
+        const C c = get();
+        *character = c;
+        return win32::S_OK;
+    } catch (...) {
+        return win32::E_FAIL;
+    }
+}
+
 template <class F>
 auto orNullOnThrow(F&& get) -> decltype(get())
 {
@@ -305,24 +318,12 @@ HRESULT iVirtStr::ComEqualsWideNoCase(const char16_t* text)
 
 HRESULT iVirtStr::ComGetNarrowChar(uint32_t index, char* character)
 {
-    try {
-        const char c = GetNarrowChar(index);
-        *character = c;
-        return win32::S_OK;
-    } catch (...) {
-        return win32::E_FAIL;
-    }
+    return comGetChar([&] { return GetNarrowChar(index); }, character);
 }
 
 HRESULT iVirtStr::ComGetWideChar(uint32_t index, char16_t* character)
 {
-    try {
-        const char16_t c = GetWideChar(index);
-        *character = c;
-        return win32::S_OK;
-    } catch (...) {
-        return win32::E_FAIL;
-    }
+    return comGetChar([&] { return GetWideChar(index); }, character);
 }
 
 const char* iVirtStr::GetNarrowOrNull() { return IsNull() ? nullptr : GetNarrow(); }
