@@ -7,7 +7,9 @@
 #include "platform/win32/EnvironmentVariables.h"
 #include "platform/win32/ThreadLocalStorage.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace bn {
@@ -33,17 +35,6 @@ public:
     bool TlsAllocatedHere(DWORD index) override { return win32::TlsAllocatedHere(index); }
 };
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isSpace(char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -61,15 +52,10 @@ std::optional<DWORD> ReadPublishedTlsIndex(const char* value)
 {
     while (isSpace(*value))
         ++value;
-    if (hexDigit(*value) < 0)
-        return std::nullopt;
-    uint64_t number = 0;
-    for (int digit; (digit = hexDigit(*value)) >= 0; ++value) {
-        number = number * 16 + static_cast<uint64_t>(digit);
-        if (number > 0xFFFFFFFFu)
-            return std::nullopt;
-    }
-    return static_cast<DWORD>(number);
+    DWORD number = 0;
+    if (std::from_chars(value, value + std::strlen(value), number, 16).ec != std::errc())
+        return std::nullopt; // no digit, or more than 32 bits
+    return number;
 }
 
 tSharedTlsIndex::tSharedTlsIndex(unsigned n, iTlsIndexSystem& system)
