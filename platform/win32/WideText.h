@@ -1,0 +1,28 @@
+#pragma once
+// The conversion between narrow (UTF-8) and wide (UTF-16) text for the wide forms of the
+// calls of this layer. Invalid input becomes U+FFFD, so a conversion never fails on data.
+#include <string>
+#include <string_view>
+
+namespace win32 {
+
+std::u16string toWide(std::string_view narrow);
+std::string toNarrow(std::u16string_view wide);
+
+// Copies `text` into a caller's buffer of `capacity` units the way the Win32 calls that
+// fill a buffer do: with room, the text and a terminator are written and the text's length
+// is the answer; without, as much as fits is written, cut short and not terminated, and
+// `capacity` is the answer (the caller tells by answer == capacity).
+template <class C>
+uint32_t copyCut(std::basic_string_view<C> text, C* buffer, uint32_t capacity)
+{
+    if (text.size() < capacity) {
+        text.copy(buffer, text.size());
+        buffer[text.size()] = C{};
+        return static_cast<uint32_t>(text.size());
+    }
+    text.copy(buffer, capacity);
+    return capacity;
+}
+
+} // namespace win32
