@@ -5,6 +5,7 @@
 #include "platform/win32/ModuleFolders.h"
 #include "platform/win32/WideText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +30,27 @@ OsVersion& currentVersion()
     return version;
 }
 
-template <class Info>
-void fillVersionNumbers(Info* info, const OsVersion& version)
+// Fills the record the caller sized, or fails as the injected version says.
+template <class Info, class Convert>
+BOOL answerVersion(Info* info, DWORD OsVersion::*failure, Convert convert)
 {
+    if (!info || info->dwOSVersionInfoSize != sizeof(Info)) {
+        SetLastError(error::INSUFFICIENT_BUFFER);
+        return FALSE_;
+    }
+    std::lock_guard lock(versionMutex());
+    const OsVersion& version = currentVersion();
+    if (version.*failure) {
+        SetLastError(version.*failure);
+        return FALSE_;
+    }
     info->dwMajorVersion = version.major;
     info->dwMinorVersion = version.minor;
     info->dwBuildNumber = version.build;
     info->dwPlatformId = version.platformId;
+    std::fill(std::begin(info->szCSDVersion), std::end(info->szCSDVersion), 0);
+    convert(version.servicePack).copy(info->szCSDVersion, std::size(info->szCSDVersion) - 1);
+    return TRUE_;
 }
 
 std::string modulePath(HMODULE module)
@@ -124,38 +139,12 @@ OsVersion setOsVersion(const OsVersion& version)
 
 BOOL GetVersionExA(OSVERSIONINFOA* info)
 {
-    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
-        SetLastError(error::INSUFFICIENT_BUFFER);
-        return FALSE_;
-    }
-    std::lock_guard lock(versionMutex());
-    const OsVersion& version = currentVersion();
-    if (version.narrowFailure) {
-        SetLastError(version.narrowFailure);
-        return FALSE_;
-    }
-    fillVersionNumbers(info, version);
-    std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-    version.servicePack.copy(info->szCSDVersion, sizeof info->szCSDVersion - 1);
-    return TRUE_;
+    return answerVersion(info, &OsVersion::narrowFailure, [](const std::string& text) { return text; });
 }
 
 BOOL GetVersionExW(OSVERSIONINFOW* info)
 {
-    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW)) {
-        SetLastError(error::INSUFFICIENT_BUFFER);
-        return FALSE_;
-    }
-    std::lock_guard lock(versionMutex());
-    const OsVersion& version = currentVersion();
-    if (version.wideFailure) {
-        SetLastError(version.wideFailure);
-        return FALSE_;
-    }
-    fillVersionNumbers(info, version);
-    std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-    toWide(version.servicePack).copy(info->szCSDVersion, std::size(info->szCSDVersion) - 1);
-    return TRUE_;
+    return answerVersion(info, &OsVersion::wideFailure, [](const std::string& text) { return toWide(text); });
 }
 
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size)
