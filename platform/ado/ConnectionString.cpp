@@ -154,8 +154,11 @@ QString ConnectionString::toString() const
 QString ConnectionString::toOdbcString() const
 {
     QString out;
-    for (const auto& [key, value] : m_entries)
-        out += key + u'=' + quoteOdbc(value) + u';';
+    for (const auto& [key, value] : m_entries) {
+        // Driver names are written in braces, as the driver manager expects them.
+        const bool driver = key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 && !value.startsWith(u'{');
+        out += key + u'=' + (driver ? u'{' + QString(value).replace(u'}', QStringLiteral("}}")) + u'}' : quoteOdbc(value)) + u';';
+    }
     return out;
 }
 

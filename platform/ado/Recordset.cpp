@@ -371,6 +371,11 @@ QString Recordset::rowCriteria(const QString& table, std::vector<QVariant>& valu
         const QString column = dialect.quoteIdentifier(f.baseColumn);
         if (row[i].isNull()) {
             terms << column + QStringLiteral(" IS NULL");
+        } else if (dialect.isSqlite() && f.type.isDate()) {
+            // SQLite keeps dates as text, which may be written in more than one form
+            // ("2006-04-02T00:00:00", "2006-04-02 00:00:00.000"); compare the points in time.
+            terms << QStringLiteral("julianday(") + column + QStringLiteral(") = julianday(?)");
+            values.push_back(row[i]);
         } else {
             terms << column + QStringLiteral(" = ?");
             values.push_back(row[i]);
@@ -406,6 +411,42 @@ void Recordset::writeChanges()
         raise(err::RowChanged);
     for (auto& [index, value] : written)
         m_rows[m_position][index] = value;
+    resync(table);
+}
+
+void Recordset::resync(const QString& table)
+{
+    const Dialect& dialect = m_connection->dialect();
+    auto& row = m_rows[m_position];
+    QStringList terms;
+    std::vector<QVariant> values;
+    for (const QString& k : keyColumns(table)) {
+        const auto it = std::find_if(m_info.begin(), m_info.end(), [&](const FieldInfo& f) {
+            return f.baseColumn.compare(k, Qt::CaseInsensitive) == 0;
+        });
+        if (it == m_info.end() || row[it - m_info.begin()].isNull())
+            return;
+        terms << dialect.quoteIdentifier(k) + QStringLiteral(" = ?");
+        values.push_back(row[it - m_info.begin()]);
+    }
+    QStringList columns;
+    std::vector<size_t> indexes;
+    for (size_t i = 0; i < m_info.size(); ++i) {
+        if (m_info[i].baseTable.isEmpty())
+            continue;
+        columns << dialect.quoteIdentifier(m_info[i].baseColumn);
+        indexes.push_back(i);
+    }
+    if (terms.isEmpty() || columns.isEmpty())
+        return;
+    const ResultSet fresh = m_connection->session().run(
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+            + dialect.tableReference(table) + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+        values, false);
+    if (fresh.rows.size() != 1)
+        return;
+    for (size_t j = 0; j < indexes.size(); ++j)
+        row[indexes[j]] = fresh.rows.front()[j];
 }
 
 void Recordset::writeNewRow()
@@ -443,6 +484,7 @@ void Recordset::writeNewRow()
     m_rows.push_back(std::move(row));
     m_deleted.push_back(false);
     m_position = static_cast<int32_t>(m_rows.size()) - 1;
+    resync(table);
 }
 
 } // namespace ado

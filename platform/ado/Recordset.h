@@ -100,6 +100,9 @@ private:
     QString rowCriteria(const QString& table, std::vector<QVariant>& values);
     void writeChanges();
     void writeNewRow();
+    // Reads the current row back, so that it holds what the database made of the values written
+    // (defaults, conversions) and the next optimistic check compares like with like.
+    void resync(const QString& table);
 
     vb::Variant fieldValue(int index) const;
     vb::Variant fieldOriginalValue(int index) const;

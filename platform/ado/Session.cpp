@@ -177,10 +177,11 @@ ResultSet Session::run(const QString& sql, const std::vector<vb::Variant>& param
     return run(sql, bound, wantInsertId);
 }
 
-ResultSet Session::run(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId)
+ResultSet Session::run(const QString& text, const std::vector<QVariant>& boundValues, bool wantInsertId)
 {
-    if (sql.trimmed().isEmpty())
+    if (text.trimmed().isEmpty())
         raise(err::ArgumentsWrong, QStringLiteral("Command text was not set for the command object."));
+    const QString sql = m_dialect->isSqlite() ? SqliteCatalogue::rewriteFunctions(text) : text;
     QSqlQuery& q = prepared(sql);
     const bool forSqlite = m_target.backend == ConnectionTarget::Backend::Sqlite;
     for (size_t i = 0; i < boundValues.size(); ++i)
@@ -218,8 +219,13 @@ ResultSet Session::run(const QString& sql, const std::vector<QVariant>& boundVal
             completeSqliteDescriptions(result.fields);
     } else {
         result.rowsAffected = q.numRowsAffected();
-        if (wantInsertId)
+        if (wantInsertId && m_dialect->isSqlite()) {
+            QSqlQuery id(m_db);
+            if (id.exec(QStringLiteral("SELECT last_insert_rowid()")) && id.next())
+                result.lastInsertId = id.value(0);
+        } else if (wantInsertId) {
             result.lastInsertId = q.lastInsertId();
+        }
     }
     // Release the cursor: on SQLite an unfinished statement would keep its read snapshot.
     q.finish();

@@ -48,11 +48,6 @@ void getDate(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-void isNull(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    sqlite3_result_value(context, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
-}
-
 // SQL Server's LEN: characters without the trailing blanks, counted in UTF-16 units like every
 // length in this system.
 void len(sqlite3_context* context, int, sqlite3_value** argv)
@@ -96,9 +91,45 @@ bool SqliteCatalogue::registerFunctions(sqlite3* db, const std::optional<QString
                                          destroyRoleSet) == SQLITE_OK;
     }
     ok &= sqlite3_create_function_v2(db, "GETDATE", 0, text, nullptr, getDate, nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok &= sqlite3_create_function_v2(db, "ISNULL", 2, pure, nullptr, isNull, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok &= sqlite3_create_function_v2(db, "LEN", 1, pure, nullptr, len, nullptr, nullptr, nullptr) == SQLITE_OK;
     return ok;
+}
+
+QString SqliteCatalogue::rewriteFunctions(const QString& sql)
+{
+    if (!sql.contains(QLatin1String("isnull"), Qt::CaseInsensitive))
+        return sql;
+    QString out;
+    out.reserve(sql.size());
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? u']' : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            out += QStringView(sql).mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (c.isLetter() && (i == 0 || !isWordChar(sql[i - 1]))
+            && QStringView(sql).mid(i, 6).compare(QLatin1String("isnull"), Qt::CaseInsensitive) == 0
+            && (i + 6 >= n || !isWordChar(sql[i + 6]))) {
+            qsizetype j = i + 6;
+            while (j < n && sql[j].isSpace())
+                ++j;
+            if (j < n && sql[j] == u'(') {
+                out += QStringLiteral("IFNULL");
+                i += 6;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
 }
 
 QString SqliteCatalogue::currentDateText()

@@ -18,7 +18,9 @@ namespace ado {
 //                                       1 when the connection's user holds the role; the owner
 //                                       of a SQLite file holds every role unless the connection
 //                                       names its roles (Roles=…)
-//   GETDATE(), ISNULL(a, b), LEN(s)     so that simple configured expressions run on both servers
+//   GETDATE(), ISNULL(a, b), LEN(s)     so that simple configured expressions run on both servers;
+//                                       ISNULL is a keyword of SQLite's, so a call of it is
+//                                       rewritten to SQLite's IFNULL before the statement runs
 class SqliteCatalogue {
 public:
     // The views and tables, as SQL that any connection to a SQLite database can run (also one
@@ -27,6 +29,9 @@ public:
 
     // The functions, registered on a native connection. Returns false when SQLite refuses.
     static bool registerFunctions(sqlite3* db, const std::optional<QStringList>& roles);
+
+    // The statement with every call ISNULL( outside quotes and delimiters made IFNULL(.
+    static QString rewriteFunctions(const QString& sql);
 
     // The text GETDATE() gives: local time "yyyy-mm-dd hh:mm:ss.fff", which the schema's date
     // checks accept.
