@@ -29,6 +29,11 @@ private:
     std::string m_what;
 };
 
+// The run-time error that a C++ failure stands for: a vb::Error as it is; std::bad_alloc is 7
+// (out of memory), std::out_of_range 9 (subscript out of range), std::overflow_error and
+// std::range_error 6 (overflow); anything else is 5 (invalid procedure call) described by what().
+Error toError(const std::exception& failure);
+
 // The standard description of a VB run-time error number, or "Application-defined or
 // object-defined error" for numbers without one.
 QString standardDescription(int32_t number);

@@ -16,6 +16,12 @@ using BOOL = int32_t;
 using HRESULT = int32_t;
 using WCHAR = char16_t;
 
+// A point in time as a count of 100-nanosecond intervals since 1 January 1601 (UTC).
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
 constexpr BOOL TRUE_ = 1;
 constexpr BOOL FALSE_ = 0;
 
@@ -36,12 +42,16 @@ constexpr LONG NOT_ENOUGH_MEMORY = 8;
 constexpr LONG INVALID_DATA = 13;
 constexpr LONG INVALID_PARAMETER = 87;
 constexpr LONG INSUFFICIENT_BUFFER = 122;
+constexpr LONG BAD_PATHNAME = 161;
+constexpr LONG ENVVAR_NOT_FOUND = 203;
 constexpr LONG MORE_DATA = 234;
 constexpr LONG NO_MORE_ITEMS = 259;
-constexpr LONG KEY_DELETED = 1018;
+constexpr LONG BADKEY = 1010;
 constexpr LONG CANTOPEN = 1011;
 constexpr LONG CANTREAD = 1012;
 constexpr LONG CANTWRITE = 1013;
+constexpr LONG KEY_DELETED = 1018;
+constexpr LONG KEY_HAS_CHILDREN = 1020;
 } // namespace error
 
 } // namespace win32

@@ -1,0 +1,95 @@
+#pragma once
+// The registry kept in one SQLite file: a tree of keys, each with typed values. Names
+// are stored as written and looked up in their folded form (NameFold.h). Every write is
+// one transaction; the file may be shared by several processes (write-ahead log, busy
+// timeout). Calls answer Win32 result codes; a failure of the file itself also leaves a
+// description for diagnostics (lastError).
+#include "platform/win32/RegistryConstants.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace win32 {
+
+class RegistryStore {
+public:
+    using KeyId = int64_t;
+
+    struct Value {
+        std::string name;
+        DWORD type = 0;
+        std::vector<BYTE> data;
+    };
+    struct SubKey {
+        std::string name;
+        std::string className;
+        uint64_t written = 0; // FILETIME count
+    };
+    struct KeyInfo {
+        std::string className;
+        DWORD subKeys = 0, maxSubKeyLength = 0, maxClassLength = 0;
+        DWORD values = 0, maxValueNameLength = 0, maxValueLength = 0;
+        uint64_t written = 0;
+    };
+
+    // The store file for the current environment: QUORVANE_REGISTRY when set and not
+    // empty, else registry.sqlite3 in the user's data folder (Paths.h).
+    static std::string location();
+
+    // Opens the store at `path` for this thread, creating the file (0600) and its folders
+    // (0700) when missing. Connections are kept per thread and per file; one whose file has
+    // been replaced or that was inherited across fork() is not used again.
+    static LONG open(const std::string& path, RegistryStore*& store);
+
+    // The key that a predefined root stands for; 0 for any other handle value.
+    static KeyId rootKey(HKEY root);
+
+    // The description of this thread's last failure of a store file.
+    static const std::string& lastError();
+
+    // `path` holds the names of the keys below `parent`; an empty list names `parent`.
+    LONG findKey(KeyId parent, const std::vector<std::string>& path, KeyId& key);
+    // Creates the missing keys of `path`; only the last one gets `className`. When a key
+    // must be made and `mayCreate` is false, answers ACCESS_DENIED and makes nothing.
+    LONG createKey(KeyId parent, const std::vector<std::string>& path, const std::string& className, bool mayCreate,
+                   KeyId& key, DWORD& disposition);
+    // Deletes the key with its values; refuses a key that has subkeys (ACCESS_DENIED) and
+    // a root. With `wholeTree` the subkeys go too, and an empty path empties `parent`.
+    LONG deleteKey(KeyId parent, const std::vector<std::string>& path, bool wholeTree);
+
+    LONG queryValue(KeyId key, const std::string& name, Value& value);
+    LONG setValue(KeyId key, const std::string& name, DWORD type, const BYTE* data, DWORD size);
+    LONG deleteValue(KeyId key, const std::string& name);
+
+    // Subkeys enumerate in name order without case, values in the order they were first
+    // written; a value written again keeps its place.
+    LONG subKeyAt(KeyId key, DWORD index, SubKey& subKey);
+    LONG valueAt(KeyId key, DWORD index, Value& value);
+    LONG keyInfo(KeyId key, KeyInfo& info);
+
+    // Answers KEY_DELETED when the key no longer exists.
+    LONG checkKey(KeyId key);
+
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+    ~RegistryStore();
+
+private:
+    class Statement;
+    class Transaction;
+    explicit RegistryStore(sqlite3* db);
+    LONG failure(LONG code, const std::string& what);
+    template <class Operation>
+    LONG guard(LONG code, const char* what, Operation&& operation);
+    bool exists(KeyId key);
+    LONG walk(KeyId parent, const std::vector<std::string>& path, size_t& found, KeyId& key);
+    void touch(KeyId key);
+    LONG deleteBelow(KeyId key);
+
+    sqlite3* m_db;
+};
+
+} // namespace win32

@@ -1,0 +1,168 @@
+#include "platform/win32/Registry.h"
+#include "platform/win32/RegistryStore.h"
+
+#include "IsolatedTest.h"
+#include "ScopedEnv.h"
+
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace win32;
+namespace e = win32::error;
+
+namespace {
+
+mode_t modeOf(const std::filesystem::path& path)
+{
+    struct stat info{};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+LONG writeNumber(const char* path, const std::string& name, DWORD value)
+{
+    HKEY key{};
+    LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, access::KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (rc != e::SUCCESS)
+        return rc;
+    rc = RegSetValueExA(key, name.c_str(), 0, regtype::REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+    return rc;
+}
+
+LONG readNumber(const char* path, const std::string& name, DWORD& value)
+{
+    HKEY key{};
+    LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, access::KEY_READ, &key);
+    if (rc != e::SUCCESS)
+        return rc;
+    DWORD size = sizeof value;
+    rc = RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return rc;
+}
+
+} // namespace
+
+class RegistryStoreTest : public quorvane::test::IsolatedTest {};
+
+TEST_F(RegistryStoreTest, DefaultStoreIsPrivateFileInDataFolder)
+{
+    quorvane::test::ScopedEnv noStore("QUORVANE_REGISTRY", "");
+    const std::filesystem::path expected = dir() / "data" / "quorvane" / "registry.sqlite3";
+    EXPECT_EQ(RegistryStore::location(), expected.string());
+    ASSERT_EQ(writeNumber("Software\\Test", "n", 1), e::SUCCESS);
+    EXPECT_EQ(modeOf(expected.parent_path()), 0700u);
+    // The store and the files that go with it (write-ahead log, shared index).
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(expected.parent_path())) {
+        ++files;
+        EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+    }
+    EXPECT_GE(files, 1);
+    EXPECT_FALSE(std::filesystem::exists(registryFile()));
+}
+
+TEST_F(RegistryStoreTest, StoreFollowsEnvironmentAndIsCreatedPrivate)
+{
+    ASSERT_EQ(writeNumber("Software\\Test", "n", 1), e::SUCCESS);
+    EXPECT_EQ(modeOf(registryFile()), 0600u);
+
+    // Another store named by the environment is another registry; switching back finds
+    // the first one's data again.
+    const std::filesystem::path other = dir() / "deeper" / "other.sqlite3";
+    {
+        quorvane::test::ScopedEnv switched("QUORVANE_REGISTRY", other.string());
+        DWORD value = 0;
+        EXPECT_EQ(readNumber("Software\\Test", "n", value), e::FILE_NOT_FOUND);
+        ASSERT_EQ(writeNumber("Software\\Test", "n", 2), e::SUCCESS);
+        EXPECT_EQ(modeOf(other), 0600u);
+        EXPECT_EQ(modeOf(other.parent_path()), 0700u);
+    }
+    DWORD value = 0;
+    ASSERT_EQ(readNumber("Software\\Test", "n", value), e::SUCCESS);
+    EXPECT_EQ(value, 1u);
+
+    // A store file replaced under a running program is opened afresh, not read from the
+    // old file.
+    std::filesystem::remove(registryFile());
+    EXPECT_EQ(readNumber("Software\\Test", "n", value), e::FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryStoreTest, HandleKeepsTheStoreItWasOpenedIn)
+{
+    HKEY key{};
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "K", 0, nullptr, 0, access::KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              e::SUCCESS);
+    quorvane::test::ScopedEnv switched("QUORVANE_REGISTRY", (dir() / "other.sqlite3").string());
+    const DWORD value = 9;
+    EXPECT_EQ(RegSetValueExA(key, "v", 0, regtype::REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), e::SUCCESS);
+    RegCloseKey(key);
+    DWORD read = 0;
+    EXPECT_EQ(readNumber("K", "v", read), e::FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryStoreTest, StoreThatCannotBeOpenedIsAnErrorNotAnEmptyRegistry)
+{
+    const std::filesystem::path notAStore = dir() / "garbage.sqlite3";
+    std::ofstream(notAStore) << std::string(4096, 'x');
+    const std::filesystem::path aFolder = dir() / "folder";
+    std::filesystem::create_directory(aFolder);
+    const std::filesystem::path underAFile = notAStore / "registry.sqlite3";
+
+    for (const std::filesystem::path& path : {notAStore, aFolder, underAFile}) {
+        quorvane::test::ScopedEnv store("QUORVANE_REGISTRY", path.string());
+        HKEY key{};
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, access::KEY_READ, &key), e::CANTOPEN) << path;
+        EXPECT_EQ(writeNumber("Software", "n", 1), e::CANTOPEN) << path;
+        EXPECT_NE(RegistryStoreError().find(path.string()), std::string::npos) << RegistryStoreError();
+    }
+    EXPECT_NE(RegistryStoreError().find("Not a directory"), std::string::npos) << RegistryStoreError();
+    // The file that is not a store is left as it was.
+    EXPECT_EQ(std::filesystem::file_size(notAStore), 4096u);
+}
+
+TEST_F(RegistryStoreTest, TwoProcessesWriteAtOnce)
+{
+    constexpr int kWrites = 150;
+    ASSERT_EQ(writeNumber("Shared", "start", 0), e::SUCCESS); // the parent has the store open too
+
+    // Each child writes its own values and, each time, one value that both write.
+    pid_t children[2];
+    for (int child = 0; child < 2; ++child) {
+        children[child] = fork();
+        ASSERT_GE(children[child], 0);
+        if (children[child] == 0) {
+            int failures = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                failures += writeNumber("Shared", "c" + std::to_string(child) + "_" + std::to_string(i), i) != e::SUCCESS;
+                failures += writeNumber("Shared\\Both", "last", static_cast<DWORD>(child)) != e::SUCCESS;
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
+    HKEY key{};
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Shared", 0, access::KEY_READ, &key), e::SUCCESS);
+    DWORD values = 0, subKeys = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
+              e::SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(values, 1u + 2 * kWrites);
+    EXPECT_EQ(subKeys, 1u);
+    for (int child = 0; child < 2; ++child) {
+        DWORD value = 0;
+        ASSERT_EQ(readNumber("Shared", "c" + std::to_string(child) + "_" + std::to_string(kWrites - 1), value),
+                  e::SUCCESS);
+        EXPECT_EQ(value, DWORD(kWrites - 1));
+    }
+}
