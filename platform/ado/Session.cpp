@@ -153,18 +153,32 @@ vb::Error Session::failure(const QSqlQuery& query) const
     return providerError(query.lastError(), state, m_target.password);
 }
 
-QSqlQuery& Session::prepared(const QString& sql)
+Session::Prepared& Session::prepared(const QString& sql)
 {
     auto it = m_statements.find(sql);
     if (it != m_statements.end())
-        return **it;
+        return *it;
     if (m_statements.size() >= maxPreparedStatements)
         m_statements.clear();
     auto query = std::make_shared<QSqlQuery>(m_db);
     query->setForwardOnly(true);
     if (!query->prepare(sql))
         throw failure(*query);
-    return **m_statements.insert(sql, std::move(query));
+    return *m_statements.insert(sql, Prepared{std::move(query), {}, -1});
+}
+
+std::vector<FieldInfo> Session::describe(Prepared& statement)
+{
+    const QSqlQuery& q = *statement.query;
+    sqlite3* handle = m_target.backend == ConnectionTarget::Backend::Sqlite ? SqliteNative::handle(m_db) : nullptr;
+    if (!handle)
+        return OdbcNative::describe(q);
+    const int preparations = SqliteNative::preparations(q);
+    if (preparations < 0 || preparations != statement.preparations) {
+        statement.fields = SqliteNative::describe(q, handle);
+        statement.preparations = preparations;
+    }
+    return statement.fields;
 }
 
 ResultSet Session::run(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId)
@@ -182,7 +196,8 @@ ResultSet Session::run(const QString& text, const std::vector<QVariant>& boundVa
     if (text.trimmed().isEmpty())
         raise(err::ArgumentsWrong, QStringLiteral("Command text was not set for the command object."));
     const QString sql = m_dialect->isSqlite() ? SqliteCatalogue::rewriteFunctions(text) : text;
-    QSqlQuery& q = prepared(sql);
+    Prepared& statement = prepared(sql);
+    QSqlQuery& q = *statement.query;
     const bool forSqlite = m_target.backend == ConnectionTarget::Backend::Sqlite;
     for (size_t i = 0; i < boundValues.size(); ++i)
         q.bindValue(static_cast<int>(i), boundValues[i]);
@@ -197,8 +212,7 @@ ResultSet Session::run(const QString& text, const std::vector<QVariant>& boundVa
     ResultSet result;
     result.returnsRows = q.isSelect();
     if (result.returnsRows) {
-        sqlite3* handle = forSqlite ? SqliteNative::handle(m_db) : nullptr;
-        result.fields = handle ? SqliteNative::describe(q, handle) : OdbcNative::describe(q);
+        result.fields = describe(statement);
         const int count = static_cast<int>(result.fields.size());
         while (q.next()) {
             std::vector<QVariant> row(count);

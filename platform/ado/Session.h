@@ -49,7 +49,16 @@ public:
     QStringList primaryKey(const QString& owner, const QString& table);
 
 private:
-    QSqlQuery& prepared(const QString& sql);
+    // A statement kept prepared, with the description of its result columns while SQLite has
+    // not had to prepare it again (after a change of the schema).
+    struct Prepared {
+        std::shared_ptr<QSqlQuery> query;
+        std::vector<FieldInfo> fields;
+        int preparations = -1;
+    };
+
+    Prepared& prepared(const QString& sql);
+    std::vector<FieldInfo> describe(Prepared& statement);
     vb::Error failure(const QSqlQuery& query) const;
     vb::Error failure(const QSqlError& error) const;
     void completeSqliteDescriptions(std::vector<FieldInfo>& fields);
@@ -60,7 +69,7 @@ private:
     QSqlDatabase m_db;
     const Dialect* m_dialect = nullptr;
     int32_t m_commandTimeout = 30;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    QHash<QString, Prepared> m_statements;
 };
 
 } // namespace ado

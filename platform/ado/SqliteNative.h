@@ -23,6 +23,10 @@ sqlite3* handle(const QSqlDatabase& db);
 std::vector<FieldInfo> describe(const QSqlQuery& query, sqlite3* db);
 
 // The columns of one table (table_info), or of every table and view when `table` is empty.
+// How often SQLite has prepared the statement again since it was first prepared; a change
+// means its columns may have changed. -1 when the query has no statement.
+int preparations(const QSqlQuery& query);
+
 // Works on any connection to a SQLite database, native or through ODBC.
 std::vector<SchemaColumn> columns(const QSqlDatabase& db, const QString& table, const QString& column);
 
