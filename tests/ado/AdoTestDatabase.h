@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include <ostream>
@@ -55,28 +57,31 @@ protected:
     }
 };
 
-// The number of the vb::Error that `f` raises, or 0 when it raises none.
+// The vb::Error that `f` raises, if it raises one.
+template <typename F>
+std::optional<vb::Error> caught(F&& f)
+{
+    try {
+        f();
+    } catch (const vb::Error& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// The number of the error that `f` raises, or 0; its description, or an empty text.
 template <typename F>
 int32_t errorNumber(F&& f)
 {
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return e.number();
-    }
-    return 0;
+    const auto e = caught(std::forward<F>(f));
+    return e ? e->number() : 0;
 }
 
-// The description of the vb::Error that `f` raises, or an empty text.
 template <typename F>
 QString errorDescription(F&& f)
 {
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return e.description();
-    }
-    return {};
+    const auto e = caught(std::forward<F>(f));
+    return e ? e->description() : QString();
 }
 
 #define QUORVANE_BOTH_BACKENDS(suite)                                                                                  \
