@@ -1,0 +1,19 @@
+#include "platform/win32/LastError.h"
+
+namespace win32 {
+
+namespace {
+thread_local DWORD t_lastError = 0;
+}
+
+DWORD GetLastError()
+{
+    return t_lastError;
+}
+
+void SetLastError(DWORD error)
+{
+    t_lastError = error;
+}
+
+} // namespace win32
