@@ -1,5 +1,6 @@
 #include "platform/com/ClassRegistry.h"
 
+#include "platform/com/GuidText.h"
 #include "platform/win32/Registry.h"
 
 #include <string>
@@ -13,9 +14,9 @@ namespace error = win32::error;
 
 namespace {
 
-std::string clsidKey(const Guid& clsid)
+std::string clsidKey(const win32::CLSID& clsid)
 {
-    return "CLSID\\" + clsid.toString().toStdString();
+    return "CLSID\\" + guidText(clsid).toStdString();
 }
 
 // Closes a key handle when it goes out of scope.
@@ -99,7 +100,7 @@ LONG registerServer(const ClassRegistration& entry, const char* serverKey, const
 {
     const std::string progId = entry.progId.toStdString();
     const std::string classKey = clsidKey(entry.clsid);
-    const QString clsidText = entry.clsid.toString();
+    const QString clsidText = guidText(entry.clsid);
     LONG code = error::SUCCESS;
     const auto step = [&code](LONG result) {
         if (code == error::SUCCESS)
@@ -135,7 +136,7 @@ LONG unregisterClass(const ClassRegistration& entry)
     const LONG read = readString(progId + "\\CLSID", nullptr, registered);
     if (read != error::SUCCESS && read != error::FILE_NOT_FOUND)
         return read;
-    if (read == error::FILE_NOT_FOUND || Guid::fromString(registered) == entry.clsid) {
+    if (read == error::FILE_NOT_FOUND || guidFromText(registered) == entry.clsid) {
         if (const LONG code = deleteTreeIfPresent(progId); code != error::SUCCESS)
             return code;
     }
@@ -150,7 +151,7 @@ LONG clsidOfProgId(const QString& progId, QString& clsid)
     return readString(progId.toStdString() + "\\CLSID", nullptr, clsid);
 }
 
-LONG serverOfClass(const Guid& clsid, ClassServer& server)
+LONG serverOfClass(const win32::CLSID& clsid, ClassServer& server)
 {
     const std::string classKey = clsidKey(clsid);
     server = {};

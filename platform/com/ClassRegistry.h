@@ -10,15 +10,14 @@
 //
 // Calls answer the registry call's Win32 code (0 on success); win32::RegistryStoreError()
 // tells why a store could not be used.
-#include "platform/com/Guid.h"
-#include "platform/win32/Types.h"
+#include "platform/win32/ComTypes.h"
 
 #include <QString>
 
 namespace com {
 
 struct ClassRegistration {
-    Guid clsid;
+    win32::CLSID clsid;
     QString progId;
     QString className;
 };
@@ -39,6 +38,6 @@ struct ClassServer {
     QString inprocServer;
     QString localServer;
 };
-win32::LONG serverOfClass(const Guid& clsid, ClassServer& server);
+win32::LONG serverOfClass(const win32::CLSID& clsid, ClassServer& server);
 
 } // namespace com

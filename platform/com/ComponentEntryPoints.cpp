@@ -1,6 +1,7 @@
 #include "platform/com/ComponentEntryPoints.h"
 
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/GuidText.h"
 #include "platform/win32/ModuleFolders.h"
 
 #include <cstring>
@@ -11,7 +12,7 @@ namespace {
 
 ClassRegistration registrationOf(const ClassEntry& entry)
 {
-    return ClassRegistration{Guid::fromString(QString::fromUtf8(entry.clsid)).value_or(Guid{}),
+    return ClassRegistration{guidFromText(QString::fromUtf8(entry.clsid)).value_or(win32::GUID_NULL),
                              QString::fromUtf8(entry.progId), QString::fromUtf8(entry.className)};
 }
 
@@ -20,13 +21,13 @@ ClassRegistration registrationOf(const ClassEntry& entry)
 int32_t getClassFactory(std::span<const ClassEntry> classes, const char* clsid, const ClassFactory** factory)
 {
     if (!factory)
-        return hresult::E_POINTER;
+        return win32::E_POINTER;
     *factory = nullptr;
-    const auto wanted = clsid ? Guid::fromString(QString::fromUtf8(clsid)) : std::nullopt;
+    const auto wanted = clsid ? guidFromText(QString::fromUtf8(clsid)) : std::nullopt;
     if (!wanted)
         return hresult::CLASS_E_CLASSNOTAVAILABLE;
     for (const ClassEntry& entry : classes) {
-        if (Guid::fromString(QString::fromUtf8(entry.clsid)) == wanted) {
+        if (guidFromText(QString::fromUtf8(entry.clsid)) == wanted) {
             *factory = entry.factory;
             return win32::S_OK;
         }

@@ -9,7 +9,7 @@
 //
 // Results are HRESULTs: 0 on success, negative on failure.
 #include "platform/com/ClassFactory.h"
-#include "platform/win32/Types.h"
+#include "platform/win32/ComTypes.h"
 
 #include <cstdint>
 #include <span>
@@ -31,7 +31,6 @@ inline constexpr const char* registerServerEntry = "QuorvaneRegisterServer";
 inline constexpr const char* unregisterServerEntry = "QuorvaneUnregisterServer";
 
 namespace hresult {
-constexpr win32::HRESULT E_POINTER = static_cast<win32::HRESULT>(0x80004003u);
 constexpr win32::HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<win32::HRESULT>(0x80040111u);
 // HRESULT_FROM_WIN32.
 constexpr win32::HRESULT fromWin32(win32::LONG code)

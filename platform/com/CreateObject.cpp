@@ -2,6 +2,7 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ComponentEntryPoints.h"
+#include "platform/com/GuidText.h"
 #include "platform/com/LibraryCache.h"
 #include "platform/vb/Error.h"
 #include "platform/win32/Registry.h"
@@ -30,9 +31,9 @@ bool isStoreFailure(win32::LONG code)
     return code != win32::error::SUCCESS && code != win32::error::FILE_NOT_FOUND;
 }
 
-ObjectPtr createRegistered(const Guid& clsid, const QString& source)
+ObjectPtr createRegistered(const win32::CLSID& clsid, const QString& source)
 {
-    const QString clsidText = clsid.toString();
+    const QString clsidText = guidText(clsid);
     ClassServer server;
     if (const win32::LONG code = serverOfClass(clsid, server); code != win32::error::SUCCESS)
         cannotCreate(storeFailure(code), source);
@@ -85,16 +86,16 @@ ObjectPtr CreateObject(const QString& progId)
         cannotCreate(storeFailure(code), progId);
     if (code != win32::error::SUCCESS)
         cannotCreate(QStringLiteral("no class is registered as \"%1\"").arg(progId), progId);
-    const std::optional<Guid> clsid = Guid::fromString(clsidText);
+    const std::optional<win32::CLSID> clsid = guidFromText(clsidText);
     if (!clsid)
         cannotCreate(QStringLiteral("\"%1\" names the class id \"%2\", which is not valid").arg(progId, clsidText),
                      progId);
     return createRegistered(*clsid, progId);
 }
 
-ObjectPtr createInstance(const Guid& clsid)
+ObjectPtr createInstance(const win32::CLSID& clsid)
 {
-    return createRegistered(clsid, clsid.toString());
+    return createRegistered(clsid, guidText(clsid));
 }
 
 FirstObject CreateFirstObject(const QStringList& progIds)

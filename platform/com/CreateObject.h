@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/com/Guid.h"
 #include "platform/com/Object.h"
+#include "platform/win32/ComTypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +19,7 @@ ObjectPtr CreateObject(const QString& progId);
 
 // CoCreateInstance for an in-process class by its id; fails as CreateObject does (the source
 // is the class id).
-ObjectPtr createInstance(const Guid& clsid);
+ObjectPtr createInstance(const win32::CLSID& clsid);
 
 // Tries each programmatic identifier in order and answers the first object that can be made
 // with its position in the list; failures are passed over. Null and -1 when none can be made.

@@ -6,6 +6,7 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/EventHandlers.h"
+#include "platform/com/GuidText.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/LibraryRegistration.h"
 #include "platform/win32/Registry.h"
@@ -42,9 +43,9 @@ std::optional<QString> classesValue(const std::string& key, const char* valueNam
     return QString::fromUtf8(data);
 }
 
-com::Guid guid(const char* text)
+win32::CLSID guid(const char* text)
 {
-    return *com::Guid::fromString(QString::fromUtf8(text));
+    return *com::guidFromText(QString::fromUtf8(text));
 }
 
 class CreateObjectTest : public quorvane::test::IsolatedTest {
@@ -102,7 +103,7 @@ TEST_F(CreateObjectTest, ARegisteredComponentIsCreatedCalledByNameAndRaisesEvent
     EXPECT_EQ(error.number(), 2101);
     EXPECT_EQ(error.source(), widgetProgId);
 
-    EXPECT_TRUE(com::createInstance(*com::Guid::fromString(widgetClsid)));
+    EXPECT_TRUE(com::createInstance(*com::guidFromText(widgetClsid)));
 }
 
 TEST_F(CreateObjectTest, TheNewestInstalledVersionIsUsed)
@@ -235,7 +236,7 @@ TEST_F(CreateObjectTest, UnregisteringLeavesAnIdentifierThatAnotherClassHasTaken
     const com::ClassRegistration successor{guid("{22222222-2222-3333-4444-555555555555}"), widgetProgId, "Successor"};
     com::registerInprocServer(successor, "/opt/successor.so");
     com::unregisterLibrary(widgetLibrary);
-    EXPECT_EQ(classesValue("QuorvaneComTest.Widget\\CLSID"), successor.clsid.toString());
+    EXPECT_EQ(classesValue("QuorvaneComTest.Widget\\CLSID"), com::guidText(successor.clsid));
     EXPECT_FALSE(classesValue("CLSID\\" + widgetClsid.toStdString()));
 }
 
