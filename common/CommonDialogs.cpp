@@ -35,11 +35,14 @@ QStringList nameFilters(const QString& fileFilter)
     const QStringList parts = text.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2) {
-        // The description is shown as given; the patterns go in the trailing parentheses, which
-        // the dialog reads and hides.
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        filters << parts[i] + QStringLiteral(" (") + patterns.trimmed() + u')';
+        // The dialog reads the patterns from the trailing parentheses of each entry: they are
+        // added unless the description already ends with them.
+        const QString patterns = QString(parts[i + 1]).replace(u';', u' ').trimmed();
+        const QString shown = u'(' + patterns + u')';
+        QString description = parts[i].trimmed();
+        if (!description.endsWith(shown))
+            description += u' ' + shown;
+        filters << description;
     }
     return filters;
 }
@@ -136,7 +139,6 @@ QString CommonDialogs::showFileDialog(bool save, int32_t ParentHWND, const QStri
 
     auto* dialog = new QFileDialog;
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setWindowTitle(DialogTitle);
     dialog->setDirectory(QString::fromStdString(win32::nativePath(InitialDirectory.toStdString())));
     if (save) {
