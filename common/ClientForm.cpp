@@ -1,6 +1,7 @@
 #include "common/ClientForm.h"
 
 #include "platform/ui/Form.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
 #include <memory>
@@ -34,6 +35,21 @@ WId ClientForm::hwnd() const { return form().hwnd(); }
 QString ClientForm::typeName() const
 {
     return m_form ? m_form->objectName() : QStringLiteral("Object");
+}
+
+const com::MemberTable& ClientForm::members() const
+{
+    using com::Args;
+    static const com::MemberTable table =
+        com::Members<ClientForm>()
+            .get("Width", [](ClientForm& f, Args) { return f.Width(); })
+            .get("Height", [](ClientForm& f, Args) { return f.Height(); })
+            .get("Left", [](ClientForm& f, Args) { return f.Left(); })
+            .let("Left", [](ClientForm& f, Args a) { f.setLeft(vb::CDbl(a[0])); })
+            .get("Top", [](ClientForm& f, Args) { return f.Top(); })
+            .let("Top", [](ClientForm& f, Args a) { f.setTop(vb::CDbl(a[0])); })
+            .get("hwnd", [](ClientForm& f, Args) { return static_cast<double>(f.hwnd()); });
+    return table;
 }
 
 } // namespace TNCommon362

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 #include <QPointer>
@@ -14,7 +14,7 @@ namespace TNCommon362 {
 // A client's form as the window functions receive it: an object reference that answers for the
 // form and reaches its "Width", "Height", "Left", "Top" (twips) and "hwnd" properties. A form
 // that has been destroyed since raises 364 (object was unloaded) from every property.
-class ClientForm : public vb::Object {
+class ClientForm : public com::Object {
 public:
     explicit ClientForm(ui::Form& form);
 
@@ -28,6 +28,9 @@ public:
     void setLeft(double twips) const;
     void setTop(double twips) const;
     WId hwnd() const;
+
+    // The members as late-bound callers reach them by name.
+    const com::MemberTable& members() const override;
 
     QString typeName() const override;
 

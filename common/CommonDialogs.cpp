@@ -14,6 +14,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include "platform/vb/Conversions.h"
 
 namespace TNCommon362 {
 
@@ -310,6 +311,56 @@ QString CommonDialogs::ShowFolderDialog(int32_t ParentHWND, const QString& Dialo
         return {};
     const QStringList chosen = dialog->selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+const com::MemberTable& CommonDialogs::members() const
+{
+    using com::Args;
+    using com::Param;
+    // A left-out optional argument without a declared default arrives as its type's empty value.
+    const std::vector<Param> fileParams{
+        {QStringLiteral("ParentHWND")},
+        {QStringLiteral("DefaultFileName"), false, true, QString()},
+        {QStringLiteral("FileFilter"), false, true, StandardFilter},
+        {QStringLiteral("DialogTitle"), false, true, QStringLiteral("Open File")},
+        {QStringLiteral("FlagsIn"), false, true, int32_t{0}},
+        {QStringLiteral("InitialDirectory"), true, true, QStringLiteral("C:\\")},
+    };
+    static const com::MemberTable table =
+        com::Members<CommonDialogs>()
+            .method("ShowOpenFileDialog", fileParams,
+                    [](CommonDialogs& self, Args a) {
+                        return self.ShowOpenFileDialog(vb::CLng(a[0]), vb::CStr(a[1]), vb::CStr(a[2]), vb::CStr(a[3]),
+                                                       vb::CLng(a[4]), vb::CStr(a[5]));
+                    })
+            .method("ShowSaveDialog", fileParams,
+                    [](CommonDialogs& self, Args a) {
+                        return self.ShowSaveDialog(vb::CLng(a[0]), vb::CStr(a[1]), vb::CStr(a[2]), vb::CStr(a[3]),
+                                                   vb::CLng(a[4]), vb::CStr(a[5]));
+                    })
+            .method("ShowColorDialog", {{QStringLiteral("ParentHWND")}, {QStringLiteral("FlagsIn"), false, true, int32_t{0}}},
+                    [](CommonDialogs& self, Args a) { return self.ShowColorDialog(vb::CLng(a[0]), vb::CLng(a[1])); })
+            .method("ShowFontDialog",
+                    {{QStringLiteral("ParentHWND")}, {QStringLiteral("FlagsIn"), false, true, DefaultFontFlags}},
+                    [](CommonDialogs& self, Args a) {
+                        return vb::Variant(self.ShowFontDialog(vb::CLng(a[0]), vb::CLng(a[1])));
+                    })
+            .method("ShowPageSetupDlg",
+                    {{QStringLiteral("ParentHWND")}, {QStringLiteral("FlagsIn"), false, true, int32_t{0}}},
+                    [](CommonDialogs& self, Args a) { return self.ShowPageSetupDlg(vb::CLng(a[0]), vb::CLng(a[1])); })
+            .method("ShowPrinterDialog",
+                    {{QStringLiteral("ParentHWND")}, {QStringLiteral("PrintFlags"), false, true, int32_t{0}}},
+                    [](CommonDialogs& self, Args a) {
+                        return vb::Variant(self.ShowPrinterDialog(vb::CLng(a[0]), vb::CLng(a[1])));
+                    })
+            .method("ShowFolderDialog",
+                    {{QStringLiteral("ParentHWND")},
+                     {QStringLiteral("DialogTitle"), false, true, QStringLiteral("Select Folder")},
+                     {QStringLiteral("FlagsIn"), false, true, DefaultFolderFlags}},
+                    [](CommonDialogs& self, Args a) {
+                        return self.ShowFolderDialog(vb::CLng(a[0]), vb::CStr(a[1]), vb::CLng(a[2]));
+                    });
+    return table;
 }
 
 } // namespace TNCommon362

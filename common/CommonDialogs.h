@@ -1,7 +1,7 @@
 #pragma once
 #include "common/FontObject.h"
 #include "common/Printer.h"
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 
 #include <QString>
 
@@ -15,7 +15,7 @@ namespace TNCommon362 {
 // over the client's window ParentHWND (0 for none) through the modal runner. A cancelled dialog
 // is reported only through the result. The object keeps, between calls, the filter its file
 // dialogs last ended on and the table of 16 custom colours.
-class CommonDialogs : public vb::Object {
+class CommonDialogs : public com::Object {
 public:
     static const QString StandardFilter;  // "All Files (*.*)|*.*|"
     static constexpr int32_t DefaultFontFlags = 74051;
@@ -55,6 +55,9 @@ public:
     // The filter (from 1) the next file dialog starts with; 0 in a new object.
     int32_t filterIndex() const { return m_filterIndex; }
     const std::array<int32_t, 16>& customColors() const { return m_customColors; }
+
+    // The members as late-bound callers reach them by name.
+    const com::MemberTable& members() const override;
 
     QString typeName() const override { return QStringLiteral("CommonDialogs"); }
 

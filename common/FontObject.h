@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@ namespace TNCommon362 {
 
 // One font description, with the fields of the system's font record. A new object holds zeros
 // and a face name of 31 null characters; the font dialog returns a filled one.
-class FontObject : public vb::Object {
+class FontObject : public com::Object {
 public:
     // The face name is a fixed field of 31 characters: a longer text is cut, a shorter one
     // padded with spaces, and the get returns all 31.
@@ -46,6 +46,9 @@ public:
     void setFontWidth(int32_t value) { m_width = value; }
     int32_t FontHeight() const { return m_height; }
     void setFontHeight(int32_t value) { m_height = value; }
+
+    // The members as late-bound callers reach them by name.
+    const com::MemberTable& members() const override;
 
     QString typeName() const override { return QStringLiteral("FontObject"); }
 

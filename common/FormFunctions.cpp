@@ -51,4 +51,15 @@ vb::Variant FormFunctions::PutWindowOnTop(ui::Form* pFrm) const
     return PutWindowOnTop(pFrm ? ClientForm::of(*pFrm) : vb::Variant::nothing());
 }
 
+const com::MemberTable& FormFunctions::members() const
+{
+    using com::Args;
+    static const com::MemberTable table =
+        com::Members<FormFunctions>()
+            .method("CenterFrm", {{"cfrm", true}}, [](FormFunctions& self, Args a) { self.CenterFrm(a[0]); })
+            .method("PutWindowOnTop", {{"pFrm", true}},
+                    [](FormFunctions& self, Args a) { return self.PutWindowOnTop(a[0]); });
+    return table;
+}
+
 } // namespace TNCommon362

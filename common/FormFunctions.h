@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 namespace ui {
@@ -14,7 +14,7 @@ class ClientForm;
 // windows. The form arrives as an object reference (ClientForm::of): Nothing raises 91, an
 // object that is not a form 13, in that order; errors of the form's own properties reach the
 // caller as they are. No state.
-class FormFunctions : public vb::Object {
+class FormFunctions : public com::Object {
 public:
     // Left = (screen width - form width) / 2 and Top likewise, in twips, not rounded; the task
     // bar is not taken into account.
@@ -25,6 +25,9 @@ public:
     // The same for a client that holds its form; a null form raises 91.
     void CenterFrm(ui::Form* cfrm) const;
     vb::Variant PutWindowOnTop(ui::Form* pFrm) const;
+
+    // The members as late-bound callers reach them by name.
+    const com::MemberTable& members() const override;
 
     QString typeName() const override { return QStringLiteral("FormFunctions"); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The library's five global objects. A client calls their members without creating an object:
 // each client thread gets one hidden instance of each, made on the thread's first use and kept
-// as long as the thread (or until resetGlobalObjects). FontObject is not a global object.
+// as long as the thread (com::resetGlobalObjects drops them). FontObject is not a global object.
 //
 //   TNCommon362::globalObject<TNCommon362::StringFunctions>()->RemoveAnsiNulls(text);
 #include "common/CommonDialogs.h"
@@ -9,6 +9,7 @@
 #include "common/MathFunctions.h"
 #include "common/RegistryFunctions.h"
 #include "common/StringFunctions.h"
+#include "platform/com/GlobalObjects.h"
 
 #include <memory>
 #include <type_traits>
@@ -21,9 +22,9 @@ concept GlobalClass = std::is_same_v<T, FormFunctions> || std::is_same_v<T, Math
     || std::is_same_v<T, CommonDialogs>;
 
 template <GlobalClass T>
-std::shared_ptr<T> globalObject();
-
-// Drops the calling thread's instances; the next use makes new ones (tests).
-void resetGlobalObjects();
+std::shared_ptr<T> globalObject()
+{
+    return com::globalObject<T>();
+}
 
 } // namespace TNCommon362

@@ -100,4 +100,22 @@ vb::Variant MathFunctions::mathDateDiffW(vb::Variant& BegDate, vb::Variant& EndD
     return days;
 }
 
+const com::MemberTable& MathFunctions::members() const
+{
+    using com::Args;
+    static const com::MemberTable table =
+        com::Members<MathFunctions>()
+            .method("mathDoubleToTime", {{"dblTime", true}},
+                    [](MathFunctions& self, Args a) { return self.mathDoubleToTime(vb::CDbl(a[0])); })
+            .method("mathFinancialYear", {{"pDate", true, true}},
+                    [](MathFunctions& self, Args a) { return self.mathFinancialYear(a[0]); })
+            .method("mathMultipleHours", {{"dtmTime", true}},
+                    [](MathFunctions& self, Args a) { return self.mathMultipleHours(vb::CDate(a[0])); })
+            .method("mathTimeToDouble", {{"dtmTime", true}},
+                    [](MathFunctions& self, Args a) { return self.mathTimeToDouble(vb::CDate(a[0])); })
+            .method("mathDateDiffW", {{"BegDate", true}, {"EndDate", true}},
+                    [](MathFunctions& self, Args a) { return self.mathDateDiffW(a[0], a[1]); });
+    return table;
+}
+
 } // namespace TNCommon362

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/vb/Date.h"
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 namespace TNCommon362 {
@@ -8,7 +8,7 @@ namespace TNCommon362 {
 // Conversions between decimal hours, hours-and-minutes numbers (5.45 is 5 hours 45 minutes),
 // date-time values, financial years and working-day counts. Every result is built as text and
 // read back as a number, as the programs that use these values compare them. No state.
-class MathFunctions : public vb::Object {
+class MathFunctions : public com::Object {
 public:
     // Decimal hours to hours and minutes: 1.25 gives 1.15. Raises 6 when the whole hours do
     // not fit 16 bits and 13 for a negative value with a fraction (its text is not a number).
@@ -30,6 +30,9 @@ public:
     // EndDate on a weekend to the Friday before, written back into the caller's variables.
     // Raises 94 for Null, 13 for a non-date, 6 when the count does not fit 16 bits.
     vb::Variant mathDateDiffW(vb::Variant& BegDate, vb::Variant& EndDate) const;
+
+    // The members as late-bound callers reach them by name.
+    const com::MemberTable& members() const override;
 
     QString typeName() const override { return QStringLiteral("MathFunctions"); }
 };

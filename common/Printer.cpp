@@ -1,6 +1,7 @@
 #include "common/Printer.h"
 
 #include "platform/vb/Error.h"
+#include "platform/vb/Conversions.h"
 
 namespace TNCommon362 {
 
@@ -64,5 +65,31 @@ int16_t Printer::ColorMode() const { return settings().colorMode; }
 void Printer::setColorMode(int16_t value) { settings().colorMode = value; }
 int16_t Printer::PaperBin() const { return settings().paperBin; }
 void Printer::setPaperBin(int16_t value) { settings().paperBin = value; }
+
+const com::MemberTable& Printer::members() const
+{
+    using com::Args;
+    static const com::MemberTable table = com::Members<Printer>()
+            .get("DeviceName", [](Printer& p, Args) { return p.DeviceName(); })
+            .get("DriverName", [](Printer& p, Args) { return p.DriverName(); })
+            .get("Port", [](Printer& p, Args) { return p.Port(); })
+            .get("Width", [](Printer& p, Args) { return p.Width(); })
+            .get("hDC", [](Printer& p, Args) { return p.hDC(); })
+            .get("Copies", [](Printer& p, Args) { return p.Copies(); })
+            .let("Copies", [](Printer& p, Args a) { p.setCopies(vb::CInt(a[0])); })
+            .get("Duplex", [](Printer& p, Args) { return p.Duplex(); })
+            .let("Duplex", [](Printer& p, Args a) { p.setDuplex(vb::CInt(a[0])); })
+            .get("Orientation", [](Printer& p, Args) { return p.Orientation(); })
+            .let("Orientation", [](Printer& p, Args a) { p.setOrientation(vb::CInt(a[0])); })
+            .get("PaperSize", [](Printer& p, Args) { return p.PaperSize(); })
+            .let("PaperSize", [](Printer& p, Args a) { p.setPaperSize(vb::CInt(a[0])); })
+            .get("PrintQuality", [](Printer& p, Args) { return p.PrintQuality(); })
+            .let("PrintQuality", [](Printer& p, Args a) { p.setPrintQuality(vb::CInt(a[0])); })
+            .get("ColorMode", [](Printer& p, Args) { return p.ColorMode(); })
+            .let("ColorMode", [](Printer& p, Args a) { p.setColorMode(vb::CInt(a[0])); })
+            .get("PaperBin", [](Printer& p, Args) { return p.PaperBin(); })
+            .let("PaperBin", [](Printer& p, Args a) { p.setPaperBin(vb::CInt(a[0])); });
+    return table;
+}
 
 } // namespace TNCommon362

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ struct PrinterDescription {
 // The printer object of the run-time environment: one installed printer with its names and
 // the settings a print job takes from it. A printer object that stands for no printer (none is
 // installed) raises 484 from every property, as reading the system's printer information fails.
-class Printer : public vb::Object {
+class Printer : public com::Object {
 public:
     static constexpr int32_t PrinterError = 484;
 
@@ -51,6 +51,9 @@ public:
 
     // The system's default printer (not a property of the object).
     bool isDefault() const { return m_description && m_description->isDefault; }
+
+    // The members as late-bound callers reach them by name.
+    const com::MemberTable& members() const override;
 
     QString typeName() const override { return QStringLiteral("Printer"); }
 

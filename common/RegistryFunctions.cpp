@@ -157,4 +157,33 @@ vb::Variant RegistryFunctions::QueryValue(int32_t lPredefinedKey, const QString&
     }
 }
 
+const com::MemberTable& RegistryFunctions::members() const
+{
+    using com::Args;
+    using com::Param;
+    const Param root{QStringLiteral("lPredefinedKey"), true};
+    const Param keyName{QStringLiteral("sKeyName"), true};
+    const Param valueName{QStringLiteral("sValueName"), true};
+    static const com::MemberTable table =
+        com::Members<RegistryFunctions>()
+            .method("DeleteKey", {root, keyName},
+                    [](RegistryFunctions& self, Args a) { return self.DeleteKey(vb::CLng(a[0]), vb::CStr(a[1])); })
+            .method("DeleteValue", {root, keyName, valueName},
+                    [](RegistryFunctions& self, Args a) {
+                        return self.DeleteValue(vb::CLng(a[0]), vb::CStr(a[1]), vb::CStr(a[2]));
+                    })
+            .method("CreateNewKey", {root, {QStringLiteral("sNewKeyName"), true}},
+                    [](RegistryFunctions& self, Args a) { return self.CreateNewKey(vb::CLng(a[0]), vb::CStr(a[1])); })
+            .method("SetKeyValue",
+                    {root, keyName, valueName, {QStringLiteral("vValueSetting"), true},
+                     {QStringLiteral("lValueType"), true}},
+                    [](RegistryFunctions& self, Args a) {
+                        return self.SetKeyValue(vb::CLng(a[0]), vb::CStr(a[1]), vb::CStr(a[2]), a[3], vb::CLng(a[4]));
+                    })
+            .method("QueryValue", {root, keyName, valueName}, [](RegistryFunctions& self, Args a) {
+                return self.QueryValue(vb::CLng(a[0]), vb::CStr(a[1]), vb::CStr(a[2]));
+            });
+    return table;
+}
+
 } // namespace TNCommon362

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -13,7 +13,7 @@ namespace TNCommon362 {
 // one of the predefined handles leave the registry as it was and give Empty. Text travels as
 // UTF-8, so any text is stored and read back as it was. No state; every key opened is closed
 // before the member returns.
-class RegistryFunctions : public vb::Object {
+class RegistryFunctions : public com::Object {
 public:
     // Deletes the key; a key that has subkeys stays.
     vb::Variant DeleteKey(int32_t lPredefinedKey, const QString& sKeyName) const;
@@ -28,6 +28,9 @@ public:
     // A String for REG_SZ (a terminator that the writer stored comes back as a last null
     // character), a Long for REG_DWORD, Empty for anything else or nothing.
     vb::Variant QueryValue(int32_t lPredefinedKey, const QString& sKeyName, const QString& sValueName) const;
+
+    // The members as late-bound callers reach them by name.
+    const com::MemberTable& members() const override;
 
     QString typeName() const override { return QStringLiteral("RegistryFunctions"); }
 };

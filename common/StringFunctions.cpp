@@ -1,6 +1,7 @@
 #include "common/StringFunctions.h"
 
 #include "platform/vb/Error.h"
+#include "platform/vb/Conversions.h"
 
 namespace TNCommon362 {
 
@@ -65,6 +66,23 @@ QString StringFunctions::FindAndReplace(const QString& BodyText, QString& ItemTo
     if (replacement.contains(find, Qt::CaseInsensitive))
         return replaceInOnePass(body, find, replacement);
     return replaceUntilGone(body, find, replacement);
+}
+
+const com::MemberTable& StringFunctions::members() const
+{
+    using com::Args;
+    static const com::MemberTable table =
+        com::Members<StringFunctions>()
+            .method("FindAndReplace", {{"BodyText", true}, {"ItemToFind", true}, {"ItemToReplace", true}},
+                    [](StringFunctions& self, Args a) {
+                        QString find = vb::CStr(a[1]);
+                        const QString result = self.FindAndReplace(vb::CStr(a[0]), find, vb::CStr(a[2]));
+                        a[1] = find;
+                        return result;
+                    })
+            .method("RemoveAnsiNulls", {{"SourceString"}},
+                    [](StringFunctions& self, Args a) { return self.RemoveAnsiNulls(vb::CStr(a[0])); });
+    return table;
 }
 
 } // namespace TNCommon362

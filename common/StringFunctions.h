@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 
 #include <QString>
 
@@ -7,7 +7,7 @@ namespace TNCommon362 {
 
 // String helpers of the library: a case-insensitive replace-all and the cut at the first null
 // character. The object holds no state.
-class StringFunctions : public vb::Object {
+class StringFunctions : public com::Object {
 public:
     // BodyText with every occurrence of ItemToFind, matched without case, replaced by
     // ItemToReplace. Each text is first cut at its first null character, and the cut search
@@ -20,6 +20,9 @@ public:
     // in 16 bits: a text of 32,767 characters or more, or of exactly 32,766 with a null in it,
     // raises 6 (overflow).
     QString RemoveAnsiNulls(const QString& SourceString) const;
+
+    // The members as late-bound callers reach them by name.
+    const com::MemberTable& members() const override;
 
     QString typeName() const override { return QStringLiteral("StringFunctions"); }
 };
