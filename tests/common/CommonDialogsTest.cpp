@@ -1,4 +1,4 @@
-#include "ErrorNumber.h"
+#include "../ui/ErrorNumber.h"
 
 #include "common/CommonDialogs.h"
 #include "common/Enumerations.h"
@@ -14,6 +14,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <filesystem>
 #include <fstream>
@@ -271,6 +272,15 @@ TEST_F(CommonDialogsTest, WithoutPrintersTheFontAndPrintDialogsRaiseThePrinterEr
     // Page setup needs no printer.
     modals().expect(u"PageSetupDlg"_s, cancel);
     EXPECT_EQ(dialogs.ShowPageSetupDlg(0), -1);
+}
+
+TEST_F(CommonDialogsTest, TheSystemsOwnPrinterListIsUsedWhenNoListIsPutInPlace)
+{
+    setPrinterListSource({});
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has printers installed";
+    EXPECT_TRUE(installedPrinters().empty());
+    EXPECT_EQ(errorOf([&] { dialogs.ShowPrinterDialog(0); }), Printer::PrinterError);
 }
 
 TEST_F(CommonDialogsTest, FolderDialogReturnsThePathOrNothing)

@@ -1,4 +1,4 @@
-#include "ErrorNumber.h"
+#include "../ui/ErrorNumber.h"
 
 #include "common/ClientForm.h"
 #include "common/FontObject.h"

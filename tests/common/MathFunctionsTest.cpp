@@ -1,4 +1,4 @@
-#include "ErrorNumber.h"
+#include "../ui/ErrorNumber.h"
 
 #include "common/MathFunctions.h"
 #include "platform/vb/Clock.h"

@@ -1,4 +1,4 @@
-#include "ErrorNumber.h"
+#include "../ui/ErrorNumber.h"
 
 #include "IsolatedTest.h"
 #include "common/Enumerations.h"
