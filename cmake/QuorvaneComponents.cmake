@@ -6,8 +6,9 @@
 # command use. Installed libraries are registered into a user's store with
 # `comcall --register <library>`.
 #
-# The library's copies of the static platform layers are kept local to it, so that it never
-# binds to another module's copy of their state.
+# The platform layers are shared libraries: a component loaded into a program shares one
+# copy of their per-thread and per-process state (Err, the prompter, the modal runner,
+# registry handles) with the program and every other component, as the run-time did.
 set(QUORVANE_BUILD_REGISTRY ${PROJECT_BINARY_DIR}/registry.sqlite3)
 
 function(quorvane_register_component target)
@@ -15,7 +16,6 @@ function(quorvane_register_component target)
   if(NOT ARG_REGISTRY)
     set(ARG_REGISTRY ${QUORVANE_BUILD_REGISTRY})
   endif()
-  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
   add_dependencies(${target} comcall)
   # Leak checking belongs to the tests, not to a build step.
   add_custom_command(TARGET ${target} POST_BUILD
