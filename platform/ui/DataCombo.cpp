@@ -1,5 +1,6 @@
 #include "platform/ui/DataCombo.h"
 
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/BoundValue.h"
 #include "platform/ui/ErrorRouting.h"
@@ -39,6 +40,7 @@ void DataCombo::setRowSource(const std::shared_ptr<ado::Recordset>& recordset)
 
 void DataCombo::setListField(const QString& field)
 {
+    checkField(field);
     m_listField = field;
     if (m_recordset)
         ReFill();
@@ -46,9 +48,17 @@ void DataCombo::setListField(const QString& field)
 
 void DataCombo::setBoundColumn(const QString& field)
 {
+    checkField(field);
     m_boundColumn = field;
     if (m_recordset)
         ReFill();
+}
+
+// A refused field leaves the box as it was.
+void DataCombo::checkField(const QString& field) const
+{
+    if (m_recordset && m_recordset->State() == ado::adStateOpen && !field.isEmpty())
+        m_recordset->Fields(field);
 }
 
 void DataCombo::ReFill()
@@ -71,6 +81,8 @@ void DataCombo::fill()
     clear();
     if (!m_recordset || m_listField.isEmpty())
         return;
+    if (m_recordset->State() != ado::adStateOpen)
+        ado::raise(ado::err::ObjectClosed);
     const QString bound = m_boundColumn.isEmpty() ? m_listField : m_boundColumn;
     m_recordset->Fields(m_listField); // 3265 before anything is read
     m_recordset->Fields(bound);

@@ -55,6 +55,7 @@ signals:
 
 private:
     void fill();
+    void checkField(const QString& field) const;
     int findListText(const QString& text) const;
     int findBoundValue(const QString& value) const;
 

@@ -115,6 +115,8 @@ void DataGrid::bindColumns()
 {
     m_columns.clear();
     if (m_recordset) {
+        if (m_recordset->State() != ado::adStateOpen)
+            ado::raise(ado::err::ObjectClosed);
         if (!m_layout.empty()) {
             for (const Column& c : m_layout) {
                 m_recordset->Fields(c.dataField); // 3265 for a field the recordset lacks

@@ -113,11 +113,15 @@ TEST_F(DataComboTest, ReFillListsWhatTheGridWroteAndKeepsTheShownEntry)
     EXPECT_TRUE(routedErrors().isEmpty()) << routedErrors().join(u'\n').toStdString();
 }
 
-TEST_F(DataComboTest, AFieldTheRecordsetLacksIsRefused)
+TEST_F(DataComboTest, AFieldTheRecordsetLacksOrAClosedRecordsetIsRefused)
 {
     bindApplications();
     EXPECT_EQ(errorOf([&] { combo.setBoundColumn(QStringLiteral("AppCode")); }), ado::err::ItemNotFound);
     EXPECT_EQ(errorOf([&] { combo.setListField(QStringLiteral("Description")); }), ado::err::ItemNotFound);
+    EXPECT_EQ(combo.count(), 2); // still the list it had
+    EXPECT_EQ(combo.BoundColumn(), QStringLiteral("ApplicationCode"));
+    combo.RowSource()->Close();
+    EXPECT_EQ(errorOf([&] { combo.ReFill(); }), ado::err::ObjectClosed);
 }
 
 } // namespace
