@@ -41,8 +41,11 @@ constexpr LONG INVALID_HANDLE = 6;
 constexpr LONG NOT_ENOUGH_MEMORY = 8;
 constexpr LONG INVALID_DATA = 13;
 constexpr LONG INVALID_PARAMETER = 87;
+constexpr LONG BUFFER_OVERFLOW = 111;
 constexpr LONG INSUFFICIENT_BUFFER = 122;
+constexpr LONG MOD_NOT_FOUND = 126;
 constexpr LONG BAD_PATHNAME = 161;
+constexpr LONG BAD_EXE_FORMAT = 193;
 constexpr LONG ENVVAR_NOT_FOUND = 203;
 constexpr LONG MORE_DATA = 234;
 constexpr LONG NO_MORE_ITEMS = 259;
@@ -52,6 +55,8 @@ constexpr LONG CANTREAD = 1012;
 constexpr LONG CANTWRITE = 1013;
 constexpr LONG KEY_DELETED = 1018;
 constexpr LONG KEY_HAS_CHILDREN = 1020;
+constexpr LONG RESOURCE_DATA_NOT_FOUND = 1812;
+constexpr LONG RESOURCE_TYPE_NOT_FOUND = 1813;
 } // namespace error
 
 } // namespace win32

@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/vb/Error.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QSqlError;
+
+namespace ado {
+
+// Error numbers as ADO and its providers report them. ADO's own errors are plain numbers; the
+// provider's database failures keep their negative HRESULTs.
+namespace err {
+constexpr int32_t ArgumentsWrong = 3001;      // arguments of the wrong type, out of range or in conflict
+constexpr int32_t NoCurrentRecord = 3021;     // BOF or EOF, or the current record was deleted
+constexpr int32_t ItemNotFound = 3265;        // no item of that name or ordinal in the collection
+constexpr int32_t ObjectClosed = 3704;        // operation not allowed when the object is closed
+constexpr int32_t ConnectionUnusable = 3709;  // the connection cannot be used for this operation
+constexpr int32_t ObjectOpen = 3705;          // operation not allowed when the object is open
+
+constexpr int32_t Unspecified = static_cast<int32_t>(0x80004005u);
+constexpr int32_t ErrorsInCommand = static_cast<int32_t>(0x80040E14u);   // syntax or general failure
+constexpr int32_t NoSuchTable = static_cast<int32_t>(0x80040E37u);       // table or view missing
+constexpr int32_t CantConvertValue = static_cast<int32_t>(0x80040E07u);  // conversion failed
+constexpr int32_t DataOverflow = static_cast<int32_t>(0x80040E57u);      // too long, or out of range
+constexpr int32_t IntegrityViolation = static_cast<int32_t>(0x80040E2Fu);
+constexpr int32_t RowChanged = static_cast<int32_t>(0x80040E38u);        // optimistic update lost a race
+constexpr int32_t TransactionExists = static_cast<int32_t>(0x8004D013u); // nested BeginTrans
+constexpr int32_t NoTransaction = static_cast<int32_t>(0x8004D00Eu);     // commit or rollback without one
+} // namespace err
+
+// The source that errors of this layer carry, as ADO's did.
+inline const QString& errorSource()
+{
+    static const QString source = QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
+    return source;
+}
+
+// Raises one of ADO's own errors with its standard text.
+[[noreturn]] void raise(int32_t number);
+[[noreturn]] void raise(int32_t number, const QString& description);
+
+// The provider error for a failure the database reported, with the SQLSTATE when the backend
+// gives one. The description is the database's message; `secret`, when not empty, is blanked
+// out of it so that a password never travels in an error text.
+vb::Error providerError(const QSqlError& error, const QString& sqlState = {}, const QString& secret = {});
+
+// The provider HRESULT for a database message and SQLSTATE (empty when the backend has none).
+int32_t classifyProviderFailure(const QString& message, const QString& sqlState);
+
+} // namespace ado

@@ -1,0 +1,237 @@
+#include "platform/ado/Connection.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/Dialect.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/Session.h"
+#include "platform/vb/Conversions.h"
+
+namespace ado {
+
+namespace {
+
+QString restriction(const std::vector<vb::Variant>& restrictions, size_t index)
+{
+    if (index >= restrictions.size())
+        return {};
+    const vb::Variant& v = restrictions[index];
+    if (v.isEmpty() || v.isNull() || v.isMissing())
+        return {};
+    return vb::CStr(v);
+}
+
+FieldInfo schemaField(const char* name, int32_t type, int32_t size)
+{
+    FieldInfo f;
+    f.name = QString::fromLatin1(name);
+    f.type = FieldType{type, size, 255, 255};
+    return f;
+}
+
+QVariant orNull(bool present, const QVariant& value)
+{
+    return present ? value : QVariant();
+}
+
+} // namespace
+
+std::shared_ptr<Connection> Connection::create()
+{
+    return std::shared_ptr<Connection>(new Connection());
+}
+
+Connection::~Connection()
+{
+    if (m_session && m_inTransaction) {
+        try {
+            m_session->rollback();
+        } catch (const vb::Error&) {
+        }
+    }
+}
+
+QString Connection::ConnectionString() const
+{
+    if (!m_session || m_persistSecurityInfo)
+        return m_connectionString;
+    ado::ConnectionString cs = ado::ConnectionString::parse(m_connectionString);
+    cs.remove(QStringLiteral("Password"));
+    cs.remove(QStringLiteral("PWD"));
+    return cs.toString();
+}
+
+void Connection::setConnectionString(const QString& connectionString)
+{
+    if (m_session)
+        raise(err::ObjectOpen);
+    m_connectionString = connectionString;
+}
+
+QString Connection::maskedConnectionString() const
+{
+    return ado::ConnectionString::mask(m_connectionString);
+}
+
+void Connection::setCommandTimeout(int32_t seconds)
+{
+    if (seconds < 0)
+        raise(err::ArgumentsWrong);
+    m_commandTimeout = seconds;
+    if (m_session)
+        m_session->setCommandTimeout(seconds);
+}
+
+void Connection::Open(const QString& connectionString, const QString& userId, const QString& password)
+{
+    if (m_session)
+        raise(err::ObjectOpen);
+    if (!connectionString.isEmpty())
+        m_connectionString = connectionString;
+    if (m_connectionString.trimmed().isEmpty())
+        raise(err::Unspecified, QStringLiteral("[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"));
+    ado::ConnectionString cs = ado::ConnectionString::parse(m_connectionString);
+    if (!userId.isEmpty())
+        cs.set(QStringLiteral("User ID"), userId);
+    if (!password.isEmpty())
+        cs.set(QStringLiteral("Password"), password);
+    const QString persist = cs.value(QStringLiteral("Persist Security Info"));
+    m_persistSecurityInfo = persist.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                            || persist.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    openTarget(ConnectionTarget::resolve(cs));
+}
+
+void Connection::openTarget(const ConnectionTarget& target)
+{
+    m_session = std::make_unique<Session>(target, m_commandTimeout);
+    m_target = target;
+    m_inTransaction = false;
+}
+
+void Connection::Close()
+{
+    if (!m_session)
+        raise(err::ObjectClosed);
+    if (m_inTransaction) {
+        try {
+            m_session->rollback();
+        } catch (const vb::Error&) {
+        }
+    }
+    m_inTransaction = false;
+    m_session.reset();
+}
+
+Session& Connection::session() const
+{
+    if (!m_session)
+        raise(err::ConnectionUnusable);
+    return *m_session;
+}
+
+const Dialect& Connection::dialect() const
+{
+    if (!m_session)
+        raise(err::ObjectClosed);
+    return m_session->dialect();
+}
+
+int32_t Connection::BeginTrans()
+{
+    Session& s = session();
+    if (m_inTransaction)
+        raise(err::TransactionExists);
+    s.begin();
+    m_inTransaction = true;
+    return 1;
+}
+
+void Connection::CommitTrans()
+{
+    Session& s = session();
+    if (!m_inTransaction)
+        raise(err::NoTransaction);
+    s.commit();
+    m_inTransaction = false;
+}
+
+void Connection::RollbackTrans()
+{
+    Session& s = session();
+    if (!m_inTransaction)
+        raise(err::NoTransaction);
+    m_inTransaction = false;
+    s.rollback();
+}
+
+std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, const std::vector<vb::Variant>& parameters,
+                                               int32_t* recordsAffected)
+{
+    ResultSet result = session().run(commandText, parameters);
+    if (recordsAffected)
+        *recordsAffected = result.rowsAffected;
+    return Recordset::fromResult(shared_from_this(), commandText, std::move(result));
+}
+
+std::shared_ptr<Connection> Connection::openSibling() const
+{
+    if (!m_session || !m_target)
+        raise(err::ConnectionUnusable);
+    auto sibling = create();
+    sibling->m_connectionString = m_connectionString;
+    sibling->m_persistSecurityInfo = m_persistSecurityInfo;
+    sibling->m_commandTimeout = m_commandTimeout;
+    sibling->openTarget(*m_target);
+    return sibling;
+}
+
+std::shared_ptr<Recordset> Connection::OpenSchema(int32_t schema, const std::vector<vb::Variant>& restrictions)
+{
+    Session& s = session();
+    const bool owners = s.dialect().hasOwners();
+    const QString catalog = owners ? restriction(restrictions, 0) : QString();
+    const QString owner = owners ? restriction(restrictions, 1) : QString();
+    const QString table = restriction(restrictions, 2);
+    ResultSet result;
+    result.returnsRows = true;
+    if (schema == adSchemaColumns) {
+        const QString column = restriction(restrictions, 3);
+        result.fields = {schemaField("TABLE_CATALOG", adVarWChar, 128), schemaField("TABLE_SCHEMA", adVarWChar, 128),
+                         schemaField("TABLE_NAME", adVarWChar, 128),    schemaField("COLUMN_NAME", adVarWChar, 128),
+                         schemaField("ORDINAL_POSITION", adInteger, 4), schemaField("COLUMN_HASDEFAULT", adBoolean, 2),
+                         schemaField("COLUMN_DEFAULT", adVarWChar, 4000), schemaField("COLUMN_FLAGS", adInteger, 4),
+                         schemaField("IS_NULLABLE", adBoolean, 2),      schemaField("DATA_TYPE", adSmallInt, 2),
+                         schemaField("CHARACTER_MAXIMUM_LENGTH", adInteger, 4),
+                         schemaField("NUMERIC_PRECISION", adSmallInt, 2), schemaField("NUMERIC_SCALE", adSmallInt, 2),
+                         schemaField("TYPE_NAME", adVarWChar, 128),     schemaField("PRIMARY_KEY", adBoolean, 2)};
+        for (const SchemaColumn& c : s.columns(catalog, owner, table, column)) {
+            FieldInfo info;
+            info.type = c.type;
+            info.nullable = c.nullable;
+            info.keyColumn = c.primaryKey;
+            const bool sized = c.type.isText() || c.type.isBinary();
+            result.rows.push_back({orNull(!c.catalog.isEmpty(), c.catalog), orNull(!c.owner.isEmpty(), c.owner), c.table,
+                                   c.name, c.ordinal, c.hasDefault, orNull(c.hasDefault, c.defaultText),
+                                   info.attributes(), c.nullable, c.type.type,
+                                   orNull(sized, c.type.definedSize), orNull(c.type.precision != 255, c.type.precision),
+                                   orNull(c.type.numericScale != 255, c.type.numericScale), c.declaredType,
+                                   c.primaryKey});
+        }
+    } else if (schema == adSchemaPrimaryKeys) {
+        if (table.isEmpty())
+            raise(err::ArgumentsWrong);
+        result.fields = {schemaField("TABLE_CATALOG", adVarWChar, 128), schemaField("TABLE_SCHEMA", adVarWChar, 128),
+                         schemaField("TABLE_NAME", adVarWChar, 128), schemaField("COLUMN_NAME", adVarWChar, 128),
+                         schemaField("ORDINAL", adInteger, 4)};
+        int ordinal = 0;
+        for (const QString& column : s.primaryKey(owner, table))
+            result.rows.push_back({orNull(!catalog.isEmpty(), catalog), orNull(!owner.isEmpty(), owner), table, column,
+                                   ++ordinal});
+    } else {
+        raise(err::ArgumentsWrong);
+    }
+    auto rs = Recordset::fromResult(shared_from_this(), QString(), std::move(result));
+    return rs;
+}
+
+} // namespace ado

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace ado {
+
+// The SQL that differs between the servers this layer reaches, for the statements the system
+// builds itself. Configured statements and administrators' filters run as they are written.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    static const Dialect& sqlServer();
+    static const Dialect& sqlite();
+
+    virtual QString name() const = 0;
+    virtual bool isSqlite() const = 0;
+    // Whether tables have owners (schemas) and databases catalogue names that statements and
+    // schema restrictions may name.
+    virtual bool hasOwners() const = 0;
+
+    // A delimited identifier: [x] or "x", the closing delimiter doubled inside.
+    virtual QString quoteIdentifier(const QString& identifier) const = 0;
+    // A table named with its owner ("dbo", "qsysSequences"), both delimited; an empty owner
+    // names the table alone.
+    virtual QString qualify(const QString& owner, const QString& table) const = 0;
+    // A table reference given as text, possibly qualified and delimited ("dbo"."qsysSequences",
+    // [dbo].[x], Quorvane.dbo.x), rewritten for this server.
+    QString tableReference(const QString& text) const;
+
+    // SELECT of at most n rows: `selectList` is what follows SELECT, `rest` the FROM clause and
+    // everything after it.
+    virtual QString selectTop(int n, const QString& selectList, const QString& rest) const = 0;
+
+    // One statement that advances a counter and returns its new value in one step, so that two
+    // connections never draw the same number: table.valueColumn += table.stepColumn where
+    // keyColumn = ? (the only parameter). It returns one row with one column, the new value.
+    virtual QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
+                                   const QString& stepColumn, const QString& keyColumn) const = 0;
+
+    // Splits a possibly qualified, possibly delimited name into its parts ("a"."b" -> a, b).
+    static QStringList splitQualifiedName(const QString& text);
+};
+
+} // namespace ado

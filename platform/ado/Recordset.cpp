@@ -1,0 +1,490 @@
+#include "platform/ado/Recordset.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Dialect.h"
+#include "platform/ado/Session.h"
+#include "platform/ado/ValueConversion.h"
+
+#include <QRegularExpression>
+
+namespace ado {
+
+namespace {
+
+constexpr int32_t notUpdatable = 3251;
+
+// A lone table name, possibly qualified and delimited, rather than a statement.
+bool isTableName(const QString& source)
+{
+    static const QRegularExpression name(
+        QStringLiteral(R"(^\s*(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z_0-9$#@]*)(\s*\.\s*(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z_0-9$#@]*))*\s*$)"));
+    static const QStringList statements{QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
+                                        QStringLiteral("VACUUM"), QStringLiteral("ANALYZE"), QStringLiteral("REINDEX")};
+    return name.match(source).hasMatch() && !statements.contains(source.trimmed(), Qt::CaseInsensitive);
+}
+
+// Long values and binary data cannot be compared by SQL Server's "="; they take no part in
+// finding a row again.
+bool comparable(const FieldInfo& f)
+{
+    return !f.type.isLong() && !f.type.isBinary();
+}
+
+} // namespace
+
+std::shared_ptr<Recordset> Recordset::create()
+{
+    return std::shared_ptr<Recordset>(new Recordset());
+}
+
+Recordset::~Recordset()
+{
+    if (m_ownsConnection && m_connection && m_connection->State() == adStateOpen) {
+        try {
+            m_connection->Close();
+        } catch (const vb::Error&) {
+        }
+    }
+}
+
+void Recordset::Open(const QString& source, const std::shared_ptr<Connection>& activeConnection, int32_t cursorType,
+                     int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    if (!activeConnection || activeConnection->State() != adStateOpen)
+        raise(err::ConnectionUnusable);
+    openOn(source, activeConnection, cursorType, lockType, options, parameters);
+    m_ownsConnection = false;
+}
+
+void Recordset::Open(const QString& source, const QString& connectionString, int32_t cursorType, int32_t lockType,
+                     int32_t options, const std::vector<vb::Variant>& parameters)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    auto own = Connection::create();
+    own->Open(connectionString);
+    openOn(source, own, cursorType, lockType, options, parameters);
+    m_ownsConnection = true;
+}
+
+void Recordset::openOn(const QString& source, const std::shared_ptr<Connection>& connection, int32_t cursorType,
+                       int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters)
+{
+    const bool table = options == adCmdTable || ((options == adCmdUnknown || options == adCmdUnspecified) && isTableName(source));
+    const QString sql =
+        table ? QStringLiteral("SELECT * FROM ") + connection->dialect().tableReference(source) : source;
+    ResultSet result = connection->session().run(sql, parameters);
+    m_connection = connection;
+    m_source = source;
+    m_cursorType = cursorType == adOpenUnspecified ? adOpenForwardOnly : cursorType;
+    m_lockType = lockType == adLockUnspecified ? adLockReadOnly : lockType;
+    load(std::move(result));
+}
+
+std::shared_ptr<Recordset> Recordset::fromResult(const std::shared_ptr<Connection>& connection, const QString& source,
+                                                 ResultSet result)
+{
+    auto rs = create();
+    rs->m_connection = connection;
+    rs->m_source = source;
+    if (result.returnsRows)
+        rs->load(std::move(result));
+    return rs;
+}
+
+void Recordset::load(ResultSet result)
+{
+    m_info = std::move(result.fields);
+    m_rows = std::move(result.rows);
+    m_deleted.assign(m_rows.size(), false);
+    m_position = 0;  // the first row, or EOF and BOF together when there is none
+    m_editMode = adEditNone;
+    m_pending.assign(m_info.size(), std::nullopt);
+    m_keyColumns.reset();
+    m_fields.reset(this, m_info.size());
+    m_state = adStateOpen;
+}
+
+void Recordset::Close()
+{
+    checkOpen();
+    m_state = adStateClosed;
+    m_rows.clear();
+    m_deleted.clear();
+    m_info.clear();
+    m_pending.clear();
+    m_fields.reset(this, 0);
+    m_editMode = adEditNone;
+    if (m_ownsConnection && m_connection && m_connection->State() == adStateOpen)
+        m_connection->Close();
+    if (m_ownsConnection)
+        m_connection.reset();
+}
+
+int32_t Recordset::State() const
+{
+    return m_state;
+}
+
+void Recordset::checkOpen() const
+{
+    if (m_state != adStateOpen)
+        raise(err::ObjectClosed);
+}
+
+bool Recordset::hasCurrentRow() const
+{
+    return m_position >= 0 && m_position < static_cast<int32_t>(m_rows.size()) && !m_deleted[m_position];
+}
+
+void Recordset::checkCurrent() const
+{
+    checkOpen();
+    if (m_editMode == adEditAdd)
+        return;
+    if (!hasCurrentRow())
+        raise(err::NoCurrentRecord);
+}
+
+void Recordset::checkUpdatable() const
+{
+    if (m_lockType == adLockReadOnly)
+        raise(notUpdatable, QStringLiteral("Current Recordset does not support updating. This may be a limitation "
+                                           "of the provider, or of the selected locktype."));
+}
+
+bool Recordset::Eof() const
+{
+    checkOpen();
+    return m_position >= static_cast<int32_t>(m_rows.size()) || firstLiveRow(0, 1) >= static_cast<int32_t>(m_rows.size());
+}
+
+bool Recordset::Bof() const
+{
+    checkOpen();
+    return m_position < 0 || firstLiveRow(0, 1) >= static_cast<int32_t>(m_rows.size());
+}
+
+int32_t Recordset::firstLiveRow(int32_t from, int step) const
+{
+    int32_t i = from;
+    while (i >= 0 && i < static_cast<int32_t>(m_rows.size()) && m_deleted[i])
+        i += step;
+    return i;
+}
+
+// Moving off a changed row writes it first, as ADO does.
+void Recordset::settleEdit()
+{
+    if (m_editMode != adEditNone)
+        Update();
+}
+
+void Recordset::MoveFirst()
+{
+    checkOpen();
+    settleEdit();
+    m_position = firstLiveRow(0, 1);
+}
+
+void Recordset::MoveLast()
+{
+    checkOpen();
+    settleEdit();
+    const int32_t last = firstLiveRow(static_cast<int32_t>(m_rows.size()) - 1, -1);
+    m_position = last < 0 ? static_cast<int32_t>(m_rows.size()) : last;
+}
+
+void Recordset::MoveNext()
+{
+    checkOpen();
+    if (Eof())
+        raise(err::NoCurrentRecord);
+    settleEdit();
+    m_position = firstLiveRow(m_position + 1, 1);
+}
+
+void Recordset::MovePrevious()
+{
+    checkOpen();
+    if (Bof())
+        raise(err::NoCurrentRecord);
+    settleEdit();
+    m_position = firstLiveRow(m_position - 1, -1);
+}
+
+int32_t Recordset::RecordCount() const
+{
+    checkOpen();
+    if (m_cursorType == adOpenForwardOnly || m_cursorType == adOpenDynamic)
+        return -1;
+    return static_cast<int32_t>(std::count(m_deleted.begin(), m_deleted.end(), false));
+}
+
+Fields& Recordset::Fields()
+{
+    return m_fields;
+}
+
+// Field access ---------------------------------------------------------------------------------
+
+vb::Variant Recordset::fieldValue(int index) const
+{
+    checkCurrent();
+    if (m_pending[index])
+        return *m_pending[index];
+    if (m_editMode == adEditAdd)
+        return vb::Variant::null();
+    return toVariant(m_rows[m_position][index], m_info[index].type);
+}
+
+vb::Variant Recordset::fieldOriginalValue(int index) const
+{
+    checkCurrent();
+    if (m_editMode == adEditAdd)
+        return vb::Variant::null();
+    return toVariant(m_rows[m_position][index], m_info[index].type);
+}
+
+void Recordset::setFieldValue(int index, const vb::Variant& value)
+{
+    checkCurrent();
+    checkUpdatable();
+    if (value.isObject())
+        raise(err::ArgumentsWrong);
+    if (m_editMode == adEditNone)
+        m_editMode = adEditInProgress;
+    m_pending[index] = value.isEmpty() || value.isMissing() ? vb::Variant::null() : value;
+}
+
+int32_t Recordset::fieldActualSize(int index) const
+{
+    const vb::Variant v = fieldValue(index);
+    if (v.isNull())
+        return 0;
+    if (v.kind() == vb::Variant::Kind::String)
+        return static_cast<int32_t>(v.stringValue().size());
+    return m_info[index].type.definedSize;
+}
+
+// Changes ---------------------------------------------------------------------------------------
+
+void Recordset::AddNew()
+{
+    checkOpen();
+    checkUpdatable();
+    settleEdit();
+    m_pending.assign(m_info.size(), std::nullopt);
+    m_editMode = adEditAdd;
+}
+
+void Recordset::CancelUpdate()
+{
+    checkOpen();
+    m_pending.assign(m_info.size(), std::nullopt);
+    m_editMode = adEditNone;
+}
+
+void Recordset::Update()
+{
+    checkOpen();
+    if (m_editMode == adEditNone)
+        return;
+    checkUpdatable();
+    if (!m_connection || m_connection->State() != adStateOpen)
+        raise(err::ConnectionUnusable);
+    if (m_editMode == adEditAdd)
+        writeNewRow();
+    else
+        writeChanges();
+    m_pending.assign(m_info.size(), std::nullopt);
+    m_editMode = adEditNone;
+}
+
+void Recordset::Delete()
+{
+    checkCurrent();
+    checkUpdatable();
+    if (m_editMode == adEditAdd) {
+        CancelUpdate();
+        return;
+    }
+    if (!m_connection || m_connection->State() != adStateOpen)
+        raise(err::ConnectionUnusable);
+    const QString table = baseTable();
+    std::vector<QVariant> values;
+    const QString where = rowCriteria(table, values);
+    const QString sql = QStringLiteral("DELETE FROM ") + m_connection->dialect().tableReference(table) + where;
+    const ResultSet result = m_connection->session().run(sql, values, false);
+    if (result.rowsAffected == 0)
+        raise(err::RowChanged);
+    m_deleted[m_position] = true;
+    m_pending.assign(m_info.size(), std::nullopt);
+    m_editMode = adEditNone;
+}
+
+QString Recordset::baseTable() const
+{
+    QString table;
+    for (const FieldInfo& f : m_info) {
+        if (f.baseTable.isEmpty())
+            continue;
+        if (table.isEmpty())
+            table = f.baseTable;
+        else if (table.compare(f.baseTable, Qt::CaseInsensitive) != 0)
+            table = QStringLiteral("\x01");
+    }
+    if (table.isEmpty() || table == QStringLiteral("\x01"))
+        raise(err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
+    return table;
+}
+
+QStringList Recordset::keyColumns(const QString& table)
+{
+    if (!m_keyColumns)
+        m_keyColumns = m_connection->session().primaryKey(QString(), table);
+    return *m_keyColumns;
+}
+
+QString Recordset::rowCriteria(const QString& table, std::vector<QVariant>& values)
+{
+    const QStringList key = keyColumns(table);
+    const Dialect& dialect = m_connection->dialect();
+    for (const QString& k : key) {
+        const bool present = std::any_of(m_info.begin(), m_info.end(), [&](const FieldInfo& f) {
+            return f.baseColumn.compare(k, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            raise(err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
+    }
+    if (key.isEmpty())
+        raise(err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
+    QStringList terms;
+    const auto& row = m_rows[m_position];
+    for (size_t i = 0; i < m_info.size(); ++i) {
+        const FieldInfo& f = m_info[i];
+        if (f.baseTable.isEmpty() || !comparable(f))
+            continue;
+        const QString column = dialect.quoteIdentifier(f.baseColumn);
+        if (row[i].isNull()) {
+            terms << column + QStringLiteral(" IS NULL");
+        } else if (dialect.isSqlite() && f.type.isDate()) {
+            // SQLite keeps dates as text, which may be written in more than one form
+            // ("2006-04-02T00:00:00", "2006-04-02 00:00:00.000"); compare the points in time.
+            terms << QStringLiteral("julianday(") + column + QStringLiteral(") = julianday(?)");
+            values.push_back(row[i]);
+        } else {
+            terms << column + QStringLiteral(" = ?");
+            values.push_back(row[i]);
+        }
+    }
+    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+void Recordset::writeChanges()
+{
+    const QString table = baseTable();
+    const Dialect& dialect = m_connection->dialect();
+    const bool forSqlite = m_connection->session().target().backend == ConnectionTarget::Backend::Sqlite;
+    QStringList assignments;
+    std::vector<QVariant> values;
+    std::vector<std::pair<size_t, QVariant>> written;
+    for (size_t i = 0; i < m_info.size(); ++i) {
+        if (!m_pending[i])
+            continue;
+        if (m_info[i].baseTable.isEmpty())
+            raise(err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
+        assignments << dialect.quoteIdentifier(m_info[i].baseColumn) + QStringLiteral(" = ?");
+        values.push_back(toBindValue(*m_pending[i], forSqlite));
+        written.emplace_back(i, values.back());
+    }
+    if (assignments.isEmpty())
+        return;
+    const QString where = rowCriteria(table, values);
+    const QString sql = QStringLiteral("UPDATE ") + dialect.tableReference(table) + QStringLiteral(" SET ")
+                        + assignments.join(QStringLiteral(", ")) + where;
+    const ResultSet result = m_connection->session().run(sql, values, false);
+    if (result.rowsAffected == 0)
+        raise(err::RowChanged);
+    for (auto& [index, value] : written)
+        m_rows[m_position][index] = value;
+    resync(table);
+}
+
+void Recordset::resync(const QString& table)
+{
+    const Dialect& dialect = m_connection->dialect();
+    auto& row = m_rows[m_position];
+    QStringList terms;
+    std::vector<QVariant> values;
+    for (const QString& k : keyColumns(table)) {
+        const auto it = std::find_if(m_info.begin(), m_info.end(), [&](const FieldInfo& f) {
+            return f.baseColumn.compare(k, Qt::CaseInsensitive) == 0;
+        });
+        if (it == m_info.end() || row[it - m_info.begin()].isNull())
+            return;
+        terms << dialect.quoteIdentifier(k) + QStringLiteral(" = ?");
+        values.push_back(row[it - m_info.begin()]);
+    }
+    QStringList columns;
+    std::vector<size_t> indexes;
+    for (size_t i = 0; i < m_info.size(); ++i) {
+        if (m_info[i].baseTable.isEmpty())
+            continue;
+        columns << dialect.quoteIdentifier(m_info[i].baseColumn);
+        indexes.push_back(i);
+    }
+    if (terms.isEmpty() || columns.isEmpty())
+        return;
+    const ResultSet fresh = m_connection->session().run(
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+            + dialect.tableReference(table) + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
+        values, false);
+    if (fresh.rows.size() != 1)
+        return;
+    for (size_t j = 0; j < indexes.size(); ++j)
+        row[indexes[j]] = fresh.rows.front()[j];
+}
+
+void Recordset::writeNewRow()
+{
+    const QString table = baseTable();
+    const Dialect& dialect = m_connection->dialect();
+    const bool forSqlite = m_connection->session().target().backend == ConnectionTarget::Backend::Sqlite;
+    QStringList columns;
+    QStringList marks;
+    std::vector<QVariant> values;
+    std::vector<QVariant> row(m_info.size());
+    for (size_t i = 0; i < m_info.size(); ++i) {
+        if (!m_pending[i] || m_info[i].baseTable.isEmpty())
+            continue;
+        columns << dialect.quoteIdentifier(m_info[i].baseColumn);
+        marks << QStringLiteral("?");
+        values.push_back(toBindValue(*m_pending[i], forSqlite));
+        row[i] = values.back();
+    }
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO ") + dialect.tableReference(table) + QStringLiteral(" DEFAULT VALUES")
+                            : QStringLiteral("INSERT INTO ") + dialect.tableReference(table) + QStringLiteral(" (")
+                                  + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                                  + marks.join(QStringLiteral(", ")) + u')';
+    // A key that the database fills (an identity) is read back into the new row.
+    const QStringList key = keyColumns(table);
+    int generatedKey = -1;
+    if (key.size() == 1)
+        for (size_t i = 0; i < m_info.size(); ++i)
+            if (m_info[i].baseColumn.compare(key.front(), Qt::CaseInsensitive) == 0 && !m_pending[i])
+                generatedKey = static_cast<int>(i);
+    const ResultSet result = m_connection->session().run(sql, values, generatedKey >= 0);
+    if (generatedKey >= 0)
+        row[generatedKey] = result.lastInsertId;
+    m_rows.push_back(std::move(row));
+    m_deleted.push_back(false);
+    m_position = static_cast<int32_t>(m_rows.size()) - 1;
+    resync(table);
+}
+
+} // namespace ado

@@ -1,0 +1,306 @@
+#include "platform/ado/Session.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/Dialect.h"
+#include "platform/ado/OdbcNative.h"
+#include "platform/ado/SqliteCatalogue.h"
+#include "platform/ado/SqliteNative.h"
+#include "platform/ado/ValueConversion.h"
+
+#include <QAtomicInteger>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace ado {
+
+namespace {
+
+constexpr qsizetype maxPreparedStatements = 64;
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("ado-session-%1").arg(++counter);
+}
+
+// The file through SQLite's URI form, so that a missing database is an error rather than a new
+// empty file, as a missing database is on a server.
+QString sqliteUri(const QString& file)
+{
+    return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+}
+
+// An expression without a declared type is typed by the values it gave, as a server types it.
+void typeFromValues(FieldInfo& field, const std::vector<std::vector<QVariant>>& rows, size_t column)
+{
+    int32_t longest = 0;
+    for (const auto& row : rows) {
+        const QVariant& v = row[column];
+        if (v.isNull())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int: {
+            const qlonglong n = v.toLongLong();
+            const bool small = n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max();
+            field.type = small ? FieldType{adInteger, 4, 10, 255} : FieldType{adBigInt, 8, 19, 255};
+            return;
+        }
+        case QMetaType::Double:
+            field.type = FieldType{adDouble, 8, 15, 255};
+            return;
+        case QMetaType::QByteArray:
+            field.type = FieldType{adVarBinary, static_cast<int32_t>(v.toByteArray().size()), 255, 255};
+            return;
+        default:
+            longest = std::max<int32_t>(longest, static_cast<int32_t>(v.toString().size()));
+        }
+    }
+    field.type = FieldType{adVarChar, std::max(longest, 1), 255, 255};
+}
+
+} // namespace
+
+Session::Session(const ConnectionTarget& target, int32_t commandTimeout)
+    : m_target(target), m_name(nextConnectionName()), m_commandTimeout(commandTimeout)
+{
+    m_db = QSqlDatabase::addDatabase(m_target.driverName, m_name);
+    if (!m_db.isValid()) {
+        QSqlDatabase::removeDatabase(m_name);
+        raise(err::Unspecified, QStringLiteral("The %1 database driver is not installed.").arg(m_target.driverName));
+    }
+    if (m_target.backend == ConnectionTarget::Backend::Sqlite) {
+        m_db.setDatabaseName(sqliteUri(m_target.databaseName));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    } else {
+        m_db.setDatabaseName(m_target.databaseName);
+    }
+    if (!m_db.open()) {
+        vb::Error error = failure(m_db.lastError());
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw error;
+    }
+    if (m_target.backend == ConnectionTarget::Backend::Sqlite) {
+        m_dialect = &Dialect::sqlite();
+    } else {
+        m_dialect = OdbcNative::dbmsName(m_db).contains(QLatin1String("SQLite"), Qt::CaseInsensitive)
+                        ? &Dialect::sqlite()
+                        : &Dialect::sqlServer();
+    }
+    if (m_dialect->isSqlite())
+        applySqliteSettings();
+}
+
+Session::~Session()
+{
+    m_statements.clear();
+    if (m_db.isOpen())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Session::applySqliteSettings()
+{
+    if (sqlite3* handle = SqliteNative::handle(m_db)) {
+        setCommandTimeout(m_commandTimeout);
+        SqliteCatalogue::registerFunctions(handle, m_target.roles);
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // WAL lets readers go on while one connection writes; a file that cannot change its
+    // journal (read-only) keeps the one it has.
+    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    bool definesGrants = false;
+    if (q.exec(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN ('table', 'view') "
+                              "AND name = 'sysprotects' COLLATE NOCASE"))
+        && q.next())
+        definesGrants = true;
+    for (const QString& statement : SqliteCatalogue::viewStatements(definesGrants))
+        if (!q.exec(statement))
+            throw failure(q);
+}
+
+void Session::setCommandTimeout(int32_t seconds)
+{
+    m_commandTimeout = seconds;
+    // On SQLite the time a statement may take is the time it waits for another connection's
+    // lock; no limit (0) is a very long wait.
+    if (sqlite3* handle = m_target.backend == ConnectionTarget::Backend::Sqlite ? SqliteNative::handle(m_db) : nullptr) {
+        const int64_t ms = seconds <= 0 ? std::numeric_limits<int>::max() : int64_t(seconds) * 1000;
+        sqlite3_busy_timeout(handle, static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max())));
+    }
+}
+
+vb::Error Session::failure(const QSqlError& error) const
+{
+    return providerError(error, QString(), m_target.password);
+}
+
+vb::Error Session::failure(const QSqlQuery& query) const
+{
+    const QString state = m_target.backend == ConnectionTarget::Backend::Odbc ? OdbcNative::sqlState(query) : QString();
+    return providerError(query.lastError(), state, m_target.password);
+}
+
+Session::Prepared& Session::prepared(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return *it;
+    if (m_statements.size() >= maxPreparedStatements)
+        m_statements.clear();
+    auto query = std::make_shared<QSqlQuery>(m_db);
+    query->setForwardOnly(true);
+    if (!query->prepare(sql))
+        throw failure(*query);
+    return *m_statements.insert(sql, Prepared{std::move(query), {}, -1});
+}
+
+std::vector<FieldInfo> Session::describe(Prepared& statement)
+{
+    const QSqlQuery& q = *statement.query;
+    sqlite3* handle = m_target.backend == ConnectionTarget::Backend::Sqlite ? SqliteNative::handle(m_db) : nullptr;
+    if (!handle)
+        return OdbcNative::describe(q);
+    const int preparations = SqliteNative::preparations(q);
+    if (preparations < 0 || preparations != statement.preparations) {
+        statement.fields = SqliteNative::describe(q, handle);
+        statement.preparations = preparations;
+    }
+    return statement.fields;
+}
+
+ResultSet Session::run(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId)
+{
+    const bool forSqlite = m_target.backend == ConnectionTarget::Backend::Sqlite;
+    std::vector<QVariant> bound;
+    bound.reserve(parameters.size());
+    for (const vb::Variant& p : parameters)
+        bound.push_back(toBindValue(p, forSqlite));
+    return run(sql, bound, wantInsertId);
+}
+
+ResultSet Session::run(const QString& text, const std::vector<QVariant>& boundValues, bool wantInsertId)
+{
+    if (text.trimmed().isEmpty())
+        raise(err::ArgumentsWrong, QStringLiteral("Command text was not set for the command object."));
+    const QString sql = m_dialect->isSqlite() ? SqliteCatalogue::rewriteFunctions(text) : text;
+    Prepared& statement = prepared(sql);
+    QSqlQuery& q = *statement.query;
+    const bool forSqlite = m_target.backend == ConnectionTarget::Backend::Sqlite;
+    for (size_t i = 0; i < boundValues.size(); ++i)
+        q.bindValue(static_cast<int>(i), boundValues[i]);
+    if (m_target.backend == ConnectionTarget::Backend::Odbc)
+        OdbcNative::setQueryTimeout(q, m_commandTimeout);
+    if (!q.exec()) {
+        vb::Error error = failure(q);
+        // A statement that failed may be in any state; prepare it afresh next time.
+        m_statements.remove(sql);
+        throw error;
+    }
+    ResultSet result;
+    result.returnsRows = q.isSelect();
+    if (result.returnsRows) {
+        result.fields = describe(statement);
+        const int count = static_cast<int>(result.fields.size());
+        while (q.next()) {
+            std::vector<QVariant> row(count);
+            for (int i = 0; i < count; ++i)
+                row[i] = q.value(i);
+            result.rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
+            vb::Error error = failure(q);
+            q.finish();
+            m_statements.remove(sql);
+            throw error;
+        }
+        for (size_t i = 0; i < result.fields.size(); ++i)
+            if (!result.fields[i].typeKnown)
+                typeFromValues(result.fields[i], result.rows, i);
+        if (!forSqlite && m_dialect->isSqlite())
+            completeSqliteDescriptions(result.fields);
+    } else {
+        result.rowsAffected = q.numRowsAffected();
+        if (wantInsertId && m_dialect->isSqlite()) {
+            QSqlQuery id(m_db);
+            if (id.exec(QStringLiteral("SELECT last_insert_rowid()")) && id.next())
+                result.lastInsertId = id.value(0);
+        } else if (wantInsertId) {
+            result.lastInsertId = q.lastInsertId();
+        }
+    }
+    // Release the cursor: on SQLite an unfinished statement would keep its read snapshot.
+    q.finish();
+    return result;
+}
+
+// The SQLite ODBC driver calls every column nullable and gives no sizes for decimals; the
+// table's definition knows better.
+void Session::completeSqliteDescriptions(std::vector<FieldInfo>& fields)
+{
+    std::map<QString, std::vector<SchemaColumn>> tables;
+    for (FieldInfo& f : fields) {
+        if (f.baseTable.isEmpty())
+            continue;
+        auto it = tables.find(f.baseTable.toLower());
+        if (it == tables.end())
+            it = tables.emplace(f.baseTable.toLower(), SqliteNative::columns(m_db, f.baseTable, QString())).first;
+        for (const SchemaColumn& c : it->second) {
+            if (c.name.compare(f.baseColumn, Qt::CaseInsensitive) != 0)
+                continue;
+            f.nullable = c.nullable;
+            f.keyColumn = c.primaryKey;
+            f.declaredType = c.declaredType;
+            if (auto type = FieldType::fromDeclaredType(c.declaredType))
+                f.type = *type;
+            break;
+        }
+    }
+}
+
+void Session::begin()
+{
+    if (!m_db.transaction())
+        throw failure(m_db.lastError());
+}
+
+void Session::commit()
+{
+    if (!m_db.commit())
+        throw failure(m_db.lastError());
+}
+
+void Session::rollback()
+{
+    if (!m_db.rollback())
+        throw failure(m_db.lastError());
+}
+
+std::vector<SchemaColumn> Session::columns(const QString& catalog, const QString& owner, const QString& table,
+                                           const QString& column)
+{
+    if (m_dialect->isSqlite())
+        return SqliteNative::columns(m_db, table, column);
+    return OdbcNative::columns(m_db, catalog, owner, table, column);
+}
+
+QStringList Session::primaryKey(const QString& owner, const QString& table)
+{
+    if (m_dialect->isSqlite())
+        return SqliteNative::primaryKey(m_db, table);
+    return OdbcNative::primaryKey(m_db, QString(), owner, table);
+}
+
+} // namespace ado

@@ -1,0 +1,30 @@
+#include "platform/ado/SqliteDialect.h"
+
+namespace ado {
+
+QString SqliteDialect::quoteIdentifier(const QString& identifier) const
+{
+    QString inner = identifier;
+    inner.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+QString SqliteDialect::qualify(const QString& /*owner: SQLite has none*/, const QString& table) const
+{
+    return quoteIdentifier(table);
+}
+
+QString SqliteDialect::selectTop(int n, const QString& selectList, const QString& rest) const
+{
+    return QStringLiteral("SELECT ") + selectList + u' ' + rest + QStringLiteral(" LIMIT ") + QString::number(n);
+}
+
+QString SqliteDialect::drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
+                                      const QString& stepColumn, const QString& keyColumn) const
+{
+    const QString value = quoteIdentifier(valueColumn);
+    return QStringLiteral("UPDATE %1 SET %2 = %2 + %3 WHERE %4 = ? RETURNING %2")
+        .arg(qualify(owner, table), value, quoteIdentifier(stepColumn), quoteIdentifier(keyColumn));
+}
+
+} // namespace ado

@@ -1,0 +1,158 @@
+// comcall: creates a component object by programmatic identifier and calls its members by name,
+// as a script host would; or registers a component library into the registry store.
+// Exit codes: 0 done, 1 a call or the registration failed (the VB error is printed on standard
+// error), 2 the command line is wrong.
+#include "ArgumentText.h"
+#include "ComcallScript.h"
+
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/CreateObject.h"
+#include "platform/com/EventSink.h"
+#include "platform/com/LibraryRegistration.h"
+#include "platform/vb/Error.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+using comcall::Script;
+using comcall::Step;
+
+enum ExitCode { Done = 0, Failed = 1, Usage = 2 };
+
+void printLine(const QString& line)
+{
+    std::cout << line.toStdString() << '\n';
+}
+
+int reportFailure(const QString& what, const vb::Error& error)
+{
+    std::cout.flush();
+    std::cerr << "Failed: " << what.toStdString() << '\n'
+              << "Error: " << error.number() << '\n'
+              << "Source: " << error.source().toStdString() << '\n'
+              << "Description: " << error.description().toStdString() << std::endl;
+    return Failed;
+}
+
+int registerLibrary(const QString& library, bool unregister)
+{
+    const QString path =
+        QString::fromStdString(std::filesystem::absolute(library.toStdString()).lexically_normal().string());
+    const QString what = (unregister ? QStringLiteral("unregister ") : QStringLiteral("register ")) + path;
+    try {
+        if (unregister)
+            com::unregisterLibrary(path);
+        else
+            com::registerLibrary(path);
+    } catch (const vb::Error& error) {
+        return reportFailure(what, error);
+    }
+    printLine((unregister ? QStringLiteral("Unregistered: ") : QStringLiteral("Registered: ")) + path);
+    return Done;
+}
+
+com::CallKind callKind(Step::Kind kind)
+{
+    switch (kind) {
+    case Step::Kind::Get: return com::CallKind::PropertyGet;
+    case Step::Kind::Call: return com::CallKind::Method;
+    case Step::Kind::Let: return com::CallKind::PropertyLet;
+    case Step::Kind::Set: return com::CallKind::PropertySet;
+    }
+    return com::CallKind::Method;
+}
+
+void runStep(const com::ObjectPtr& root, const Step& step)
+{
+    // Every name but the last is an object-valued property read on the way.
+    const QStringList names = step.path.split(QLatin1Char('.'));
+    com::ObjectPtr target = root;
+    for (qsizetype i = 0; i + 1 < names.size(); ++i)
+        target = com::objectOf(target->invoke(names[i], com::CallKind::PropertyGet));
+    const QString& member = names.last();
+
+    std::vector<vb::Variant> args;
+    for (const QString& text : step.args)
+        args.push_back(comcall::parseArgument(text));
+    const com::CallKind kind = callKind(step.kind);
+    const vb::Variant result = target->invoke(member, kind, args);
+    if (step.kind == Step::Kind::Let || step.kind == Step::Kind::Set)
+        return;
+
+    printLine(comcall::describe(result));
+    const com::Member* declared = target->members().find(member, kind);
+    for (size_t i = 0; declared && i < args.size() && i < declared->params.size(); ++i) {
+        if (declared->params[i].byRef)
+            printLine(comcall::describe(args[i]));
+    }
+}
+
+// Prints each event and its arguments as they are raised.
+class EventPrinter : public com::EventSink {
+public:
+    void handleEvent(const QString& name, std::span<vb::Variant> args) override
+    {
+        printLine(QStringLiteral("Event: ") + name);
+        for (const vb::Variant& arg : args)
+            printLine(comcall::describe(arg));
+    }
+};
+
+int runScript(const Script& script)
+{
+    com::ObjectPtr root;
+    try {
+        root = com::CreateObject(script.progId);
+    } catch (const std::exception& e) {
+        return reportFailure(QStringLiteral("create ") + script.progId, vb::toError(e));
+    }
+    com::ConnectionPoint* events = script.events ? root->connectionPoint() : nullptr;
+    if (script.events && !events) {
+        std::cerr << "comcall: " << script.progId.toStdString() << " raises no events\n";
+        return Usage;
+    }
+    const com::ConnectionPoint::Cookie cookie = events ? events->connect(std::make_shared<EventPrinter>()) : 0;
+    int code = Done;
+    for (const Step& step : script.steps) {
+        try {
+            runStep(root, step);
+        } catch (const std::exception& e) {
+            code = reportFailure(step.text(), vb::toError(e));
+            break;
+        }
+    }
+    if (events)
+        events->disconnect(cookie);
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    QString failure;
+    const std::optional<Script> script = comcall::parseScript(arguments, failure);
+    if (!script) {
+        std::cerr << "comcall: " << failure.toStdString() << '\n' << comcall::usage().toStdString();
+        return Usage;
+    }
+    if (!script->registry.isEmpty()) {
+        const std::string store = std::filesystem::absolute(script->registry.toStdString()).string();
+        ::setenv("QUORVANE_REGISTRY", store.c_str(), 1);
+    }
+    if (!script->registerLibrary.isEmpty())
+        return registerLibrary(script->registerLibrary, false);
+    if (!script->unregisterLibrary.isEmpty())
+        return registerLibrary(script->unregisterLibrary, true);
+    return runScript(*script);
+}

@@ -1,0 +1,91 @@
+#pragma once
+#include "IsolatedTest.h"
+#include "ScopedEnv.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/vb/Error.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <string>
+
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace quorvane::test {
+
+// The two ways the data layer reaches a database in the tests: SQLite directly, and the same
+// SQLite file through ODBC with the SQLite ODBC driver, so that the ODBC path runs in CI.
+enum class Backend { Sqlite, Odbc };
+
+std::string backendName(Backend backend);
+
+// Makes a database file with db/create-sqlite (schema and, unless `empty`, the seed).
+void createDatabase(const std::filesystem::path& file, bool empty = false);
+
+// A test with its own database file made from the schema and seed, and the ODBC driver
+// registered in an odbcinst.ini of its own (ODBCSYSINI).
+class AdoTest : public IsolatedTest {
+protected:
+    AdoTest();
+
+    std::filesystem::path databaseFile() const { return dir() / "app.sqlite3"; }
+    QString connectionString(Backend backend) const;
+
+private:
+    std::unique_ptr<ScopedEnv> m_odbcIni;
+};
+
+// The same test on both backends.
+class AdoBackendTest : public AdoTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    QString connectionString() const { return AdoTest::connectionString(GetParam()); }
+    std::shared_ptr<ado::Connection> open() const
+    {
+        auto c = ado::Connection::create();
+        c->Open(connectionString());
+        return c;
+    }
+};
+
+// The vb::Error that `f` raises, if it raises one.
+template <typename F>
+std::optional<vb::Error> caught(F&& f)
+{
+    try {
+        f();
+    } catch (const vb::Error& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// The number of the error that `f` raises, or 0; its description, or an empty text.
+template <typename F>
+int32_t errorNumber(F&& f)
+{
+    const auto e = caught(std::forward<F>(f));
+    return e ? e->number() : 0;
+}
+
+template <typename F>
+QString errorDescription(F&& f)
+{
+    const auto e = caught(std::forward<F>(f));
+    return e ? e->description() : QString();
+}
+
+#define QUORVANE_BOTH_BACKENDS(suite)                                                                                  \
+    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(Backend::Sqlite, Backend::Odbc),                       \
+                             [](const ::testing::TestParamInfo<Backend>& info) { return backendName(info.param); })
+
+} // namespace quorvane::test

@@ -1,0 +1,167 @@
+// comcall driven from outside as a child process, against a store of the test's own.
+#include "ComTestSupport.h"
+#include "IsolatedTest.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QStringList out;
+    QStringList err;
+};
+
+class ComcallTest : public quorvane::test::IsolatedTest {
+protected:
+    // Runs comcall on the test's own store (named on the command line, not by the environment).
+    ToolRun comcall(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(comtest::comcallProgram, QStringList{"--registry", store} + arguments);
+        process.waitForFinished(-1);
+        ToolRun run;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        run.err = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        return run;
+    }
+
+    ToolRun registered()
+    {
+        return comcall({"--register", comtest::widgetLibrary});
+    }
+
+    const QString store = QString::fromStdString((dir() / "tool.sqlite3").string());
+};
+
+TEST_F(ComcallTest, RegistersAComponentAndCallsItsMembersByName)
+{
+    const ToolRun registration = registered();
+    ASSERT_EQ(registration.exitCode, 0) << registration.err.join('\n').toStdString();
+    EXPECT_EQ(registration.out, QStringList{"Registered: " + comtest::widgetLibrary});
+
+    const ToolRun run = comcall({"quorvanecomtest.widget", "let", "Name", "Fred", "get", "NAME",   //
+                             "call", "Add", "i:2", "d:1.5", "get", "Calls",                   //
+                             "call", "Swap", "l:1", "two",                                     //
+                             "call", "Greet", "call", "Greet", "Hi", "bob",                    //
+                             "let", "Child.Name", "Kid", "get", "Child.Name",                  //
+                             "set", "Child", "new:QuorvaneComTest.Widget", "get", "Child.Name"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+    EXPECT_EQ(run.out, (QStringList{"String: Fred",                                    // get Name
+                                    "Double: 3.5", "Long: 1",                          // Add, Calls
+                                    "Boolean: True", "String: two", "Long: 1",         // Swap and its by-ref arguments
+                                    "String: Hello, world",                            // Greet with defaults
+                                    "String: Hi, BOB", "String: BOB",                  // Greet and its by-ref Name
+                                    "String: Kid", "String: "}));
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
+TEST_F(ComcallTest, ArgumentsAreTypedOnTheCommandLine)
+{
+    ASSERT_EQ(registered().exitCode, 0);
+    // Swap hands the typed argument back by reference, so its type and text are printed.
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "String: plain"},      {"s:get", "String: get"},     {"i:5", "Integer: 5"},
+        {"l:70000", "Long: 70000"},      {"d:1.25", "Double: 1.25"},   {"cur:2.5", "Currency: 2.5"},
+        {"byte:7", "Byte: 7"},           {"b:true", "Boolean: True"},  {"b:false", "Boolean: False"},
+        {"date:2020-01-31", "Date: 31/01/2020"},                       {"empty", "Empty: "},
+        {"null", "Null: "},              {"nothing", "Nothing: "},
+        {"new:QuorvaneComTest.Widget", "Widget: "},
+    };
+    QStringList arguments{comtest::widgetProgId};
+    QStringList expected;
+    for (const auto& [argument, printed] : cases) {
+        arguments << "call" << "Swap" << "s:x" << argument;
+        expected << "Boolean: True" << printed << "String: x";
+    }
+    const ToolRun run = comcall(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+    EXPECT_EQ(run.out, expected);
+}
+
+TEST_F(ComcallTest, PrintsEventsWhenAsked)
+{
+    ASSERT_EQ(registered().exitCode, 0);
+    const ToolRun run = comcall({"--events", comtest::widgetProgId, "call", "Notify", "hello"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+    EXPECT_EQ(run.out, (QStringList{"Event: Changed", "String: hello", "Boolean: False", "Boolean: False"}));
+}
+
+TEST_F(ComcallTest, AFailedCallPrintsTheVbErrorAndStops)
+{
+    ASSERT_EQ(registered().exitCode, 0);
+    struct Case {
+        QStringList arguments;
+        QStringList out;
+        QStringList err;
+    };
+    const Case cases[] = {
+        {{comtest::widgetProgId, "get", "Calls", "call", "Nonesuch", "get", "Calls"},
+         {"Long: 0"},
+         {"Failed: call Nonesuch", "Error: 438", "Source: ",
+          "Description: Object doesn't support this property or method"}},
+        {{comtest::widgetProgId, "call", "Fail", "l:2101"},
+         {},
+         {"Failed: call Fail l:2101", "Error: 2101", "Source: QuorvaneComTest.Widget", "Description: failure asked for"}},
+        {{comtest::widgetProgId, "call", "Add", "1"},
+         {},
+         {"Failed: call Add 1", "Error: 449", "Source: ", "Description: Argument not optional"}},
+        {{comtest::widgetProgId, "call", "Add", "i:x", "1"},
+         {},
+         {"Failed: call Add i:x 1", "Error: 13", "Source: ", "Description: Type mismatch"}},
+        {{"Nobody.Here"},
+         {},
+         {"Failed: create Nobody.Here", "Error: 429", "Source: Nobody.Here",
+          "Description: ActiveX component can't create object: no class is registered as \"Nobody.Here\""}},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = comcall(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.out, c.out) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, c.err) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(ComcallTest, AWrongCommandLineIsRefusedWithTheUsage)
+{
+    const QStringList cases[] = {
+        {},
+        {"--frobnicate", comtest::widgetProgId},
+        {comtest::widgetProgId, "frob", "Name"},
+        {comtest::widgetProgId, "let", "Name"},
+        {comtest::widgetProgId, "get"},
+        {"--register", comtest::widgetLibrary, comtest::widgetProgId},
+    };
+    for (const QStringList& arguments : cases) {
+        const ToolRun run = comcall(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        ASSERT_FALSE(run.err.isEmpty());
+        EXPECT_TRUE(run.err.join('\n').contains("usage: comcall")) << arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(ComcallTest, UnregisteredComponentsCanNoLongerBeCreated)
+{
+    ASSERT_EQ(registered().exitCode, 0);
+    const ToolRun unregistration = comcall({"--unregister", comtest::widgetLibrary});
+    EXPECT_EQ(unregistration.exitCode, 0);
+    EXPECT_EQ(unregistration.out, QStringList{"Unregistered: " + comtest::widgetLibrary});
+
+    const ToolRun run = comcall({comtest::widgetProgId, "get", "Name"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("Error: 429"));
+}
+
+TEST_F(ComcallTest, ALibraryThatCannotBeRegisteredIsReported)
+{
+    const ToolRun run = comcall({"--register", comtest::plainLibrary});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("Error: 429"));
+    EXPECT_TRUE(run.err.join('\n').contains("is not a component library"));
+}
+
+} // namespace
