@@ -209,11 +209,11 @@ QString clsCreateNewRecord::RealCreateRecord(QString& ForeignKey)
 
 bool clsCreateNewRecord::promptForRecordType()
 {
+    WriteDebugLog(QStringLiteral("Opening details of available record types"));
     // A connection of its own, outside the creation's transaction.
     const auto own = DBConnection()->openSibling();
     const QString sql = QStringLiteral("SELECT AppDefaultType FROM %1 WHERE AppCode = ? GROUP BY AppDefaultType")
-                            .arg(table(QStringLiteral("qsysDefaultsMain")));
-    WriteDebugLog(QStringLiteral("Opening details of available record types"));
+                            .arg(table(*own, QStringLiteral("qsysDefaultsMain")));
     auto types = own->Execute(sql, {vb::Variant(m_appCode)});
 
     WriteDebugLog(QStringLiteral("Populating list"));
@@ -231,9 +231,9 @@ bool clsCreateNewRecord::promptForRecordType()
     return true;
 }
 
-QString clsCreateNewRecord::table(const QString& name)
+QString clsCreateNewRecord::table(const ado::Connection& on, const QString& name) const
 {
-    return DBConnection()->dialect().qualify(m_dbOwner, name);
+    return on.dialect().qualify(m_dbOwner, name);
 }
 
 void clsCreateNewRecord::takeErrorPath(const vb::Error& caught)

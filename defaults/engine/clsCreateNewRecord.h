@@ -89,7 +89,8 @@ public:
 private:
     // Asks for the record type once; false when the user cancelled.
     bool promptForRecordType();
-    QString table(const QString& name);
+    // A table of the engine's statements, named with DBOwner when there is one.
+    QString table(const ado::Connection& on, const QString& name) const;
     void takeErrorPath(const vb::Error& caught);
     QString commitStep(const QString& result);
     void reTop(fdlgCreatingRecord& progress);

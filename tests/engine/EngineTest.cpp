@@ -5,7 +5,10 @@
 
 #include "platform/ado/Connection.h"
 
-#include <cstdlib>
+#include <QListWidget>
+#include <QProcess>
+#include <QTest>
+
 #include <fstream>
 #include <sstream>
 
@@ -40,10 +43,11 @@ QString EngineTest::connectionString() const
 std::shared_ptr<ado::Connection> EngineTest::database()
 {
     if (!m_database) {
-        const std::string command =
-            "'" + (sourceDir() / "db" / "create-sqlite").string() + "' --empty '" + databaseFile().string() + "'";
-        if (std::system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not create " << databaseFile();
+        QProcess create;
+        create.start(QStringLiteral(ENGINE_SOURCE_DIR "/db/create-sqlite"),
+                     {QStringLiteral("--empty"), QString::fromStdString(databaseFile().string())});
+        if (!create.waitForFinished(60000) || create.exitStatus() != QProcess::NormalExit || create.exitCode() != 0)
+            ADD_FAILURE() << "could not create " << databaseFile() << ": " << create.readAllStandardError().toStdString();
         m_database = ado::Connection::create();
         m_database->Open(connectionString());
     }
@@ -56,6 +60,13 @@ void EngineTest::addDefault(const QString& appCode, const QString& recordType, c
     database()->Execute(QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
                                        "DefaultType, DefaultValue) VALUES (?, ?, 'Applications', ?, ?, ?)"),
                         {appCode, recordType, field, static_cast<int32_t>(kind), value});
+}
+
+void doubleClick(QListWidget& list, QListWidgetItem& item)
+{
+    const QPoint at = list.visualItemRect(&item).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
 }
 
 vb::Error raisedBy(const std::function<void()>& call)

@@ -11,6 +11,9 @@
 #include <memory>
 #include <ostream>
 
+class QListWidget;
+class QListWidgetItem;
+
 namespace ado {
 class Connection;
 }
@@ -46,6 +49,9 @@ protected:
 private:
     std::shared_ptr<ado::Connection> m_database;
 };
+
+// A double-click on a list item as the window system delivers it: press, release, double-click.
+void doubleClick(QListWidget& list, QListWidgetItem& item);
 
 // The error that `call` raises; a failed expectation when it raises none.
 vb::Error raisedBy(const std::function<void()>& call);

@@ -213,7 +213,8 @@ TEST_F(clsCreateNewRecordTest, AFailureIsRaisedByTheConventionAfterTheDialogClos
     const std::string errorRecord = "\"Error in 'RealCreateRecord', 3709\r\n" + raised.description().toStdString() + "\"\r\n";
     EXPECT_NE(logBytes().find("\"Opening details of available record types\"\r\n" + errorRecord +
                               "\"No primary key data returned\"\r\n"),
-              std::string::npos);
+              std::string::npos)
+        << logBytes();
 
     // The next call starts with the stored error cleared.
     engine->setDefaultType(QStringLiteral("Full"));

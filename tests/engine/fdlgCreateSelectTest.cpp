@@ -101,7 +101,7 @@ TEST_F(fdlgCreateSelectTest, DoubleClickPicksAndAnItemReadingCancelIsACancel)
     pick(QStringLiteral("Choose|0Keep|cANCEL"), [](QListWidget& list, ui::Form&) {
         QListWidgetItem* cancel = list.findItems(QStringLiteral("cANCEL"), Qt::MatchExactly).value(0);
         ASSERT_NE(cancel, nullptr);
-        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(cancel).center());
+        enginetest::doubleClick(list, *cancel);
     });
     EXPECT_EQ(engine->PromptAnswer(), QStringLiteral("Cancel"));
 }

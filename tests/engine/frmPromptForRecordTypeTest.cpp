@@ -67,7 +67,7 @@ TEST_F(frmPromptForRecordTypeTest, OkAndDoubleClickAnswerTheChosenTypeAndMakeItT
 
     show({QStringLiteral("Full"), QStringLiteral("Outline")}, [](QListWidget& list, ui::Form&) {
         QListWidgetItem* full = list.item(0);
-        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(full).center());
+        enginetest::doubleClick(list, *full);
     });
     EXPECT_EQ(engine->SelectedRecordType(), QStringLiteral("Full"));
     EXPECT_EQ(engine->AppDefaultType(), QStringLiteral("Full"));
