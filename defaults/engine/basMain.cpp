@@ -10,6 +10,10 @@
 #include "platform/ui/WindowFunctions.h"
 #include "platform/vb/Error.h"
 
+#if QDL_WITH_TNCOMMON362
+#include "common/GlobalObjects.h"
+#endif
+
 namespace defaults::basMain {
 
 namespace {
@@ -35,7 +39,12 @@ int32_t SetTopMost(WId hwnd, bool flag)
 
 void PutWindowOnTop(ui::Form& form)
 {
+#if QDL_WITH_TNCOMMON362
+    TNCommon362::globalObject<TNCommon362::FormFunctions>()->PutWindowOnTop(&form);
+#else
+    // Built without the common library: the same topmost placement, done here.
     ui::setTopmost(form, true);
+#endif
 }
 
 std::shared_ptr<clsCreateNewRecord> CurrentObject()
