@@ -1,5 +1,6 @@
 #include "defaults/engine/fdlgCreateSelect.h"
 
+#include "defaults/engine/ControlPlacement.h"
 #include "defaults/engine/ListBox.h"
 #include "defaults/engine/RowSource.h"
 #include "defaults/engine/basMain.h"
@@ -9,7 +10,6 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/Timer.h"
-#include "platform/ui/Twips.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Conversions.h"
 
@@ -19,12 +19,6 @@
 namespace defaults {
 
 namespace {
-
-std::unique_ptr<fdlgCreateSelect>& slot()
-{
-    thread_local std::unique_ptr<fdlgCreateSelect> form;
-    return form;
-}
 
 constexpr int ReTopMilliseconds = 10000;
 
@@ -43,17 +37,14 @@ fdlgCreateSelect::fdlgCreateSelect()
 
     m_list->setObjectName(QStringLiteral("lstSelectMe"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setGeometry(ui::pixelsFromTwips(60), ui::pixelsFromTwips(60), ui::pixelsFromTwips(3255),
-                        ui::pixelsFromTwips(4740));
+    place(*m_list, 60, 60, 3255, 4740);
 
-    const int buttonTop = ui::pixelsFromTwips(4860);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setAutoDefault(false);
-    m_cmdOK->setGeometry(ui::pixelsFromTwips(60), buttonTop, ui::pixelsFromTwips(1215), ui::pixelsFromTwips(375));
+    place(*m_cmdOK, 60, 4860, 1215, 375);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(false);
-    m_cmdCancel->setGeometry(ui::pixelsFromTwips(2100), buttonTop, ui::pixelsFromTwips(1215),
-                             ui::pixelsFromTwips(375));
+    place(*m_cmdCancel, 2100, 4860, 1215, 375);
     setDefaultButton(m_cmdOK); // Enter chooses; Cancel is not the cancel button, so Esc does nothing
 
     // The timer runs only while the window is loaded.
@@ -75,18 +66,6 @@ fdlgCreateSelect::fdlgCreateSelect()
 }
 
 fdlgCreateSelect::~fdlgCreateSelect() = default;
-
-fdlgCreateSelect& fdlgCreateSelect::Default()
-{
-    if (!slot())
-        slot() = std::make_unique<fdlgCreateSelect>();
-    return *slot();
-}
-
-void fdlgCreateSelect::resetDefault()
-{
-    slot().reset();
-}
 
 QListWidget& fdlgCreateSelect::lstSelectMe()
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "defaults/engine/Predeclared.h"
+
 #include "platform/ui/Form.h"
 #include "platform/vb/Error.h"
 
@@ -20,15 +22,12 @@ namespace defaults {
 // the answer goes to the engine's current object (PromptAnswer): the chosen item, "Cancel", or
 // "Error" when the text or its query could not be read. Enter presses OK, Esc does nothing, and
 // every 10 seconds the window puts itself on top again.
-class fdlgCreateSelect : public ui::Form {
+class fdlgCreateSelect : public ui::Form, public Predeclared<fdlgCreateSelect> {
     Q_OBJECT
 public:
     fdlgCreateSelect();
     ~fdlgCreateSelect() override;
 
-    // This thread's window, made on first use and kept until resetDefault (for tests).
-    static fdlgCreateSelect& Default();
-    static void resetDefault();
 
     // Parses the text and fills the list; never fails. A text or query that cannot be read
     // leaves "Error" as the answer and the failure in RowSourceError().

@@ -1,31 +1,15 @@
 #include "defaults/engine/fdlgCreatingRecord.h"
 
+#include "defaults/engine/ControlPlacement.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 
-#include "platform/ui/Twips.h"
 #include "platform/vb/StepRunner.h"
 
 #include <QProgressBar>
 #include <QPushButton>
 
 namespace defaults {
-
-namespace {
-
-std::unique_ptr<fdlgCreatingRecord>& slot()
-{
-    thread_local std::unique_ptr<fdlgCreatingRecord> dialog;
-    return dialog;
-}
-
-void place(QWidget& control, double left, double top, double width, double height)
-{
-    control.setGeometry(ui::pixelsFromTwips(left), ui::pixelsFromTwips(top), ui::pixelsFromTwips(width),
-                        ui::pixelsFromTwips(height));
-}
-
-} // namespace
 
 fdlgCreatingRecord::fdlgCreatingRecord()
     : ui::Form(QStringLiteral("fdlgCreatingRecord")), m_progBar(new QProgressBar(this)),
@@ -52,18 +36,6 @@ fdlgCreatingRecord::fdlgCreatingRecord()
 }
 
 fdlgCreatingRecord::~fdlgCreatingRecord() = default;
-
-fdlgCreatingRecord& fdlgCreatingRecord::Default()
-{
-    if (!slot())
-        slot() = std::make_unique<fdlgCreatingRecord>();
-    return *slot();
-}
-
-void fdlgCreatingRecord::resetDefault()
-{
-    slot().reset();
-}
 
 void fdlgCreatingRecord::Form_Load()
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "defaults/engine/Predeclared.h"
+
 #include "platform/ui/Form.h"
 
 #include <QString>
@@ -11,15 +13,12 @@ namespace defaults {
 // "Creating Record...": the modal progress dialog that CreateRecord shows. Its load runs the
 // whole creation on the engine's current object and unloads it again, so showing it returns
 // when the creation has ended; the user never works with it, and Cancel and Esc do nothing.
-class fdlgCreatingRecord : public ui::Form {
+class fdlgCreatingRecord : public ui::Form, public Predeclared<fdlgCreatingRecord> {
     Q_OBJECT
 public:
     fdlgCreatingRecord();
     ~fdlgCreatingRecord() override;
 
-    // This thread's dialog, made on first use and kept until resetDefault (for tests).
-    static fdlgCreatingRecord& Default();
-    static void resetDefault();
 
     // The foreign key before the load, the creation's result after it.
     const QString& CreateRecord() const { return m_createRecord; }

@@ -1,25 +1,15 @@
 #include "defaults/engine/frmPromptForRecordType.h"
 
+#include "defaults/engine/ControlPlacement.h"
 #include "defaults/engine/ListBox.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 
-#include "platform/ui/Twips.h"
 
 #include <QListWidget>
 #include <QPushButton>
 
 namespace defaults {
-
-namespace {
-
-std::unique_ptr<frmPromptForRecordType>& slot()
-{
-    thread_local std::unique_ptr<frmPromptForRecordType> form;
-    return form;
-}
-
-} // namespace
 
 frmPromptForRecordType::frmPromptForRecordType()
     : ui::Form(QStringLiteral("frmPromptForRecordType")), m_list(new QListWidget(this)),
@@ -34,17 +24,14 @@ frmPromptForRecordType::frmPromptForRecordType()
 
     m_list->setObjectName(QStringLiteral("lstRecordTypes"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setGeometry(ui::pixelsFromTwips(120), ui::pixelsFromTwips(120), ui::pixelsFromTwips(2655),
-                        ui::pixelsFromTwips(2205));
+    place(*m_list, 120, 120, 2655, 2205);
 
-    const int buttonTop = ui::pixelsFromTwips(2460);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setAutoDefault(false);
-    m_cmdOK->setGeometry(ui::pixelsFromTwips(120), buttonTop, ui::pixelsFromTwips(1215), ui::pixelsFromTwips(375));
+    place(*m_cmdOK, 120, 2460, 1215, 375);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(false);
-    m_cmdCancel->setGeometry(ui::pixelsFromTwips(1560), buttonTop, ui::pixelsFromTwips(1215),
-                             ui::pixelsFromTwips(375));
+    place(*m_cmdCancel, 1560, 2460, 1215, 375);
     setCancelButton(m_cmdCancel);
 
     connect(m_cmdOK, &QPushButton::clicked, this,
@@ -57,18 +44,6 @@ frmPromptForRecordType::frmPromptForRecordType()
 }
 
 frmPromptForRecordType::~frmPromptForRecordType() = default;
-
-frmPromptForRecordType& frmPromptForRecordType::Default()
-{
-    if (!slot())
-        slot() = std::make_unique<frmPromptForRecordType>();
-    return *slot();
-}
-
-void frmPromptForRecordType::resetDefault()
-{
-    slot().reset();
-}
 
 QListWidget& frmPromptForRecordType::lstRecordTypes()
 {

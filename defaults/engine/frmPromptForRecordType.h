@@ -1,4 +1,6 @@
 #pragma once
+#include "defaults/engine/Predeclared.h"
+
 #include "platform/ui/Form.h"
 
 class QListWidget;
@@ -10,15 +12,12 @@ namespace defaults {
 // when the client named none. The answer goes to the engine's current object
 // (SelectedRecordType): the chosen type, "" for OK without a choice, "0000" for Cancel or Esc.
 // Enter does nothing; there is no other way to close it.
-class frmPromptForRecordType : public ui::Form {
+class frmPromptForRecordType : public ui::Form, public Predeclared<frmPromptForRecordType> {
     Q_OBJECT
 public:
     frmPromptForRecordType();
     ~frmPromptForRecordType() override;
 
-    // This thread's window, made on first use and kept until resetDefault (for tests).
-    static frmPromptForRecordType& Default();
-    static void resetDefault();
 
     // The list of record types, unsorted. Touching it loads the window.
     QListWidget& lstRecordTypes();
