@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+
+#include <string>
+
+namespace defaults {
+
+// The engine's trace file "debug.txt". It lives in the component's folder, as clients expect;
+// a library folder is usually read-only on Linux, so when that folder cannot be written the
+// file goes to this system's per-user data folder ($XDG_DATA_HOME/quorvane) instead.
+//
+// Each message is one record as VB's Write # wrote it: a double quote, the message unchanged
+// (inner quotes and line breaks included), a double quote, CR LF; UTF-8.
+//
+// The file is shared by every engine object of the process: each record is appended under a
+// lock with the file opened and closed around it, so two objects tracing at once interleave
+// lines but never lose them, and one object switching its trace off closes nothing for another.
+//
+// Nothing here fails: a trace that cannot be written is skipped, since a trace must never be
+// the reason a record is not created.
+class DebugLog {
+public:
+    static constexpr const char* FileName = "debug.txt";
+
+    // The folder the file is written in, and the file's full path.
+    static std::string folder();
+    static std::string path();
+
+    // Deletes the file; a file that is not there or cannot be deleted is left alone.
+    static void remove();
+
+    // Appends one record; false when the file could not be opened or written.
+    static bool append(const QString& message);
+
+    // Tests point the file into their own folder; an empty folder goes back to the normal place.
+    static void setFolderForTests(const std::string& folder);
+};
+
+} // namespace defaults

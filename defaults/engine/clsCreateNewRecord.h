@@ -1,0 +1,116 @@
+#pragma once
+#include "defaults/engine/DBTypes.h"
+
+#include "platform/com/Object.h"
+#include "platform/vb/Error.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace ado {
+class Connection;
+}
+
+namespace defaults {
+
+class fdlgCreatingRecord;
+
+// Creates one record in an application's table with every configured field filled from its
+// default (qsysDefaultsMain). The client sets AppCode, DBOwner, DBType and an open DBConnection,
+// optionally names the record type, and calls CreateRecord, which answers the new record's key,
+// "" (created, but its key column got no value), "Err", "NoPerms" or "False" (cancelled), or
+// raises the failure of the creation (number + 0x80040000, source "qdlDefaults.CreateRecord.…").
+//
+// ProgID "qdlDefaults362.clsCreateNewRecord"; every member below the COM line is also callable
+// late-bound by name. A new object becomes the engine's current object on its thread, through
+// which the engine's dialogs report their answers.
+class clsCreateNewRecord final : public com::Object {
+public:
+    static constexpr const char* ProgId = "qdlDefaults362.clsCreateNewRecord";
+    static constexpr const char* ClassId = "{9BF1B0A5-FEC5-4616-8ED7-E31D642D7471}";
+
+    // A new object, made the current object of this thread.
+    static std::shared_ptr<clsCreateNewRecord> create();
+    clsCreateNewRecord();
+    ~clsCreateNewRecord() override;
+
+    QString typeName() const override { return QStringLiteral("clsCreateNewRecord"); }
+    const com::MemberTable& members() const override;
+
+    // The title of the engine's message boxes.
+    static QString ComponentTitle() { return QStringLiteral("qdlDefaults362"); }
+
+    // --- _clsCreateNewRecord, in slot order ---
+    QString AppCode() const { return m_appCode; }
+    void setAppCode(const QString& value) { m_appCode = value; }
+    // The held connection; when none is held, a new unopened one is made and held, for the
+    // client to open.
+    std::shared_ptr<ado::Connection> DBConnection();
+    // Holds the connection without opening or closing it; null lets go of the held one.
+    void setDBConnection(std::shared_ptr<ado::Connection> connection);
+    int32_t DBType() const { return m_dbType; }
+    void setDBType(int32_t value) { m_dbType = value; }
+    QString AppDefaultType() const { return m_appDefaultType; }
+    void setAppDefaultType(const QString& value) { m_appDefaultType = value; }
+    // Shows the progress dialog, whose load runs the creation, and raises the creation's
+    // stored failure once the dialog has closed. One creation at a time per thread.
+    QString CreateRecord(QString& ForeignKey);
+    QString CreateRecord();
+    QString DatabaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& value) { m_databaseName = value; }
+    QString DBOwner() const { return m_dbOwner; }
+    void setDBOwner(const QString& value) { m_dbOwner = value; }
+    QString DefaultType() const { return m_defaultType; }
+    void setDefaultType(const QString& value) { m_defaultType = value; }
+    bool DebugMode() const { return m_debugMode; }
+    void setDebugMode(bool value) { m_debugMode = value; }
+
+    // --- Friend members: the engine's own code and dialogs only ---
+
+    // The record-type prompt's last answer; "0000" (cancelled) changes nothing else, any other
+    // answer, "" included, also becomes AppDefaultType.
+    QString SelectedRecordType() const { return m_selectedRecordType; }
+    void setSelectedRecordType(const QString& value);
+    // The pick list's answer: an item, "Cancel" (stored so in any letter case), or "Error".
+    QString PromptAnswer() const { return m_promptAnswer; }
+    void setPromptAnswer(const QString& value);
+    // The failure of the last creation; number 0 when there was none.
+    const vb::Error& StoredError() const { return m_storedError; }
+
+    // The creation itself, run by the progress dialog's load on the current object.
+    QString RealCreateRecord(QString& ForeignKey);
+
+    // Appends one line to the trace while DebugMode is on; never fails.
+    void WriteDebugLog(const QString& message);
+
+private:
+    // Asks for the record type once; false when the user cancelled.
+    bool promptForRecordType();
+    // A table of the engine's statements, named with DBOwner when there is one.
+    QString table(const ado::Connection& on, const QString& name) const;
+    void takeErrorPath(const vb::Error& caught);
+    QString commitStep(const QString& result);
+    void reTop(fdlgCreatingRecord& progress);
+
+    QString m_appCode;
+    std::shared_ptr<ado::Connection> m_connection;
+    int32_t m_dbType = 0;
+    QString m_appDefaultType;
+    QString m_selectedRecordType;
+    QString m_promptAnswer;
+    QString m_databaseName;
+    QString m_dbOwner;
+    QString m_defaultType;
+    vb::Error m_storedError{0};
+    bool m_debugMode = false;
+    bool m_logOpen = false;
+    // Set when the progress dialog's load has started the creation.
+    bool m_creationRan = false;
+    // The configured field most recently handled, named in a failure's description.
+    QString m_currentField;
+};
+
+} // namespace defaults

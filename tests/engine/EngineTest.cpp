@@ -1,0 +1,83 @@
+#include "EngineTest.h"
+
+#include "defaults/engine/DebugLog.h"
+#include "defaults/engine/basMain.h"
+
+#include "platform/ado/Connection.h"
+
+#include <QListWidget>
+#include <QProcess>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+namespace enginetest {
+
+EngineTest::EngineTest()
+{
+    std::filesystem::create_directories(logFolder());
+    defaults::DebugLog::setFolderForTests(logFolder().string());
+    defaults::basMain::resetThread();
+}
+
+EngineTest::~EngineTest()
+{
+    defaults::basMain::resetThread();
+    defaults::DebugLog::setFolderForTests({});
+}
+
+std::string EngineTest::logBytes() const
+{
+    std::ifstream in(logFile(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+QString EngineTest::connectionString() const
+{
+    return QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(databaseFile().string());
+}
+
+std::shared_ptr<ado::Connection> EngineTest::database()
+{
+    if (!m_database) {
+        QProcess create;
+        create.start(QStringLiteral(ENGINE_SOURCE_DIR "/db/create-sqlite"),
+                     {QStringLiteral("--empty"), QString::fromStdString(databaseFile().string())});
+        if (!create.waitForFinished(60000) || create.exitStatus() != QProcess::NormalExit || create.exitCode() != 0)
+            ADD_FAILURE() << "could not create " << databaseFile() << ": " << create.readAllStandardError().toStdString();
+        m_database = ado::Connection::create();
+        m_database->Open(connectionString());
+    }
+    return m_database;
+}
+
+void EngineTest::addDefault(const QString& appCode, const QString& recordType, const QString& field, int kind,
+                            const QString& value)
+{
+    database()->Execute(QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
+                                       "DefaultType, DefaultValue) VALUES (?, ?, 'Applications', ?, ?, ?)"),
+                        {appCode, recordType, field, static_cast<int32_t>(kind), value});
+}
+
+void doubleClick(QListWidget& list, QListWidgetItem& item)
+{
+    const QPoint at = list.visualItemRect(&item).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+}
+
+vb::Error raisedBy(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const vb::Error& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error was raised";
+    return vb::Error(0);
+}
+
+} // namespace enginetest
