@@ -11,12 +11,14 @@
 #include "platform/com/LibraryRegistration.h"
 #include "platform/vb/Error.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -132,11 +134,21 @@ int runScript(const Script& script)
     return code;
 }
 
+// A component may show windows (a progress dialog, a prompt): that needs a GUI application,
+// which can only be made where there is a window system to reach.
+bool windowSystemAvailable()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
+        || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = windowSystemAvailable()
+        ? std::make_unique<QApplication>(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 
