@@ -20,18 +20,6 @@ constexpr HRESULT kNameTooLong = static_cast<HRESULT>(0x800700CE); // ERROR_FILE
 
 thread_local std::map<int, std::string> t_overrides;
 
-std::string homeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return "/";
-}
-
 // An XDG base directory: the variable when it holds an absolute path, else the default
 // below the home folder.
 std::string xdgBase(const char* variable, const char* homeDefault)
