@@ -70,6 +70,57 @@ void Recordset::Open(const QString& source, const QString& connectionString, int
     m_ownsConnection = true;
 }
 
+void Recordset::setCursorType(int32_t cursorType)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_cursorType = cursorType == adOpenUnspecified ? adOpenForwardOnly : cursorType;
+}
+
+void Recordset::setLockType(int32_t lockType)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_lockType = lockType == adLockUnspecified ? adLockReadOnly : lockType;
+}
+
+void Recordset::setSource(const QString& source)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_source = source;
+}
+
+void Recordset::setActiveConnection(std::shared_ptr<Connection> connection)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_connection = std::move(connection);
+    m_ownsConnection = false;
+    m_connectionString.clear();
+}
+
+void Recordset::setActiveConnection(const QString& connectionString)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_connection.reset();
+    m_ownsConnection = false;
+    m_connectionString = connectionString;
+}
+
+void Recordset::Open()
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    if (m_connection && !m_ownsConnection)
+        Open(m_source, m_connection, m_cursorType, m_lockType);
+    else if (!m_connectionString.isEmpty())
+        Open(m_source, m_connectionString, m_cursorType, m_lockType);
+    else
+        raise(err::ConnectionUnusable);
+}
+
 void Recordset::openOn(const QString& source, const std::shared_ptr<Connection>& connection, int32_t cursorType,
                        int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters)
 {

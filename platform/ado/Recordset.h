@@ -2,7 +2,7 @@
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/ResultSet.h"
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -34,11 +34,17 @@ enum EditModeEnum : int32_t {
 // row back to its table through the table's primary key, and only when the row still holds
 // what was read (optimistic locking); a row that another connection changed meanwhile is
 // refused with the provider's "row changed" error, 0x80040E38.
-class Recordset final : public vb::Object, public std::enable_shared_from_this<Recordset> {
+class Recordset final : public com::Object {
 public:
     static std::shared_ptr<Recordset> create();
     ~Recordset() override;
     QString typeName() const override { return QStringLiteral("Recordset"); }
+    const com::MemberTable& members() const override;
+
+    std::shared_ptr<Recordset> shared_from_this()
+    {
+        return std::static_pointer_cast<Recordset>(com::Object::shared_from_this());
+    }
 
     // Opens on a statement, or on a table named by itself (adCmdTable, or a lone name),
     // over an open connection or over a private connection of its own made from a connection
@@ -76,6 +82,17 @@ public:
     QString Source() const { return m_source; }
     std::shared_ptr<Connection> ActiveConnection() const { return m_connection; }
 
+    // What a client may set before opening, as in ADO: an Open that leaves these out uses
+    // them. A connection string gives the recordset a private connection when it opens.
+    // Error 3705 while open.
+    void setCursorType(int32_t cursorType);
+    void setLockType(int32_t lockType);
+    void setSource(const QString& source);
+    void setActiveConnection(std::shared_ptr<Connection> connection);
+    void setActiveConnection(const QString& connectionString);
+    // Opens with the properties set before.
+    void Open();
+
     // A recordset over a statement's result, as Connection.Execute gives it.
     static std::shared_ptr<Recordset> fromResult(const std::shared_ptr<Connection>& connection, const QString& source,
                                                  ResultSet result);
@@ -111,6 +128,7 @@ private:
 
     std::shared_ptr<Connection> m_connection;
     bool m_ownsConnection = false;
+    QString m_connectionString;  // set before opening, for a private connection
     QString m_source;
     int32_t m_state = adStateClosed;
     int32_t m_cursorType = adOpenForwardOnly;
