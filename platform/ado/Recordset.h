@@ -94,12 +94,20 @@ public:
     void Open();
 
     // A recordset over a statement's result, as Connection.Execute gives it.
-    static std::shared_ptr<Recordset> fromResult(const std::shared_ptr<Connection>& connection, const QString& source,
+    static std::shared_ptr<Recordset> fromResult(std::shared_ptr<Connection> connection, const QString& source,
                                                  ResultSet result);
 
 private:
     friend class Field;
-    Recordset() = default;
+    // Only create() makes recordsets, in one allocation with their count.
+    struct Made {
+        explicit Made() = default;
+    };
+
+public:
+    explicit Recordset(Made) {}
+
+private:
 
     void openOn(const QString& source, const std::shared_ptr<Connection>& connection, int32_t cursorType,
                 int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters);
@@ -110,6 +118,9 @@ private:
     bool hasCurrentRow() const;
     void settleEdit();
     int32_t firstLiveRow(int32_t from, int step) const;
+    bool isDeleted(int32_t row) const;
+    // The value a field was given and the row has not had written yet, if any.
+    const std::optional<vb::Variant>& pendingValue(size_t index) const;
 
     QString baseTable() const;
     QStringList keyColumns(const QString& table);
@@ -134,12 +145,12 @@ private:
     int32_t m_cursorType = adOpenForwardOnly;
     int32_t m_lockType = adLockReadOnly;
 
-    std::vector<FieldInfo> m_info;
+    FieldList m_info;
     std::vector<std::vector<QVariant>> m_rows;
-    std::vector<bool> m_deleted;
+    std::vector<bool> m_deleted;  // empty until a row is deleted
     int32_t m_position = -1;  // -1: before the first row (BOF); rows.size(): after the last (EOF)
     int32_t m_editMode = adEditNone;
-    std::vector<std::optional<vb::Variant>> m_pending;
+    std::vector<std::optional<vb::Variant>> m_pending;  // empty until a field is given a value
     std::optional<QStringList> m_keyColumns;
     ado::Fields m_fields;
 };

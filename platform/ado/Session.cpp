@@ -77,11 +77,20 @@ void typeFromValues(FieldInfo& field, const std::vector<std::vector<QVariant>>& 
     field.type = FieldType{adVarChar, std::max(longest, 1), 255, 255};
 }
 
+bool changesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"ALTER", "CREATE", "DROP"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 void typeExpressions(ResultSet& result)
 {
     for (size_t i = 0; i < result.fields.size(); ++i)
         if (!result.fields[i].typeKnown)
-            typeFromValues(result.fields[i], result.rows, i);
+            typeFromValues(result.fields.edit()[i], result.rows, i);
 }
 
 } // namespace
@@ -200,16 +209,16 @@ ResultSet Session::run(const QString& sql, const std::vector<vb::Variant>& param
 {
     if (isBlank(sql))
         raise(err::ArgumentsWrong, QStringLiteral("Command text was not set for the command object."));
-    ResultSet result;
     if (m_native) {
-        result = m_native->run(sql, parameters, wantInsertId);
-    } else {
-        std::vector<QVariant> bound;
-        bound.reserve(parameters.size());
-        for (const vb::Variant& p : parameters)
-            bound.push_back(toBindValue(p, false));
-        result = runThroughQtSql(sql, bound, wantInsertId);
+        ResultSet result = m_native->run(sql, parameters, wantInsertId);
+        typeExpressions(result);
+        return result;
     }
+    std::vector<QVariant> bound;
+    bound.reserve(parameters.size());
+    for (const vb::Variant& p : parameters)
+        bound.push_back(toBindValue(p, false));
+    ResultSet result = runThroughQtSql(sql, bound, wantInsertId);
     typeExpressions(result);
     return result;
 }
@@ -229,9 +238,16 @@ ResultSet Session::runThroughQtSql(const QString& text, const std::vector<QVaria
     const QString sql = m_dialect->isSqlite() ? SqliteCatalogue::rewriteFunctions(text) : text;
     Prepared& statement = prepared(sql);
     QSqlQuery& q = *statement.query;
+    const bool odbc = m_target.backend == ConnectionTarget::Backend::Odbc;
+    // A kept query still holds the values of its last run: a ? mark without a value of this
+    // run would silently take the last one.
+    const int marks = odbc ? OdbcNative::parameterCount(q) : -1;
+    if (marks >= 0 && boundValues.size() < static_cast<size_t>(marks))
+        raise(err::ParameterMissing);
+    if (marks >= 0 && boundValues.size() > static_cast<size_t>(marks))
+        raise(err::ArgumentsWrong);
     for (size_t i = 0; i < boundValues.size(); ++i)
         q.bindValue(static_cast<int>(i), boundValues[i]);
-    const bool odbc = m_target.backend == ConnectionTarget::Backend::Odbc;
     if (odbc)
         OdbcNative::setQueryTimeout(q, m_commandTimeout);
     if (!q.exec()) {
@@ -258,7 +274,7 @@ ResultSet Session::runThroughQtSql(const QString& text, const std::vector<QVaria
             throw error;
         }
         if (odbc && m_dialect->isSqlite())
-            completeSqliteDescriptions(result.fields);
+            completeSqliteDescriptions(result.fields.edit());
     } else {
         result.rowsAffected = q.numRowsAffected();
         if (wantInsertId && m_dialect->isSqlite()) {
@@ -271,6 +287,10 @@ ResultSet Session::runThroughQtSql(const QString& text, const std::vector<QVaria
     }
     // Release the cursor: an unfinished statement would keep the connection busy.
     q.finish();
+    // Drivers describe a kept statement's columns once (the SQLite ODBC driver does): after a
+    // change of the schema they would go on showing the old ones.
+    if (changesSchema(sql))
+        m_statements.clear();
     return result;
 }
 

@@ -15,7 +15,7 @@ namespace ado {
 
 namespace {
 
-constexpr qsizetype maxPreparedStatements = 64;
+constexpr size_t maxPreparedStatements = 64;
 
 // Leaves a statement ready for its next run whatever happens while it runs: reset, and no
 // value of this run kept bound (text is bound without a copy).
@@ -71,8 +71,9 @@ SqliteStatements::~SqliteStatements()
 
 void SqliteStatements::finalizeAll()
 {
-    for (Statement& s : m_statements)
-        sqlite3_finalize(s.handle);
+    m_recent = {};
+    for (auto& [text, statement] : m_statements)
+        sqlite3_finalize(statement.handle);
     m_statements.clear();
 }
 
@@ -83,9 +84,18 @@ void SqliteStatements::fail()
 
 SqliteStatements::Statement& SqliteStatements::prepared(const QString& sql)
 {
+    for (const Recent& recent : m_recent)
+        if (recent.statement && recent.key.constData() == sql.constData() && recent.key.size() == sql.size())
+            return *recent.statement;
     auto it = m_statements.find(sql);
-    if (it != m_statements.end())
-        return *it;
+    if (it == m_statements.end())
+        it = prepare(sql);
+    m_recent[m_nextRecent++ % m_recent.size()] = Recent{sql, &it->second};
+    return it->second;
+}
+
+std::unordered_map<QString, SqliteStatements::Statement>::iterator SqliteStatements::prepare(const QString& sql)
+{
     if (m_statements.size() >= maxPreparedStatements)
         finalizeAll();
     const QString text = SqliteCatalogue::rewriteFunctions(sql);
@@ -104,7 +114,7 @@ SqliteStatements::Statement& SqliteStatements::prepared(const QString& sql)
         sqlite3_finalize(handle);
         throw providerError(QStringLiteral("Unable to execute multiple statements at a time"));
     }
-    return *m_statements.insert(sql, Statement{handle, {}, -1});
+    return m_statements.emplace(sql, Statement{handle, {}, -1}).first;
 }
 
 void SqliteStatements::bind(sqlite3_stmt* statement, int index, const vb::Variant& value)

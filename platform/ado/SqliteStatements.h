@@ -2,11 +2,12 @@
 #include "platform/ado/ResultSet.h"
 #include "platform/vb/Variant.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <span>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -37,11 +38,12 @@ public:
 private:
     struct Statement {
         sqlite3_stmt* handle = nullptr;
-        std::vector<FieldInfo> fields;
+        FieldList fields;
         int preparations = -1;  // SQLite prepares a statement again after a change of the schema
     };
 
     Statement& prepared(const QString& sql);
+    std::unordered_map<QString, Statement>::iterator prepare(const QString& sql);
     template <class Value>
     ResultSet runPrepared(const QString& sql, std::span<const Value> values, bool wantInsertId);
     void bind(sqlite3_stmt* statement, int index, const vb::Variant& value);
@@ -51,7 +53,16 @@ private:
 
     sqlite3* m_db;
     QString m_secret;
-    QHash<QString, Statement> m_statements;
+    std::unordered_map<QString, Statement> m_statements;
+    // The last statements run, found again by the text's own storage without hashing it:
+    // callers run the same few texts over and over. The key copy keeps that storage alive,
+    // so equal storage means equal text.
+    struct Recent {
+        QString key;
+        Statement* statement = nullptr;
+    };
+    std::array<Recent, 4> m_recent;
+    size_t m_nextRecent = 0;
 };
 
 } // namespace ado
