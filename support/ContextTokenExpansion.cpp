@@ -1,11 +1,15 @@
 #include "support/ContextTokenExpansion.h"
 
+#include "support/tDefaultTokenResolver.h"
+#include "support/tReturningTextExpander.h"
+
 namespace bn {
 
-// No token resolver is linked into the library yet: every text comes back as it was.
-std::string ExpandContextTokens(const std::string& text, iCallContext&)
+std::string ExpandContextTokens(const std::string& text, iCallContext& context)
 {
-    return text;
+    tReturningTextExpander<std::string> expander(text);
+    tDefaultTokenResolver<std::string> resolver;
+    return expander.GetExpandedText(resolver, &context);
 }
 
 } // namespace bn

@@ -2,7 +2,7 @@
 // SQLite C API. Prints both times and their ratio; the layer's target is within 1.5 times raw
 // SQLite. Two passes: every statement committed on its own, as the system's statements run,
 // and all of them inside one transaction, which shows the layer's own cost per statement.
-// Usage: ado_bench [round trips]   (run it from an optimised build)
+// Usage: ado_bench [round trips [rounds]]   (run it from an optimised build)
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,32 @@ constexpr const char* insertRow = "INSERT INTO Bench (Id, Name, Amount) VALUES (
 constexpr const char* readRow = "SELECT Id, Name, Amount FROM Bench WHERE Id = ?";
 
 using Clock = std::chrono::steady_clock;
+
+// Wall time, and the processor time the process used: on a busy machine the wall time also
+// counts the time spent waiting for a processor, the processor time does not.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+class Stopwatch {
+public:
+    Timing elapsed() const
+    {
+        return {std::chrono::duration<double>(Clock::now() - m_wall).count(), processSeconds() - m_cpu};
+    }
+
+private:
+    Clock::time_point m_wall = Clock::now();
+    double m_cpu = processSeconds();
+};
 
 void check(int rc, sqlite3* db, int expected = SQLITE_OK)
 {
@@ -47,7 +74,7 @@ sqlite3* openRaw(const std::string& file)
     return db;
 }
 
-double rawRoundTrips(const std::string& file, int count, bool oneTransaction)
+Timing rawRoundTrips(const std::string& file, int count, bool oneTransaction)
 {
     sqlite3* db = openRaw(file);
     check(sqlite3_exec(db, createTable, nullptr, nullptr, nullptr), db);
@@ -56,7 +83,7 @@ double rawRoundTrips(const std::string& file, int count, bool oneTransaction)
     check(sqlite3_prepare_v2(db, insertRow, -1, &insert, nullptr), db);
     check(sqlite3_prepare_v2(db, readRow, -1, &read, nullptr), db);
     double checksum = 0;
-    const auto start = Clock::now();
+    const Stopwatch stopwatch;
     if (oneTransaction)
         check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     for (int i = 1; i <= count; ++i) {
@@ -77,16 +104,16 @@ double rawRoundTrips(const std::string& file, int count, bool oneTransaction)
     }
     if (oneTransaction)
         check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Timing timing = stopwatch.elapsed();
     sqlite3_finalize(insert);
     sqlite3_finalize(read);
     sqlite3_close(db);
     if (checksum < 0)
         std::printf("impossible checksum\n");
-    return seconds;
+    return timing;
 }
 
-double layerRoundTrips(const std::string& file, int count, bool oneTransaction)
+Timing layerRoundTrips(const std::string& file, int count, bool oneTransaction)
 {
     {
         sqlite3* db = openRaw(file);
@@ -98,7 +125,7 @@ double layerRoundTrips(const std::string& file, int count, bool oneTransaction)
     const QString insert = QString::fromLatin1(insertRow);
     const QString read = QString::fromLatin1(readRow);
     double checksum = 0;
-    const auto start = Clock::now();
+    const Stopwatch stopwatch;
     if (oneTransaction)
         c->BeginTrans();
     for (int i = 1; i <= count; ++i) {
@@ -110,10 +137,17 @@ double layerRoundTrips(const std::string& file, int count, bool oneTransaction)
     }
     if (oneTransaction)
         c->CommitTrans();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const Timing timing = stopwatch.elapsed();
     if (checksum < 0)
         std::printf("impossible checksum\n");
-    return seconds;
+    return timing;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
@@ -122,6 +156,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     char pattern[] = "/tmp/ado-bench-XXXXXX";
     const char* folder = mkdtemp(pattern);
     if (!folder) {
@@ -131,20 +166,33 @@ int main(int argc, char** argv)
     const std::filesystem::path dir(folder);
     int status = 0;
     try {
-        // One warm-up pass each, then the measured passes.
+        // One warm-up pass each, then the measured rounds: raw and layer in turn, each on a new
+        // file, so that a change of the machine's speed meets both alike. The medians are printed.
         rawRoundTrips((dir / "warm-raw.sqlite3").string(), count / 10 + 1, true);
         layerRoundTrips((dir / "warm-layer.sqlite3").string(), count / 10 + 1, true);
-        int pass = 0;
+        int file = 0;
         for (const bool oneTransaction : {false, true}) {
             const int n = oneTransaction ? count : std::max(1, count / 20);
-            const std::string suffix = std::to_string(++pass) + ".sqlite3";
-            const double raw = rawRoundTrips((dir / ("raw" + suffix)).string(), n, oneTransaction);
-            const double layer = layerRoundTrips((dir / ("layer" + suffix)).string(), n, oneTransaction);
-            std::printf("%d insert-and-read round trips, %s\n", n,
-                        oneTransaction ? "all in one transaction" : "each statement committed");
-            std::printf("  raw SQLite C API: %8.3f s  (%7.1f us per round trip)\n", raw, raw * 1e6 / n);
-            std::printf("  data layer:       %8.3f s  (%7.1f us per round trip)\n", layer, layer * 1e6 / n);
-            std::printf("  ratio layer/raw:  %8.2f  (target 1.50 or less)\n", layer / raw);
+            std::vector<double> raws, layers, wallRatios, cpuRatios;
+            for (int round = 0; round < rounds; ++round) {
+                const std::string suffix = std::to_string(++file) + ".sqlite3";
+                const Timing raw = rawRoundTrips((dir / ("raw" + suffix)).string(), n, oneTransaction);
+                const Timing layer = layerRoundTrips((dir / ("layer" + suffix)).string(), n, oneTransaction);
+                raws.push_back(raw.wall);
+                layers.push_back(layer.wall);
+                wallRatios.push_back(layer.wall / raw.wall);
+                cpuRatios.push_back(layer.cpu / raw.cpu);
+            }
+            const double raw = median(raws);
+            const double layer = median(layers);
+            std::printf("%d insert-and-read round trips, %s (median of %d rounds)\n", n,
+                        oneTransaction ? "all in one transaction" : "each statement committed", rounds);
+            std::printf("  raw SQLite C API:     %8.3f s  (%7.1f us per round trip)\n", raw, raw * 1e6 / n);
+            std::printf("  data layer:           %8.3f s  (%7.1f us per round trip)\n", layer, layer * 1e6 / n);
+            std::printf("  ratio layer/raw:      %8.2f  (rounds %.2f to %.2f; target 1.50 or less)\n",
+                        median(wallRatios), *std::min_element(wallRatios.begin(), wallRatios.end()),
+                        *std::max_element(wallRatios.begin(), wallRatios.end()));
+            std::printf("  processor time ratio: %8.2f\n", median(cpuRatios));
         }
     } catch (const vb::Error& e) {
         std::fprintf(stderr, "ado_bench: %s\n", e.what());

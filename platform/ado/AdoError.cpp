@@ -28,6 +28,8 @@ QString adoDescription(int32_t number)
         return QStringLiteral("Cannot start more transactions on this session.");
     case err::NoTransaction:
         return QStringLiteral("No transaction is active.");
+    case err::ParameterMissing:
+        return QStringLiteral("No value given for one or more required parameters.");
     default:
         return vb::standardDescription(number);
     }
@@ -124,6 +126,11 @@ vb::Error providerError(const QSqlError& error, const QString& sqlState, const Q
     QString message = error.databaseText().trimmed();
     if (message.isEmpty())
         message = error.driverText().trimmed();
+    return providerError(message, sqlState, secret);
+}
+
+vb::Error providerError(const QString& message, const QString& sqlState, const QString& secret)
+{
     const int32_t number = classifyProviderFailure(message, sqlState);
     QString description = plainMessage(message);
     if (description.isEmpty())

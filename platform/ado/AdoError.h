@@ -28,6 +28,7 @@ constexpr int32_t IntegrityViolation = static_cast<int32_t>(0x80040E2Fu);
 constexpr int32_t RowChanged = static_cast<int32_t>(0x80040E38u);        // optimistic update lost a race
 constexpr int32_t TransactionExists = static_cast<int32_t>(0x8004D013u); // nested BeginTrans
 constexpr int32_t NoTransaction = static_cast<int32_t>(0x8004D00Eu);     // commit or rollback without one
+constexpr int32_t ParameterMissing = static_cast<int32_t>(0x80040E10u);  // fewer values than ? marks
 } // namespace err
 
 // The source that errors of this layer carry, as ADO's did.
@@ -45,6 +46,8 @@ inline const QString& errorSource()
 // gives one. The description is the database's message; `secret`, when not empty, is blanked
 // out of it so that a password never travels in an error text.
 vb::Error providerError(const QSqlError& error, const QString& sqlState = {}, const QString& secret = {});
+// The same for a database message read from the database itself.
+vb::Error providerError(const QString& message, const QString& sqlState = {}, const QString& secret = {});
 
 // The provider HRESULT for a database message and SQLSTATE (empty when the backend has none).
 int32_t classifyProviderFailure(const QString& message, const QString& sqlState);

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -14,10 +14,11 @@ class Recordset;
 
 // An ADO command: a statement with ? parameters run on a connection. Values travel as bound
 // parameters, never inside the statement's text (text binds as wide characters on ODBC).
-class Command final : public vb::Object {
+class Command final : public com::Object {
 public:
     static std::shared_ptr<Command> create();
     QString typeName() const override { return QStringLiteral("Command"); }
+    const com::MemberTable& members() const override;
 
     std::shared_ptr<Connection> ActiveConnection() const { return m_connection; }
     void setActiveConnection(std::shared_ptr<Connection> connection) { m_connection = std::move(connection); }

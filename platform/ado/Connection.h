@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/ConnectionTarget.h"
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -20,11 +20,23 @@ class Session;
 // in) and is opened from an ADO connection string. Each open connection is a database session
 // of its own; a sibling made with openSibling() is another session to the same database, made
 // from the parameters in memory, so that no password is read back from text.
-class Connection final : public vb::Object, public std::enable_shared_from_this<Connection> {
+// Late-bound clients reach the same members by their ADO names (ConnectionString, Open,
+// Execute, ...), so a connection can travel between components as an object.
+class Connection final : public com::Object {
 public:
     static std::shared_ptr<Connection> create();
     ~Connection() override;
     QString typeName() const override { return QStringLiteral("Connection"); }
+    const com::MemberTable& members() const override;
+
+    std::shared_ptr<Connection> shared_from_this()
+    {
+        return std::static_pointer_cast<Connection>(com::Object::shared_from_this());
+    }
+    std::shared_ptr<const Connection> shared_from_this() const
+    {
+        return std::static_pointer_cast<const Connection>(com::Object::shared_from_this());
+    }
 
     // As ADO gives it back: after opening, without the password unless the string asks to
     // keep it (Persist Security Info=True).

@@ -9,7 +9,7 @@ namespace {
 [[noreturn]] void malformed()
 {
     raise(err::Unspecified,
-          QStringLiteral("Format of the initialization string does not conform to the OLE DB specification."));
+          QStringLiteral("Format of the initialization string is not valid."));
 }
 
 bool isSpace(QChar c)

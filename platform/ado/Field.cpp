@@ -1,12 +1,22 @@
 #include "platform/ado/Field.h"
 
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
 
 namespace ado {
 
 const FieldInfo& Field::info() const
 {
+    if (static_cast<size_t>(m_index) >= m_owner->m_info.size())
+        raise(err::ObjectClosed);
     return m_owner->m_info[m_index];
+}
+
+std::shared_ptr<Field> Field::detached() const
+{
+    auto field = std::make_shared<Field>(*this);
+    field->m_recordset = m_owner->shared_from_this();
+    return field;
 }
 
 const QString& Field::Name() const
@@ -16,16 +26,19 @@ const QString& Field::Name() const
 
 vb::Variant Field::Value() const
 {
+    info();
     return m_owner->fieldValue(m_index);
 }
 
 void Field::setValue(const vb::Variant& value)
 {
+    info();
     m_owner->setFieldValue(m_index, value);
 }
 
 vb::Variant Field::OriginalValue() const
 {
+    info();
     return m_owner->fieldOriginalValue(m_index);
 }
 
@@ -41,6 +54,7 @@ int32_t Field::DefinedSize() const
 
 int32_t Field::ActualSize() const
 {
+    info();
     return m_owner->fieldActualSize(m_index);
 }
 

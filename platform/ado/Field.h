@@ -1,18 +1,24 @@
 #pragma once
 #include "platform/ado/FieldInfo.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace ado {
 
 class Recordset;
 
-// One column of a recordset's current row.
-class Field {
+// One column of a recordset's current row, held by the recordset. A late-bound client gets a
+// field object of its own that keeps the recordset alive (see detached()).
+class Field : public com::Object {
 public:
+    QString typeName() const override { return QStringLiteral("Field"); }
+    const com::MemberTable& members() const override;
+
     const QString& Name() const;
     // The current row's value; error 3021 without a current row, 3704 on a closed recordset.
     vb::Variant Value() const;
@@ -29,7 +35,12 @@ public:
     uint8_t NumericScale() const;
     int32_t Attributes() const;
     bool isNullable() const;
+    // Error 3704 once the recordset is closed.
     const FieldInfo& info() const;
+
+    // The field as an object for a late-bound client: it answers for the same column and holds
+    // a reference to the recordset, so it stays usable after the client let go of the recordset.
+    std::shared_ptr<Field> detached() const;
 
 private:
     friend class Fields;
@@ -37,6 +48,7 @@ private:
 
     Recordset* m_owner;
     int m_index;
+    std::shared_ptr<Recordset> m_recordset;  // only in a detached field
 };
 
 } // namespace ado

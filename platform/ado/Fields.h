@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ado/Field.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -10,9 +11,13 @@ namespace ado {
 
 class Recordset;
 
-// A recordset's Fields collection: by 0-based index or by name without case.
-class Fields {
+// A recordset's Fields collection: by 0-based index or by name without case. It lives as long
+// as its recordset; a late-bound client's reference to it keeps the recordset alive.
+class Fields : public com::Object {
 public:
+    QString typeName() const override { return QStringLiteral("Fields"); }
+    const com::MemberTable& members() const override;
+
     int32_t Count() const { return static_cast<int32_t>(m_fields.size()); }
     // Error 3265 for an index or name that is not there.
     Field& Item(int32_t index);

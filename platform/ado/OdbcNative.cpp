@@ -272,6 +272,15 @@ void setQueryTimeout(const QSqlQuery& query, int seconds)
         SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
 }
 
+int parameterCount(const QSqlQuery& query)
+{
+    SQLSMALLINT count = 0;
+    SQLHSTMT stmt = statementHandle(query);
+    if (!stmt || !SQL_SUCCEEDED(SQLNumParams(stmt, &count)))
+        return -1;
+    return count;
+}
+
 } // namespace OdbcNative
 
 } // namespace ado

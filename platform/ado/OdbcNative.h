@@ -34,6 +34,9 @@ std::vector<SchemaColumn> columns(const QSqlDatabase& db, const QString& catalog
 // SQLPrimaryKeys: the key's columns in key order.
 QStringList primaryKey(const QSqlDatabase& db, const QString& catalog, const QString& owner, const QString& table);
 
+// The number of ? marks of a prepared statement, or -1 when the driver does not say.
+int parameterCount(const QSqlQuery& query);
+
 // Sets the statement's time-out in seconds (0: none) before it runs.
 void setQueryTimeout(const QSqlQuery& query, int seconds);
 

@@ -35,7 +35,7 @@ bool comparable(const FieldInfo& f)
 
 std::shared_ptr<Recordset> Recordset::create()
 {
-    return std::shared_ptr<Recordset>(new Recordset());
+    return std::make_shared<Recordset>(Made{});
 }
 
 Recordset::~Recordset()
@@ -70,6 +70,57 @@ void Recordset::Open(const QString& source, const QString& connectionString, int
     m_ownsConnection = true;
 }
 
+void Recordset::setCursorType(int32_t cursorType)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_cursorType = cursorType == adOpenUnspecified ? adOpenForwardOnly : cursorType;
+}
+
+void Recordset::setLockType(int32_t lockType)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_lockType = lockType == adLockUnspecified ? adLockReadOnly : lockType;
+}
+
+void Recordset::setSource(const QString& source)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_source = source;
+}
+
+void Recordset::setActiveConnection(std::shared_ptr<Connection> connection)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_connection = std::move(connection);
+    m_ownsConnection = false;
+    m_connectionString.clear();
+}
+
+void Recordset::setActiveConnection(const QString& connectionString)
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    m_connection.reset();
+    m_ownsConnection = false;
+    m_connectionString = connectionString;
+}
+
+void Recordset::Open()
+{
+    if (m_state == adStateOpen)
+        raise(err::ObjectOpen);
+    if (m_connection && !m_ownsConnection)
+        Open(m_source, m_connection, m_cursorType, m_lockType);
+    else if (!m_connectionString.isEmpty())
+        Open(m_source, m_connectionString, m_cursorType, m_lockType);
+    else
+        raise(err::ConnectionUnusable);
+}
+
 void Recordset::openOn(const QString& source, const std::shared_ptr<Connection>& connection, int32_t cursorType,
                        int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters)
 {
@@ -84,11 +135,11 @@ void Recordset::openOn(const QString& source, const std::shared_ptr<Connection>&
     load(std::move(result));
 }
 
-std::shared_ptr<Recordset> Recordset::fromResult(const std::shared_ptr<Connection>& connection, const QString& source,
+std::shared_ptr<Recordset> Recordset::fromResult(std::shared_ptr<Connection> connection, const QString& source,
                                                  ResultSet result)
 {
     auto rs = create();
-    rs->m_connection = connection;
+    rs->m_connection = std::move(connection);
     rs->m_source = source;
     if (result.returnsRows)
         rs->load(std::move(result));
@@ -99,10 +150,10 @@ void Recordset::load(ResultSet result)
 {
     m_info = std::move(result.fields);
     m_rows = std::move(result.rows);
-    m_deleted.assign(m_rows.size(), false);
+    m_deleted.clear();
     m_position = 0;  // the first row, or EOF and BOF together when there is none
     m_editMode = adEditNone;
-    m_pending.assign(m_info.size(), std::nullopt);
+    m_pending.clear();
     m_keyColumns.reset();
     m_fields.reset(this, m_info.size());
     m_state = adStateOpen;
@@ -137,7 +188,7 @@ void Recordset::checkOpen() const
 
 bool Recordset::hasCurrentRow() const
 {
-    return m_position >= 0 && m_position < static_cast<int32_t>(m_rows.size()) && !m_deleted[m_position];
+    return m_position >= 0 && m_position < static_cast<int32_t>(m_rows.size()) && !isDeleted(m_position);
 }
 
 void Recordset::checkCurrent() const
@@ -168,10 +219,21 @@ bool Recordset::Bof() const
     return m_position < 0 || firstLiveRow(0, 1) >= static_cast<int32_t>(m_rows.size());
 }
 
+bool Recordset::isDeleted(int32_t row) const
+{
+    return !m_deleted.empty() && m_deleted[row];
+}
+
+const std::optional<vb::Variant>& Recordset::pendingValue(size_t index) const
+{
+    static const std::optional<vb::Variant> unchanged;
+    return index < m_pending.size() ? m_pending[index] : unchanged;
+}
+
 int32_t Recordset::firstLiveRow(int32_t from, int step) const
 {
     int32_t i = from;
-    while (i >= 0 && i < static_cast<int32_t>(m_rows.size()) && m_deleted[i])
+    while (i >= 0 && i < static_cast<int32_t>(m_rows.size()) && isDeleted(i))
         i += step;
     return i;
 }
@@ -221,7 +283,7 @@ int32_t Recordset::RecordCount() const
     checkOpen();
     if (m_cursorType == adOpenForwardOnly || m_cursorType == adOpenDynamic)
         return -1;
-    return static_cast<int32_t>(std::count(m_deleted.begin(), m_deleted.end(), false));
+    return static_cast<int32_t>(m_rows.size() - std::count(m_deleted.begin(), m_deleted.end(), true));
 }
 
 Fields& Recordset::Fields()
@@ -234,8 +296,8 @@ Fields& Recordset::Fields()
 vb::Variant Recordset::fieldValue(int index) const
 {
     checkCurrent();
-    if (m_pending[index])
-        return *m_pending[index];
+    if (const auto& pending = pendingValue(index))
+        return *pending;
     if (m_editMode == adEditAdd)
         return vb::Variant::null();
     return toVariant(m_rows[m_position][index], m_info[index].type);
@@ -257,6 +319,8 @@ void Recordset::setFieldValue(int index, const vb::Variant& value)
         raise(err::ArgumentsWrong);
     if (m_editMode == adEditNone)
         m_editMode = adEditInProgress;
+    if (m_pending.empty())
+        m_pending.resize(m_info.size());
     m_pending[index] = value.isEmpty() || value.isMissing() ? vb::Variant::null() : value;
 }
 
@@ -277,14 +341,14 @@ void Recordset::AddNew()
     checkOpen();
     checkUpdatable();
     settleEdit();
-    m_pending.assign(m_info.size(), std::nullopt);
+    m_pending.clear();
     m_editMode = adEditAdd;
 }
 
 void Recordset::CancelUpdate()
 {
     checkOpen();
-    m_pending.assign(m_info.size(), std::nullopt);
+    m_pending.clear();
     m_editMode = adEditNone;
 }
 
@@ -300,7 +364,7 @@ void Recordset::Update()
         writeNewRow();
     else
         writeChanges();
-    m_pending.assign(m_info.size(), std::nullopt);
+    m_pending.clear();
     m_editMode = adEditNone;
 }
 
@@ -321,8 +385,10 @@ void Recordset::Delete()
     const ResultSet result = m_connection->session().run(sql, values, false);
     if (result.rowsAffected == 0)
         raise(err::RowChanged);
+    if (m_deleted.empty())
+        m_deleted.assign(m_rows.size(), false);
     m_deleted[m_position] = true;
-    m_pending.assign(m_info.size(), std::nullopt);
+    m_pending.clear();
     m_editMode = adEditNone;
 }
 
@@ -393,12 +459,12 @@ void Recordset::writeChanges()
     std::vector<QVariant> values;
     std::vector<std::pair<size_t, QVariant>> written;
     for (size_t i = 0; i < m_info.size(); ++i) {
-        if (!m_pending[i])
+        if (!pendingValue(i))
             continue;
         if (m_info[i].baseTable.isEmpty())
             raise(err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
         assignments << dialect.quoteIdentifier(m_info[i].baseColumn) + QStringLiteral(" = ?");
-        values.push_back(toBindValue(*m_pending[i], forSqlite));
+        values.push_back(toBindValue(*pendingValue(i), forSqlite));
         written.emplace_back(i, values.back());
     }
     if (assignments.isEmpty())
@@ -459,11 +525,11 @@ void Recordset::writeNewRow()
     std::vector<QVariant> values;
     std::vector<QVariant> row(m_info.size());
     for (size_t i = 0; i < m_info.size(); ++i) {
-        if (!m_pending[i] || m_info[i].baseTable.isEmpty())
+        if (!pendingValue(i) || m_info[i].baseTable.isEmpty())
             continue;
         columns << dialect.quoteIdentifier(m_info[i].baseColumn);
         marks << QStringLiteral("?");
-        values.push_back(toBindValue(*m_pending[i], forSqlite));
+        values.push_back(toBindValue(*pendingValue(i), forSqlite));
         row[i] = values.back();
     }
     const QString sql = columns.isEmpty()
@@ -476,13 +542,14 @@ void Recordset::writeNewRow()
     int generatedKey = -1;
     if (key.size() == 1)
         for (size_t i = 0; i < m_info.size(); ++i)
-            if (m_info[i].baseColumn.compare(key.front(), Qt::CaseInsensitive) == 0 && !m_pending[i])
+            if (m_info[i].baseColumn.compare(key.front(), Qt::CaseInsensitive) == 0 && !pendingValue(i))
                 generatedKey = static_cast<int>(i);
     const ResultSet result = m_connection->session().run(sql, values, generatedKey >= 0);
     if (generatedKey >= 0)
         row[generatedKey] = result.lastInsertId;
     m_rows.push_back(std::move(row));
-    m_deleted.push_back(false);
+    if (!m_deleted.empty())
+        m_deleted.push_back(false);
     m_position = static_cast<int32_t>(m_rows.size()) - 1;
     resync(table);
 }

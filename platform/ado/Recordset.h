@@ -2,7 +2,7 @@
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/ResultSet.h"
-#include "platform/vb/Object.h"
+#include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -34,11 +34,17 @@ enum EditModeEnum : int32_t {
 // row back to its table through the table's primary key, and only when the row still holds
 // what was read (optimistic locking); a row that another connection changed meanwhile is
 // refused with the provider's "row changed" error, 0x80040E38.
-class Recordset final : public vb::Object, public std::enable_shared_from_this<Recordset> {
+class Recordset final : public com::Object {
 public:
     static std::shared_ptr<Recordset> create();
     ~Recordset() override;
     QString typeName() const override { return QStringLiteral("Recordset"); }
+    const com::MemberTable& members() const override;
+
+    std::shared_ptr<Recordset> shared_from_this()
+    {
+        return std::static_pointer_cast<Recordset>(com::Object::shared_from_this());
+    }
 
     // Opens on a statement, or on a table named by itself (adCmdTable, or a lone name),
     // over an open connection or over a private connection of its own made from a connection
@@ -76,13 +82,32 @@ public:
     QString Source() const { return m_source; }
     std::shared_ptr<Connection> ActiveConnection() const { return m_connection; }
 
+    // What a client may set before opening, as in ADO: an Open that leaves these out uses
+    // them. A connection string gives the recordset a private connection when it opens.
+    // Error 3705 while open.
+    void setCursorType(int32_t cursorType);
+    void setLockType(int32_t lockType);
+    void setSource(const QString& source);
+    void setActiveConnection(std::shared_ptr<Connection> connection);
+    void setActiveConnection(const QString& connectionString);
+    // Opens with the properties set before.
+    void Open();
+
     // A recordset over a statement's result, as Connection.Execute gives it.
-    static std::shared_ptr<Recordset> fromResult(const std::shared_ptr<Connection>& connection, const QString& source,
+    static std::shared_ptr<Recordset> fromResult(std::shared_ptr<Connection> connection, const QString& source,
                                                  ResultSet result);
 
 private:
     friend class Field;
-    Recordset() = default;
+    // Only create() makes recordsets, in one allocation with their count.
+    struct Made {
+        explicit Made() = default;
+    };
+
+public:
+    explicit Recordset(Made) {}
+
+private:
 
     void openOn(const QString& source, const std::shared_ptr<Connection>& connection, int32_t cursorType,
                 int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters);
@@ -93,6 +118,9 @@ private:
     bool hasCurrentRow() const;
     void settleEdit();
     int32_t firstLiveRow(int32_t from, int step) const;
+    bool isDeleted(int32_t row) const;
+    // The value a field was given and the row has not had written yet, if any.
+    const std::optional<vb::Variant>& pendingValue(size_t index) const;
 
     QString baseTable() const;
     QStringList keyColumns(const QString& table);
@@ -111,17 +139,18 @@ private:
 
     std::shared_ptr<Connection> m_connection;
     bool m_ownsConnection = false;
+    QString m_connectionString;  // set before opening, for a private connection
     QString m_source;
     int32_t m_state = adStateClosed;
     int32_t m_cursorType = adOpenForwardOnly;
     int32_t m_lockType = adLockReadOnly;
 
-    std::vector<FieldInfo> m_info;
+    FieldList m_info;
     std::vector<std::vector<QVariant>> m_rows;
-    std::vector<bool> m_deleted;
+    std::vector<bool> m_deleted;  // empty until a row is deleted
     int32_t m_position = -1;  // -1: before the first row (BOF); rows.size(): after the last (EOF)
     int32_t m_editMode = adEditNone;
-    std::vector<std::optional<vb::Variant>> m_pending;
+    std::vector<std::optional<vb::Variant>> m_pending;  // empty until a field is given a value
     std::optional<QStringList> m_keyColumns;
     ado::Fields m_fields;
 };

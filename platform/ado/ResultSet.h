@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ado/FieldInfo.h"
+#include "platform/ado/FieldList.h"
 
 #include <QVariant>
 
@@ -11,7 +11,7 @@ namespace ado {
 // an open recordset never holds the connection.
 struct ResultSet {
     bool returnsRows = false;
-    std::vector<FieldInfo> fields;
+    FieldList fields;
     std::vector<std::vector<QVariant>> rows;  // values as the database gave them
     int rowsAffected = -1;
     QVariant lastInsertId;

@@ -5,6 +5,7 @@
 #include "platform/ado/OdbcNative.h"
 #include "platform/ado/SqliteCatalogue.h"
 #include "platform/ado/SqliteNative.h"
+#include "platform/ado/SqliteStatements.h"
 #include "platform/ado/ValueConversion.h"
 
 #include <QAtomicInteger>
@@ -25,10 +26,14 @@ namespace {
 
 constexpr qsizetype maxPreparedStatements = 64;
 
-QString nextConnectionName()
+// QtSql's connection names are one registry for the whole process, shared by every component
+// library that carries its own copy of this layer (and so its own counter); a name already
+// taken would silently close the session that holds it. The session's address, unique among
+// the sessions alive, keeps the names apart.
+QString connectionName(const void* session)
 {
     static QAtomicInteger<quint64> counter;
-    return QStringLiteral("ado-session-%1").arg(++counter);
+    return QStringLiteral("ado-session-%1-%2").arg(reinterpret_cast<quintptr>(session), 0, 16).arg(++counter);
 }
 
 // The file through SQLite's URI form, so that a missing database is an error rather than a new
@@ -36,6 +41,11 @@ QString nextConnectionName()
 QString sqliteUri(const QString& file)
 {
     return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw");
+}
+
+bool isBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 // An expression without a declared type is typed by the values it gave, as a server types it.
@@ -67,10 +77,26 @@ void typeFromValues(FieldInfo& field, const std::vector<std::vector<QVariant>>& 
     field.type = FieldType{adVarChar, std::max(longest, 1), 255, 255};
 }
 
+bool changesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"ALTER", "CREATE", "DROP"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void typeExpressions(ResultSet& result)
+{
+    for (size_t i = 0; i < result.fields.size(); ++i)
+        if (!result.fields[i].typeKnown)
+            typeFromValues(result.fields.edit()[i], result.rows, i);
+}
+
 } // namespace
 
 Session::Session(const ConnectionTarget& target, int32_t commandTimeout)
-    : m_target(target), m_name(nextConnectionName()), m_commandTimeout(commandTimeout)
+    : m_target(target), m_name(connectionName(this)), m_commandTimeout(commandTimeout)
 {
     m_db = QSqlDatabase::addDatabase(m_target.driverName, m_name);
     if (!m_db.isValid()) {
@@ -96,12 +122,17 @@ Session::Session(const ConnectionTarget& target, int32_t commandTimeout)
                         ? &Dialect::sqlite()
                         : &Dialect::sqlServer();
     }
+    if (m_target.backend == ConnectionTarget::Backend::Sqlite) {
+        if (sqlite3* handle = SqliteNative::handle(m_db))
+            m_native = std::make_unique<SqliteStatements>(handle, m_target.password);
+    }
     if (m_dialect->isSqlite())
         applySqliteSettings();
 }
 
 Session::~Session()
 {
+    m_native.reset();  // every statement finalised before QtSql closes the handle
     m_statements.clear();
     if (m_db.isOpen())
         m_db.close();
@@ -169,39 +200,55 @@ Session::Prepared& Session::prepared(const QString& sql)
 
 std::vector<FieldInfo> Session::describe(Prepared& statement)
 {
-    const QSqlQuery& q = *statement.query;
-    sqlite3* handle = m_target.backend == ConnectionTarget::Backend::Sqlite ? SqliteNative::handle(m_db) : nullptr;
-    if (!handle)
-        return OdbcNative::describe(q);
-    const int preparations = SqliteNative::preparations(q);
-    if (preparations < 0 || preparations != statement.preparations) {
-        statement.fields = SqliteNative::describe(q, handle);
-        statement.preparations = preparations;
-    }
-    return statement.fields;
+    if (m_target.backend == ConnectionTarget::Backend::Sqlite)
+        return {};  // only when SQLite's handle could not be had; the native path describes
+    return OdbcNative::describe(*statement.query);
 }
 
 ResultSet Session::run(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId)
 {
-    const bool forSqlite = m_target.backend == ConnectionTarget::Backend::Sqlite;
+    if (isBlank(sql))
+        raise(err::ArgumentsWrong, QStringLiteral("Command text was not set for the command object."));
+    if (m_native) {
+        ResultSet result = m_native->run(sql, parameters, wantInsertId);
+        typeExpressions(result);
+        return result;
+    }
     std::vector<QVariant> bound;
     bound.reserve(parameters.size());
     for (const vb::Variant& p : parameters)
-        bound.push_back(toBindValue(p, forSqlite));
-    return run(sql, bound, wantInsertId);
+        bound.push_back(toBindValue(p, false));
+    ResultSet result = runThroughQtSql(sql, bound, wantInsertId);
+    typeExpressions(result);
+    return result;
 }
 
-ResultSet Session::run(const QString& text, const std::vector<QVariant>& boundValues, bool wantInsertId)
+ResultSet Session::run(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId)
 {
-    if (text.trimmed().isEmpty())
+    if (isBlank(sql))
         raise(err::ArgumentsWrong, QStringLiteral("Command text was not set for the command object."));
+    ResultSet result = m_native ? m_native->run(sql, boundValues, wantInsertId)
+                                : runThroughQtSql(sql, boundValues, wantInsertId);
+    typeExpressions(result);
+    return result;
+}
+
+ResultSet Session::runThroughQtSql(const QString& text, const std::vector<QVariant>& boundValues, bool wantInsertId)
+{
     const QString sql = m_dialect->isSqlite() ? SqliteCatalogue::rewriteFunctions(text) : text;
     Prepared& statement = prepared(sql);
     QSqlQuery& q = *statement.query;
-    const bool forSqlite = m_target.backend == ConnectionTarget::Backend::Sqlite;
+    const bool odbc = m_target.backend == ConnectionTarget::Backend::Odbc;
+    // A kept query still holds the values of its last run: a ? mark without a value of this
+    // run would silently take the last one.
+    const int marks = odbc ? OdbcNative::parameterCount(q) : -1;
+    if (marks >= 0 && boundValues.size() < static_cast<size_t>(marks))
+        raise(err::ParameterMissing);
+    if (marks >= 0 && boundValues.size() > static_cast<size_t>(marks))
+        raise(err::ArgumentsWrong);
     for (size_t i = 0; i < boundValues.size(); ++i)
         q.bindValue(static_cast<int>(i), boundValues[i]);
-    if (m_target.backend == ConnectionTarget::Backend::Odbc)
+    if (odbc)
         OdbcNative::setQueryTimeout(q, m_commandTimeout);
     if (!q.exec()) {
         vb::Error error = failure(q);
@@ -226,11 +273,8 @@ ResultSet Session::run(const QString& text, const std::vector<QVariant>& boundVa
             m_statements.remove(sql);
             throw error;
         }
-        for (size_t i = 0; i < result.fields.size(); ++i)
-            if (!result.fields[i].typeKnown)
-                typeFromValues(result.fields[i], result.rows, i);
-        if (!forSqlite && m_dialect->isSqlite())
-            completeSqliteDescriptions(result.fields);
+        if (odbc && m_dialect->isSqlite())
+            completeSqliteDescriptions(result.fields.edit());
     } else {
         result.rowsAffected = q.numRowsAffected();
         if (wantInsertId && m_dialect->isSqlite()) {
@@ -241,8 +285,12 @@ ResultSet Session::run(const QString& text, const std::vector<QVariant>& boundVa
             result.lastInsertId = q.lastInsertId();
         }
     }
-    // Release the cursor: on SQLite an unfinished statement would keep its read snapshot.
+    // Release the cursor: an unfinished statement would keep the connection busy.
     q.finish();
+    // Drivers describe a kept statement's columns once (the SQLite ODBC driver does): after a
+    // change of the schema they would go on showing the old ones.
+    if (changesSchema(sql))
+        m_statements.clear();
     return result;
 }
 
@@ -272,19 +320,25 @@ void Session::completeSqliteDescriptions(std::vector<FieldInfo>& fields)
 
 void Session::begin()
 {
-    if (!m_db.transaction())
+    if (m_native)
+        m_native->execute("BEGIN");
+    else if (!m_db.transaction())
         throw failure(m_db.lastError());
 }
 
 void Session::commit()
 {
-    if (!m_db.commit())
+    if (m_native)
+        m_native->execute("COMMIT");
+    else if (!m_db.commit())
         throw failure(m_db.lastError());
 }
 
 void Session::rollback()
 {
-    if (!m_db.rollback())
+    if (m_native)
+        m_native->execute("ROLLBACK");
+    else if (!m_db.rollback())
         throw failure(m_db.lastError());
 }
 

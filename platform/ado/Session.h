@@ -18,9 +18,12 @@ class QSqlQuery;
 namespace ado {
 
 class Dialect;
+class SqliteStatements;
 
 // One open database session behind a Connection: its own QtSql connection name, the server's
-// dialect, prepared statements kept for reuse, and the catalogue SQLite needs.
+// dialect, prepared statements kept for reuse, and the catalogue SQLite needs. QtSql opens the
+// database; on a native SQLite session the statements then run on SQLite's own handle, while
+// ODBC sessions run them through QtSql.
 class Session {
 public:
     // Opens; raises the provider's error when the database cannot be reached.
@@ -57,6 +60,7 @@ private:
         int preparations = -1;
     };
 
+    ResultSet runThroughQtSql(const QString& text, const std::vector<QVariant>& boundValues, bool wantInsertId);
     Prepared& prepared(const QString& sql);
     std::vector<FieldInfo> describe(Prepared& statement);
     vb::Error failure(const QSqlQuery& query) const;
@@ -70,6 +74,7 @@ private:
     const Dialect* m_dialect = nullptr;
     int32_t m_commandTimeout = 30;
     QHash<QString, Prepared> m_statements;
+    std::unique_ptr<SqliteStatements> m_native;
 };
 
 } // namespace ado

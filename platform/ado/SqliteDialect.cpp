@@ -22,8 +22,11 @@ QString SqliteDialect::selectTop(int n, const QString& selectList, const QString
 QString SqliteDialect::drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                                       const QString& stepColumn, const QString& keyColumn) const
 {
+    // The empty common table expression in front changes nothing for SQLite, but drivers that
+    // judge by a statement's first word whether it gives rows (the SQLite ODBC driver) read it
+    // as a query and hand back the row RETURNING gives; as a plain UPDATE they would drop it.
     const QString value = quoteIdentifier(valueColumn);
-    return QStringLiteral("UPDATE %1 SET %2 = %2 + %3 WHERE %4 = ? RETURNING %2")
+    return QStringLiteral("WITH draw AS (SELECT 1) UPDATE %1 SET %2 = %2 + %3 WHERE %4 = ? RETURNING %2")
         .arg(qualify(owner, table), value, quoteIdentifier(stepColumn), quoteIdentifier(keyColumn));
 }
 

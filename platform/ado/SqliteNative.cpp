@@ -7,7 +7,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -63,26 +62,9 @@ sqlite3* handle(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-namespace {
-sqlite3_stmt* statementOf(const QSqlQuery& query)
-{
-    const QVariant h = query.result() ? query.result()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(h.constData());
-}
-} // namespace
-
-int preparations(const QSqlQuery& query)
-{
-    sqlite3_stmt* stmt = statementOf(query);
-    return stmt ? sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0) : -1;
-}
-
-std::vector<FieldInfo> describe(const QSqlQuery& query, sqlite3* db)
+std::vector<FieldInfo> describe(sqlite3_stmt* stmt, sqlite3* db)
 {
     std::vector<FieldInfo> fields;
-    sqlite3_stmt* stmt = statementOf(query);
     if (!stmt)
         return fields;
     const int n = sqlite3_column_count(stmt);

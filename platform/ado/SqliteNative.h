@@ -7,8 +7,8 @@
 #include <vector>
 
 class QSqlDatabase;
-class QSqlQuery;
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace ado {
 
@@ -18,14 +18,11 @@ namespace SqliteNative {
 
 sqlite3* handle(const QSqlDatabase& db);
 
-// The columns of an executed statement: declared types, origin tables and columns,
+// The columns of a prepared statement: declared types, origin tables and columns,
 // nullability and primary-key membership from the table's definition.
-std::vector<FieldInfo> describe(const QSqlQuery& query, sqlite3* db);
+std::vector<FieldInfo> describe(sqlite3_stmt* statement, sqlite3* db);
 
 // The columns of one table (table_info), or of every table and view when `table` is empty.
-// How often SQLite has prepared the statement again since it was first prepared; a change
-// means its columns may have changed. -1 when the query has no statement.
-int preparations(const QSqlQuery& query);
 
 // Works on any connection to a SQLite database, native or through ODBC.
 std::vector<SchemaColumn> columns(const QSqlDatabase& db, const QString& table, const QString& column);

@@ -223,7 +223,9 @@ QVariant toBindValue(const vb::Variant& value, bool forSqlite)
         return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second));
     }
     case Kind::String:
-        return value.stringValue();
+        // A VB string is never Null: an empty one binds as empty text, also when it was never
+        // given storage (QtSql would bind such a string as NULL).
+        return value.stringValue().isNull() ? QVariant(QStringLiteral("")) : QVariant(value.stringValue());
     case Kind::Object:
         break;
     }

@@ -13,7 +13,7 @@ namespace ado {
 // to text would give.
 vb::Variant toVariant(const QVariant& raw, const FieldType& type);
 
-// A Variant as a bound parameter. Empty, Null and Missing bind NULL; True binds 1, as a bit
+// A Variant as a bound parameter. Empty, Null and Missing bind NULL; a String always binds text; True binds 1, as a bit
 // column stores it; dates bind as the text form SQLite stores ("yyyy-mm-dd hh:mm:ss") or as a
 // date and time value for ODBC. Objects cannot be bound (error 3001).
 QVariant toBindValue(const vb::Variant& value, bool forSqlite);

@@ -27,6 +27,10 @@ std::string nativePath(std::string_view windowsPath);
 // defaults to ~/.local/share (a relative XDG_DATA_HOME is ignored, as XDG asks).
 std::string userDataFolder();
 
+// The user's home folder: $HOME when it is an absolute path, else the password database's,
+// else "/".
+std::string homeFolder();
+
 // The native folder that the root of drive `letter` maps to.
 std::string driveFolder(char letter);
 

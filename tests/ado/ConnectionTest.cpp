@@ -171,8 +171,6 @@ TEST_P(ConnectionTest, ASiblingReadsCommittedDataWhileATransactionIsLeftOpen)
 
 TEST_P(ConnectionTest, TheAtomicDrawGivesEveryConnectionItsOwnNumber)
 {
-    if (GetParam() == Backend::Odbc)
-        GTEST_SKIP() << "the SQLite ODBC driver returns no rows from UPDATE ... RETURNING";
     auto a = open();
     auto b = a->openSibling();
     const QString draw =

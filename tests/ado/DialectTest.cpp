@@ -30,7 +30,7 @@ TEST(DialectTest, SqliteTextsDropTheOwner)
               QStringLiteral("SELECT * FROM Applications WHERE AltRef LIKE '%3' LIMIT 10"));
     EXPECT_EQ(d.drawNextNumber(QStringLiteral("dbo"), QStringLiteral("qsysSequences"), QStringLiteral("CurrentValue"),
                                QStringLiteral("StepInterval"), QStringLiteral("SequenceName")),
-              QStringLiteral("UPDATE \"qsysSequences\" SET \"CurrentValue\" = \"CurrentValue\" + \"StepInterval\" "
+              QStringLiteral("WITH draw AS (SELECT 1) UPDATE \"qsysSequences\" SET \"CurrentValue\" = \"CurrentValue\" + \"StepInterval\" "
                              "WHERE \"SequenceName\" = ? RETURNING \"CurrentValue\""));
 }
 
