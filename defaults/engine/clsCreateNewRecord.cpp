@@ -102,6 +102,7 @@ std::shared_ptr<ado::Connection> clsCreateNewRecord::DBConnection()
 void clsCreateNewRecord::setDBConnection(std::shared_ptr<ado::Connection> connection)
 {
     m_connection = std::move(connection);
+    m_ownConnection.reset();
 }
 
 void clsCreateNewRecord::setSelectedRecordType(const QString& value)
@@ -181,6 +182,7 @@ QString clsCreateNewRecord::RealCreateRecord(QString& ForeignKey)
     m_currentField.clear();
     m_insertTable.clear();
     m_ownTransaction = false;
+    m_lastRepaint.invalidate();
     try {
         if (const std::optional<QString> result = createRecord(ForeignKey))
             return *result;
@@ -215,8 +217,7 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     const std::shared_ptr<ado::Connection> db = DBConnection();
     WriteDebugLog(QStringLiteral("Commencing transaction"));
     beginTransaction(*db);
-    // Statements "on a connection of their own" share one, outside the creation's transaction.
-    const std::shared_ptr<ado::Connection> own = db->openSibling();
+    const std::shared_ptr<ado::Connection> own = ownConnection(db);
 
     WriteDebugLog(QStringLiteral("Read in the default configuration for selected application type"));
     const auto rows = configuration(*own, QStringLiteral("*"));
@@ -236,7 +237,7 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     progress.ctlProgBar().setRange(0, vb::CLng(count->Fields(QStringLiteral("CountOfRecords")).Value()) + 1);
     progress.ctlProgBar().setValue(0);
     reTop(progress);
-    progress.repaint();
+    repaint(progress);
 
     WriteDebugLog(QStringLiteral("Creating empty recordset"));
     WorkingRecord record;
@@ -279,6 +280,20 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     if (const WorkingRecord::Field* field = record.find(keyColumn); field && field->value)
         result = *field->value;
     return commitStep(result);
+}
+
+std::shared_ptr<ado::Connection> clsCreateNewRecord::ownConnection(const std::shared_ptr<ado::Connection>& db)
+{
+    const QString connectionString = db->ConnectionString();
+    const bool current = m_ownConnection && m_ownConnection->State() == ado::adStateOpen &&
+                         m_ownConnectionFrom.lock() == db && m_ownConnectionString == connectionString;
+    if (!current) {
+        m_ownConnection.reset();
+        m_ownConnection = db->openSibling();
+        m_ownConnectionFrom = db;
+        m_ownConnectionString = connectionString;
+    }
+    return m_ownConnection;
 }
 
 void clsCreateNewRecord::beginTransaction(ado::Connection& db)
@@ -362,7 +377,7 @@ clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(ado::Connection& own,
             if (kind.code != edtPrompt)
                 reTop(progress);
             checkpoint(kind, "4");
-            progress.repaint();
+            repaint(progress);
             checkpoint(kind, "5");
         }
         checkpoint(kind, "6");
@@ -483,6 +498,17 @@ QString clsCreateNewRecord::commitStep(const QString& result)
         WriteDebugLog(QStringLiteral("Transaction committed"));
     proc.step([&] { fdlgCreatingRecord::Default().Unload(); });
     return answer;
+}
+
+void clsCreateNewRecord::repaint(fdlgCreatingRecord& progress)
+{
+    // Painting the dialog costs more than evaluating a field; a person sees no difference
+    // between a repaint per field and one every few hundredths of a second.
+    constexpr qint64 RepaintMilliseconds = 40;
+    if (m_lastRepaint.isValid() && m_lastRepaint.elapsed() < RepaintMilliseconds)
+        return;
+    progress.repaint();
+    m_lastRepaint.start();
 }
 
 void clsCreateNewRecord::reTop(fdlgCreatingRecord& progress)

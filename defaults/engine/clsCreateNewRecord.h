@@ -5,6 +5,7 @@
 #include "platform/com/Object.h"
 #include "platform/vb/Error.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -111,10 +112,15 @@ private:
                                                   std::optional<int32_t> kind = std::nullopt) const;
     // A table of the engine's statements, named with DBOwner when there is one.
     QString table(const ado::Connection& on, const QString& name) const;
+    // The connection "of its own" for the creation's reads, outside its transaction: made from
+    // DBConnection and kept while DBConnection stays the same open connection, since opening
+    // one costs more than every read of a creation together.
+    std::shared_ptr<ado::Connection> ownConnection(const std::shared_ptr<ado::Connection>& db);
     void takeErrorPath(const vb::Error& caught);
     void rollBackOwnTransaction();
     QString commitStep(const QString& result);
     void reTop(fdlgCreatingRecord& progress);
+    void repaint(fdlgCreatingRecord& progress);
 
     QString m_appCode;
     std::shared_ptr<ado::Connection> m_connection;
@@ -134,6 +140,10 @@ private:
     QString m_currentField;
     // The table the record goes into: that of the configuration row most recently handled.
     QString m_insertTable;
+    QElapsedTimer m_lastRepaint;
+    std::shared_ptr<ado::Connection> m_ownConnection;
+    std::weak_ptr<ado::Connection> m_ownConnectionFrom;
+    QString m_ownConnectionString;
     // Whether the transaction open on DBConnection is the creation's own, the only one it
     // may commit or roll back.
     bool m_ownTransaction = false;
