@@ -142,10 +142,22 @@ bool windowSystemAvailable()
         || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+// Standard error carries the failures of the calls, nothing else: the window system's notes
+// (no runtime folder, a window that cannot be raised offscreen) are dropped, while critical and
+// fatal messages still go out.
+QtMessageHandler qtDefaultHandler = nullptr;
+
+void onlySeriousQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler)
+        qtDefaultHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    qtDefaultHandler = qInstallMessageHandler(onlySeriousQtMessages);
     const std::unique_ptr<QCoreApplication> app = windowSystemAvailable()
         ? std::make_unique<QApplication>(argc, argv)
         : std::make_unique<QCoreApplication>(argc, argv);
