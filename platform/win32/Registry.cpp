@@ -87,6 +87,17 @@ LONG useKey(HKEY handle, REGSAM needed, OpenKey& key, RegistryStore*& store)
     return RegistryStore::open(key.store, store);
 }
 
+// Runs `work` (store, key id) -> code on the handle's key once the handle carries `needed`.
+template <class Work>
+LONG withKey(HKEY handle, REGSAM needed, Work work)
+{
+    OpenKey key;
+    RegistryStore* store;
+    if (LONG rc = useKey(handle, needed, key, store); rc != error::SUCCESS)
+        return rc;
+    return work(*store, key.id);
+}
+
 LONG splitPath(const char* subKey, std::vector<std::string>& path)
 {
     path.clear();
@@ -217,36 +228,30 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
 {
     if (reserved || (data && !size))
         return error::INVALID_PARAMETER;
-    OpenKey open;
-    RegistryStore* store;
-    if (LONG rc = useKey(key, access::KEY_QUERY_VALUE, open, store); rc != error::SUCCESS)
-        return rc;
-    RegistryStore::Value value;
-    if (LONG rc = store->queryValue(open.id, valueNameOf(valueName), value); rc != error::SUCCESS)
-        return rc;
-    if (type)
-        *type = value.type;
-    return copyData(value.data, data, size) ? error::SUCCESS : error::MORE_DATA;
+    return withKey(key, access::KEY_QUERY_VALUE, [&](RegistryStore& store, KeyId id) {
+        RegistryStore::Value value;
+        if (LONG rc = store.queryValue(id, valueNameOf(valueName), value); rc != error::SUCCESS)
+            return rc;
+        if (type)
+            *type = value.type;
+        return copyData(value.data, data, size) ? error::SUCCESS : error::MORE_DATA;
+    });
 }
 
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD type, const BYTE* data, DWORD size)
 {
     if (!data && size)
         return error::INVALID_PARAMETER;
-    OpenKey open;
-    RegistryStore* store;
-    if (LONG rc = useKey(key, access::KEY_SET_VALUE, open, store); rc != error::SUCCESS)
-        return rc;
-    return store->setValue(open.id, valueNameOf(valueName), type, data, size);
+    return withKey(key, access::KEY_SET_VALUE, [&](RegistryStore& store, KeyId id) {
+        return store.setValue(id, valueNameOf(valueName), type, data, size);
+    });
 }
 
 LONG RegDeleteValueA(HKEY key, const char* valueName)
 {
-    OpenKey open;
-    RegistryStore* store;
-    if (LONG rc = useKey(key, access::KEY_SET_VALUE, open, store); rc != error::SUCCESS)
-        return rc;
-    return store->deleteValue(open.id, valueNameOf(valueName));
+    return withKey(key, access::KEY_SET_VALUE, [&](RegistryStore& store, KeyId id) {
+        return store.deleteValue(id, valueNameOf(valueName));
+    });
 }
 
 namespace {
@@ -258,11 +263,7 @@ LONG deleteKey(HKEY key, const char* subKey, bool wholeTree)
         return rc;
     // Emptying the key named by the handle itself writes through that handle.
     const REGSAM needed = (wholeTree && path.empty()) ? access::KEY_SET_VALUE : 0;
-    OpenKey open;
-    RegistryStore* store;
-    if (LONG rc = useKey(key, needed, open, store); rc != error::SUCCESS)
-        return rc;
-    return store->deleteKey(open.id, path, wholeTree);
+    return withKey(key, needed, [&](RegistryStore& store, KeyId id) { return store.deleteKey(id, path, wholeTree); });
 }
 
 } // namespace
@@ -282,17 +283,15 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* re
 {
     if (!nameSize || reserved)
         return error::INVALID_PARAMETER;
-    OpenKey open;
-    RegistryStore* store;
-    if (LONG rc = useKey(key, access::KEY_ENUMERATE_SUB_KEYS, open, store); rc != error::SUCCESS)
-        return rc;
-    RegistryStore::SubKey subKey;
-    if (LONG rc = store->subKeyAt(open.id, index, subKey); rc != error::SUCCESS)
-        return rc;
-    const bool nameFits = copyName(subKey.name, name, nameSize);
-    const bool classFits = !classSize || copyClass(subKey.className, className, classSize);
-    setFileTime(lastWriteTime, subKey.written);
-    return nameFits && classFits ? error::SUCCESS : error::MORE_DATA;
+    return withKey(key, access::KEY_ENUMERATE_SUB_KEYS, [&](RegistryStore& store, KeyId id) {
+        RegistryStore::SubKey subKey;
+        if (LONG rc = store.subKeyAt(id, index, subKey); rc != error::SUCCESS)
+            return rc;
+        const bool nameFits = copyName(subKey.name, name, nameSize);
+        const bool classFits = !classSize || copyClass(subKey.className, className, classSize);
+        setFileTime(lastWriteTime, subKey.written);
+        return nameFits && classFits ? error::SUCCESS : error::MORE_DATA;
+    });
 }
 
 LONG RegEnumValueA(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, DWORD* reserved, DWORD* type,
@@ -300,18 +299,16 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize,
 {
     if (!valueNameSize || reserved || (data && !size))
         return error::INVALID_PARAMETER;
-    OpenKey open;
-    RegistryStore* store;
-    if (LONG rc = useKey(key, access::KEY_QUERY_VALUE, open, store); rc != error::SUCCESS)
-        return rc;
-    RegistryStore::Value value;
-    if (LONG rc = store->valueAt(open.id, index, value); rc != error::SUCCESS)
-        return rc;
-    if (type)
-        *type = value.type;
-    const bool dataFits = copyData(value.data, data, size);
-    const bool nameFits = copyName(value.name, valueName, valueNameSize);
-    return dataFits && nameFits ? error::SUCCESS : error::MORE_DATA;
+    return withKey(key, access::KEY_QUERY_VALUE, [&](RegistryStore& store, KeyId id) {
+        RegistryStore::Value value;
+        if (LONG rc = store.valueAt(id, index, value); rc != error::SUCCESS)
+            return rc;
+        if (type)
+            *type = value.type;
+        const bool dataFits = copyData(value.data, data, size);
+        const bool nameFits = copyName(value.name, valueName, valueNameSize);
+        return dataFits && nameFits ? error::SUCCESS : error::MORE_DATA;
+    });
 }
 
 LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classSize, DWORD* reserved, DWORD* subKeys,
@@ -320,27 +317,25 @@ LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classSize, DWORD* reserv
 {
     if (reserved || (className && !classSize))
         return error::INVALID_PARAMETER;
-    OpenKey open;
-    RegistryStore* store;
-    if (LONG rc = useKey(key, access::KEY_QUERY_VALUE, open, store); rc != error::SUCCESS)
-        return rc;
-    RegistryStore::KeyInfo info;
-    if (LONG rc = store->keyInfo(open.id, info); rc != error::SUCCESS)
-        return rc;
-    const bool fits = copyClass(info.className, className, classSize);
-    const auto put = [](DWORD* target, DWORD value) {
-        if (target)
-            *target = value;
-    };
-    put(subKeys, info.subKeys);
-    put(maxSubKeyLength, info.maxSubKeyLength);
-    put(maxClassLength, info.maxClassLength);
-    put(values, info.values);
-    put(maxValueNameLength, info.maxValueNameLength);
-    put(maxValueLength, info.maxValueLength);
-    put(securityDescriptorSize, 0);
-    setFileTime(lastWriteTime, info.written);
-    return fits ? error::SUCCESS : error::MORE_DATA;
+    return withKey(key, access::KEY_QUERY_VALUE, [&](RegistryStore& store, KeyId id) {
+        RegistryStore::KeyInfo info;
+        if (LONG rc = store.keyInfo(id, info); rc != error::SUCCESS)
+            return rc;
+        const bool fits = copyClass(info.className, className, classSize);
+        const auto put = [](DWORD* target, DWORD value) {
+            if (target)
+                *target = value;
+        };
+        put(subKeys, info.subKeys);
+        put(maxSubKeyLength, info.maxSubKeyLength);
+        put(maxClassLength, info.maxClassLength);
+        put(values, info.values);
+        put(maxValueNameLength, info.maxValueNameLength);
+        put(maxValueLength, info.maxValueLength);
+        put(securityDescriptorSize, 0);
+        setFileTime(lastWriteTime, info.written);
+        return fits ? error::SUCCESS : error::MORE_DATA;
+    });
 }
 
 std::string RegistryStoreError()

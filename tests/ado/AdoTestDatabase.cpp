@@ -1,11 +1,8 @@
 #include "AdoTestDatabase.h"
 
-#include <QProcess>
-#include <QStringList>
+#include "qt/SampleDatabase.h"
 
-#include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 
 namespace quorvane::test {
 
@@ -17,23 +14,6 @@ constexpr const char* odbcDriverLibrary = "/usr/lib/x86_64-linux-gnu/odbc/libsql
 std::string backendName(Backend backend)
 {
     return backend == Backend::Sqlite ? "Sqlite" : "Odbc";
-}
-
-void createDatabase(const std::filesystem::path& file, bool empty)
-{
-    const char* source = std::getenv("QUORVANE_SOURCE_DIR");
-    const std::filesystem::path root = source && *source ? std::filesystem::path(source)
-                                                         : std::filesystem::path(QUORVANE_ADO_SOURCE_DIR);
-    const QString script = QString::fromStdString((root / "db" / "create-sqlite").string());
-    QStringList arguments;
-    if (empty)
-        arguments << QStringLiteral("--empty");
-    arguments << QString::fromStdString(file.string());
-    QProcess process;
-    process.start(script, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error("db/create-sqlite failed: " + process.errorString().toStdString() + ": "
-                                 + process.readAllStandardError().toStdString());
 }
 
 AdoTest::AdoTest()

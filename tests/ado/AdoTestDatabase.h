@@ -1,6 +1,7 @@
 #pragma once
 #include "IsolatedTest.h"
 #include "ScopedEnv.h"
+#include "qt/QStringPrinter.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/vb/Error.h"
@@ -13,14 +14,6 @@
 #include <utility>
 #include <string>
 
-#include <ostream>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace quorvane::test {
 
 // The two ways the data layer reaches a database in the tests: SQLite directly, and the same
@@ -28,9 +21,6 @@ namespace quorvane::test {
 enum class Backend { Sqlite, Odbc };
 
 std::string backendName(Backend backend);
-
-// Makes a database file with db/create-sqlite (schema and, unless `empty`, the seed).
-void createDatabase(const std::filesystem::path& file, bool empty = false);
 
 // A test with its own database file made from the schema and seed, and the ODBC driver
 // registered in an odbcinst.ini of its own (ODBCSYSINI).
@@ -85,7 +75,11 @@ QString errorDescription(F&& f)
 }
 
 #define QUORVANE_BOTH_BACKENDS(suite)                                                                                  \
-    INSTANTIATE_TEST_SUITE_P(Backends, suite, ::testing::Values(Backend::Sqlite, Backend::Odbc),                       \
-                             [](const ::testing::TestParamInfo<Backend>& info) { return backendName(info.param); })
+    INSTANTIATE_TEST_SUITE_P(                                                                                          \
+        Backends, suite,                                                                                               \
+        ::testing::Values(::quorvane::test::Backend::Sqlite, ::quorvane::test::Backend::Odbc),                         \
+        [](const ::testing::TestParamInfo<::quorvane::test::Backend>& info) {                                          \
+            return ::quorvane::test::backendName(info.param);                                                          \
+        })
 
 } // namespace quorvane::test

@@ -7,44 +7,32 @@
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 
-#include <QProcess>
+#include "qt/RunProgram.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 using quorvane::test::AdoBackendTest;
-using quorvane::test::Backend;
-using quorvane::test::backendName;
+using quorvane::test::ProgramRun;
+using quorvane::test::runProgram;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QStringList out;
-    QStringList err;
-};
 
 class ComcallTest : public AdoBackendTest {
 protected:
     void SetUp() override
     {
         for (const char* library : {ADOTEST_ADO_LIBRARY, ADOTEST_CLIENT_LIBRARY}) {
-            const ToolRun registration = comcall({QStringLiteral("--register"), QString::fromUtf8(library)});
+            const ProgramRun registration = comcall({QStringLiteral("--register"), QString::fromUtf8(library)});
             ASSERT_EQ(registration.exitCode, 0) << registration.err.join('\n').toStdString();
         }
     }
 
     // Runs comcall on the test's own store.
-    ToolRun comcall(const QStringList& arguments)
+    ProgramRun comcall(const QStringList& arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral(ADOTEST_COMCALL_PROGRAM), QStringList{QStringLiteral("--registry"), store} + arguments);
-        process.waitForFinished(-1);
-        ToolRun run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        run.err = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-        return run;
+        return runProgram(QStringLiteral(ADOTEST_COMCALL_PROGRAM), QStringList{QStringLiteral("--registry"), store} + arguments);
     }
 
     int32_t sequenceValue(const QString& name)
@@ -61,7 +49,7 @@ protected:
 
 TEST_P(ComcallTest, AConnectionIsCreatedByNameOpenedAndUsed)
 {
-    const ToolRun run = comcall({"ADODB.Connection", "let", "ConnectionString", connectionString(),  //
+    const ProgramRun run = comcall({"ADODB.Connection", "let", "ConnectionString", connectionString(),  //
                                  "call", "Open", "get", "State",                                     //
                                  "call", "BeginTrans",                                               //
                                  "call", "Execute", "UPDATE qsysSequences SET CurrentValue = CurrentValue + 1",
@@ -85,7 +73,7 @@ TEST_P(ComcallTest, AConnectionIsCreatedByNameOpenedAndUsed)
 
 TEST_P(ComcallTest, ARecordsetIsOpenedFromItsPropertiesReadAndUpdated)
 {
-    const ToolRun read = comcall({"ADODB.Recordset", "let", "ActiveConnection", connectionString(),  //
+    const ProgramRun read = comcall({"ADODB.Recordset", "let", "ActiveConnection", connectionString(),  //
                                   "let", "CursorType", "i:3",                                        //
                                   "let", "Source", "SELECT SequenceName, CurrentValue FROM qsysSequences ORDER BY 1",
                                   "call", "Open", "get", "RecordCount", "get", "Fields.Count",       //
@@ -101,7 +89,7 @@ TEST_P(ComcallTest, ARecordsetIsOpenedFromItsPropertiesReadAndUpdated)
     // Reading past the end fails with ADO's error, reported on standard error.
     EXPECT_TRUE(read.err.contains("Error: 3021")) << read.err.join('\n').toStdString();
 
-    const ToolRun update = comcall({"ADODB.Recordset", "call", "Open",
+    const ProgramRun update = comcall({"ADODB.Recordset", "call", "Open",
                                     "SELECT * FROM qsysSequences WHERE SequenceName = 'PlanRefNo'",
                                     connectionString(), "i:1", "i:3",  //
                                     "call", "Update", "CurrentValue", "l:57", "get", "EditMode"});
@@ -113,7 +101,7 @@ TEST_P(ComcallTest, ARecordsetIsOpenedFromItsPropertiesReadAndUpdated)
 TEST_P(ComcallTest, AComponentsConnectionIsDrivenThroughItsProperty)
 {
     // The component's own unopened connection, filled in and opened by the client.
-    const ToolRun own = comcall({"QuorvaneAdoTest.DataClient", "let", "DBConnection.ConnectionString",
+    const ProgramRun own = comcall({"QuorvaneAdoTest.DataClient", "let", "DBConnection.ConnectionString",
                                  connectionString(), "call", "DBConnection.Open", "get", "DBConnection.State",  //
                                  "call", "Advance", "BCRefNo", "call", "SequenceValue", "BCRefNo",              //
                                  "call", "DBConnection.Close", "get", "DBConnection.State"});
@@ -122,7 +110,7 @@ TEST_P(ComcallTest, AComponentsConnectionIsDrivenThroughItsProperty)
 
     // A connection made by the component library handed to the client component, which opens
     // a connection of its own beside it: both stay usable.
-    const ToolRun handed = comcall({"QuorvaneAdoTest.DataClient", "set", "DBConnection", "new:ADODB.Connection",
+    const ProgramRun handed = comcall({"QuorvaneAdoTest.DataClient", "set", "DBConnection", "new:ADODB.Connection",
                                     "call", "DBConnection.Open", connectionString(),                   //
                                     "call", "Advance", "BCRefNo", "call", "Advance", "BCRefNo",       //
                                     "call", "DBConnection.Execute", "DELETE FROM AssociatedApps", "l:-1",
@@ -133,13 +121,13 @@ TEST_P(ComcallTest, AComponentsConnectionIsDrivenThroughItsProperty)
 
 TEST_P(ComcallTest, FailuresReachTheClientAsAdoErrors)
 {
-    const ToolRun run = comcall({"ADODB.Connection", "call", "Open", connectionString(),  //
+    const ProgramRun run = comcall({"ADODB.Connection", "call", "Open", connectionString(),  //
                                  "call", "Execute", "SELECT * FROM NoSuchTable"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Error: %1").arg(ado::err::NoSuchTable)))
         << run.err.join('\n').toStdString();
 
-    const ToolRun closed = comcall({"ADODB.Recordset", "get", "EOF"});
+    const ProgramRun closed = comcall({"ADODB.Recordset", "get", "EOF"});
     EXPECT_TRUE(closed.err.contains(QStringLiteral("Error: %1").arg(ado::err::ObjectClosed)));
 }
 

@@ -1,4 +1,5 @@
-#include "AdoTestDatabase.h"
+#include "IsolatedTest.h"
+#include "qt/SampleDatabase.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"

@@ -14,8 +14,6 @@
 using namespace ado;
 using com::CallKind;
 using quorvane::test::AdoBackendTest;
-using quorvane::test::Backend;
-using quorvane::test::backendName;
 using quorvane::test::errorNumber;
 
 namespace {

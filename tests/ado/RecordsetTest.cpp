@@ -11,8 +11,6 @@
 
 using namespace ado;
 using quorvane::test::AdoBackendTest;
-using quorvane::test::Backend;
-using quorvane::test::backendName;
 using quorvane::test::errorNumber;
 
 namespace {

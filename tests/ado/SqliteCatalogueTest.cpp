@@ -10,7 +10,6 @@ using namespace ado;
 using quorvane::test::AdoBackendTest;
 using quorvane::test::AdoTest;
 using quorvane::test::Backend;
-using quorvane::test::backendName;
 
 namespace {
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the component layer's tests share: the libraries and tool the build made for them,
 // readable values in failure messages, and a check for a raised VB error.
+#include "qt/QStringPrinter.h"
+
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
@@ -48,11 +50,6 @@ private:
 };
 
 } // namespace comtest
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace vb {
 inline void PrintTo(const Variant& value, std::ostream* os)

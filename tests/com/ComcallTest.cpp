@@ -1,36 +1,25 @@
 // comcall driven from outside as a child process, against a store of the test's own.
 #include "ComTestSupport.h"
 #include "IsolatedTest.h"
+#include "qt/RunProgram.h"
 
-#include <QProcess>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QStringList out;
-    QStringList err;
-};
+using quorvane::test::ProgramRun;
 
 class ComcallTest : public quorvane::test::IsolatedTest {
 protected:
     // Runs comcall on the test's own store (named on the command line, not by the environment).
-    ToolRun comcall(const QStringList& arguments)
+    ProgramRun comcall(const QStringList& arguments)
     {
-        QProcess process;
-        process.start(comtest::comcallProgram, QStringList{"--registry", store} + arguments);
-        process.waitForFinished(-1);
-        ToolRun run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        run.err = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-        return run;
+        return quorvane::test::runProgram(comtest::comcallProgram, QStringList{"--registry", store} + arguments);
     }
 
-    ToolRun registered()
+    ProgramRun registered()
     {
         return comcall({"--register", comtest::widgetLibrary});
     }
@@ -40,11 +29,11 @@ protected:
 
 TEST_F(ComcallTest, RegistersAComponentAndCallsItsMembersByName)
 {
-    const ToolRun registration = registered();
+    const ProgramRun registration = registered();
     ASSERT_EQ(registration.exitCode, 0) << registration.err.join('\n').toStdString();
     EXPECT_EQ(registration.out, QStringList{"Registered: " + comtest::widgetLibrary});
 
-    const ToolRun run = comcall({"quorvanecomtest.widget", "let", "Name", "Fred", "get", "NAME",   //
+    const ProgramRun run = comcall({"quorvanecomtest.widget", "let", "Name", "Fred", "get", "NAME",   //
                              "call", "Add", "i:2", "d:1.5", "get", "Calls",                   //
                              "call", "Swap", "l:1", "two",                                     //
                              "call", "Greet", "call", "Greet", "Hi", "bob",                    //
@@ -78,7 +67,7 @@ TEST_F(ComcallTest, ArgumentsAreTypedOnTheCommandLine)
         arguments << "call" << "Swap" << "s:x" << argument;
         expected << "Boolean: True" << printed << "String: x";
     }
-    const ToolRun run = comcall(arguments);
+    const ProgramRun run = comcall(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
     EXPECT_EQ(run.out, expected);
 }
@@ -86,7 +75,7 @@ TEST_F(ComcallTest, ArgumentsAreTypedOnTheCommandLine)
 TEST_F(ComcallTest, PrintsEventsWhenAsked)
 {
     ASSERT_EQ(registered().exitCode, 0);
-    const ToolRun run = comcall({"--events", comtest::widgetProgId, "call", "Notify", "hello"});
+    const ProgramRun run = comcall({"--events", comtest::widgetProgId, "call", "Notify", "hello"});
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
     EXPECT_EQ(run.out, (QStringList{"Event: Changed", "String: hello", "Boolean: False", "Boolean: False"}));
 }
@@ -119,7 +108,7 @@ TEST_F(ComcallTest, AFailedCallPrintsTheVbErrorAndStops)
           "Description: ActiveX component can't create object: no class is registered as \"Nobody.Here\""}},
     };
     for (const Case& c : cases) {
-        const ToolRun run = comcall(c.arguments);
+        const ProgramRun run = comcall(c.arguments);
         EXPECT_EQ(run.exitCode, 1) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.out, c.out) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(run.err, c.err) << c.arguments.join(' ').toStdString();
@@ -137,7 +126,7 @@ TEST_F(ComcallTest, AWrongCommandLineIsRefusedWithTheUsage)
         {"--register", comtest::widgetLibrary, comtest::widgetProgId},
     };
     for (const QStringList& arguments : cases) {
-        const ToolRun run = comcall(arguments);
+        const ProgramRun run = comcall(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
         ASSERT_FALSE(run.err.isEmpty());
         EXPECT_TRUE(run.err.join('\n').contains("usage: comcall")) << arguments.join(' ').toStdString();
@@ -147,18 +136,18 @@ TEST_F(ComcallTest, AWrongCommandLineIsRefusedWithTheUsage)
 TEST_F(ComcallTest, UnregisteredComponentsCanNoLongerBeCreated)
 {
     ASSERT_EQ(registered().exitCode, 0);
-    const ToolRun unregistration = comcall({"--unregister", comtest::widgetLibrary});
+    const ProgramRun unregistration = comcall({"--unregister", comtest::widgetLibrary});
     EXPECT_EQ(unregistration.exitCode, 0);
     EXPECT_EQ(unregistration.out, QStringList{"Unregistered: " + comtest::widgetLibrary});
 
-    const ToolRun run = comcall({comtest::widgetProgId, "get", "Name"});
+    const ProgramRun run = comcall({comtest::widgetProgId, "get", "Name"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("Error: 429"));
 }
 
 TEST_F(ComcallTest, ALibraryThatCannotBeRegisteredIsReported)
 {
-    const ToolRun run = comcall({"--register", comtest::plainLibrary});
+    const ProgramRun run = comcall({"--register", comtest::plainLibrary});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("Error: 429"));
     EXPECT_TRUE(run.err.join('\n').contains("is not a component library"));

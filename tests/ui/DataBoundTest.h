@@ -1,5 +1,6 @@
 #pragma once
-#include "AdoTestDatabase.h"
+#include "qt/QStringPrinter.h"
+#include "qt/SampleDatabase.h"
 #include "ui/UiTest.h"
 
 #include "platform/ado/Connection.h"
