@@ -47,6 +47,23 @@ void PutWindowOnTop(ui::Form& form)
 #endif
 }
 
+QString FindAndReplace(const QString& body, const QString& find, const QString& replacement)
+{
+#if QDL_WITH_TNCOMMON362
+    QString item = find;
+    return TNCommon362::globalObject<TNCommon362::StringFunctions>()->FindAndReplace(body, item, replacement);
+#else
+    // Built without the common library: one pass from left to right.
+    if (find.isEmpty())
+        return body;
+    QString result;
+    qsizetype from = 0;
+    for (qsizetype at; (at = body.indexOf(find, from, Qt::CaseInsensitive)) >= 0; from = at + find.size())
+        result += QStringView(body).mid(from, at - from) + replacement;
+    return result + QStringView(body).mid(from);
+#endif
+}
+
 std::shared_ptr<clsCreateNewRecord> CurrentObject()
 {
     if (!state().current)

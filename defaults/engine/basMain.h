@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -22,6 +23,10 @@ int32_t SetTopMost(WId hwnd, bool flag);
 // The common library's "place form on top of all other forms and applications", which the
 // engine's dialogs call on themselves when they load.
 void PutWindowOnTop(ui::Form& form);
+
+// The common library's replace-all without regard to letter case, through which the engine
+// replaces field tokens. Text that a replacement puts in is not searched again.
+QString FindAndReplace(const QString& body, const QString& find, const QString& replacement);
 
 // The current object of this thread: the clsCreateNewRecord through which the engine's dialogs
 // reach the engine. Every new object becomes current, and so does an object whose CreateRecord

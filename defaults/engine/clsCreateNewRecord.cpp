@@ -1,11 +1,14 @@
 #include "defaults/engine/clsCreateNewRecord.h"
 
 #include "defaults/engine/CreationError.h"
+#include "defaults/engine/DefaultEvaluator.h"
+#include "defaults/engine/DefaultTypes.h"
 #include "defaults/engine/DebugLog.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/fdlgCreatingRecord.h"
 #include "defaults/engine/frmPromptForRecordType.h"
 
+#include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Recordset.h"
@@ -13,9 +16,11 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Err.h"
 #include "platform/vb/StepRunner.h"
-#include "platform/win32/ComTypes.h"
 
 #include <QListWidget>
+#include <QProgressBar>
+
+#include <algorithm>
 
 namespace defaults {
 
@@ -97,6 +102,7 @@ std::shared_ptr<ado::Connection> clsCreateNewRecord::DBConnection()
 void clsCreateNewRecord::setDBConnection(std::shared_ptr<ado::Connection> connection)
 {
     m_connection = std::move(connection);
+    m_ownConnection.reset();
 }
 
 void clsCreateNewRecord::setSelectedRecordType(const QString& value)
@@ -172,39 +178,255 @@ QString clsCreateNewRecord::CreateRecord(QString& ForeignKey)
 
 QString clsCreateNewRecord::RealCreateRecord(QString& ForeignKey)
 {
-    (void)ForeignKey;
     m_creationRan = true;
     m_currentField.clear();
+    m_insertTable.clear();
+    m_ownTransaction = false;
+    m_lastRepaint.invalidate();
     try {
-        fdlgCreatingRecord& progress = fdlgCreatingRecord::Default();
-        ui::DoEvents();
-        reTop(progress);
-        WriteDebugLog(QStringLiteral("Getting user selection for Application Type"));
-
-        if (!m_defaultType.isEmpty()) {
-            m_appDefaultType = m_defaultType;
-            WriteDebugLog(QStringLiteral("Application Type passed in by system"));
-        } else {
-            while (m_appDefaultType.isEmpty()) {
-                if (!promptForRecordType()) {
-                    WriteDebugLog(QStringLiteral("Getting user selection was 'Cancel'"));
-                    return commitStep(QStringLiteral("False"));
-                }
-            }
-        }
-        WriteDebugLog(QStringLiteral("Application Type '") + m_selectedRecordType + QStringLiteral("' selected"));
-
-        // Filling and inserting the record are not part of this version of the engine: a
-        // creation that gets this far fails openly instead of answering as if it had worked.
-        throw vb::Error(win32::E_NOTIMPL,
-                        QStringLiteral("Creating the record of record type '%1' is not implemented yet").arg(m_appDefaultType),
-                        QStringLiteral("RealCreateRecord"));
+        if (const std::optional<QString> result = createRecord(ForeignKey))
+            return *result;
+        // Nothing to insert: no foreign key for a passed-parameter default, or no key column.
     } catch (const std::exception& failure) {
         takeErrorPath(vb::toError(failure));
     }
-    // The key lookup was never opened.
     WriteDebugLog(QStringLiteral("No primary key data returned"));
     return commitStep(QStringLiteral("Err"));
+}
+
+std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKey)
+{
+    fdlgCreatingRecord& progress = fdlgCreatingRecord::Default();
+    ui::DoEvents();
+    reTop(progress);
+    WriteDebugLog(QStringLiteral("Getting user selection for Application Type"));
+
+    if (!m_defaultType.isEmpty()) {
+        m_appDefaultType = m_defaultType;
+        WriteDebugLog(QStringLiteral("Application Type passed in by system"));
+    } else {
+        while (m_appDefaultType.isEmpty()) {
+            if (!promptForRecordType()) {
+                WriteDebugLog(QStringLiteral("Getting user selection was 'Cancel'"));
+                return commitStep(QStringLiteral("False"));
+            }
+        }
+    }
+    WriteDebugLog(QStringLiteral("Application Type '") + m_selectedRecordType + QStringLiteral("' selected"));
+
+    const std::shared_ptr<ado::Connection> db = DBConnection();
+    WriteDebugLog(QStringLiteral("Commencing transaction"));
+    beginTransaction(*db);
+    const std::shared_ptr<ado::Connection> own = ownConnection(db);
+
+    WriteDebugLog(QStringLiteral("Read in the default configuration for selected application type"));
+    const auto rows = configuration(*own, QStringLiteral("*"));
+    WriteDebugLog(QStringLiteral("Reading count of the number of fields configured"));
+    const auto count = configuration(*own, QStringLiteral("COUNT(*) AS CountOfRecords"));
+
+    if (m_dbType == SQLServer) {
+        WriteDebugLog(QStringLiteral("Checking security"));
+        if (!insertPermitted(*db, vb::CStr(rows->Fields(QStringLiteral("TableName")).Value()))) {
+            WriteDebugLog(QStringLiteral("No permissions fo requested operation (ie cannot add a record)"));
+            return commitStep(QStringLiteral("NoPerms"));
+        }
+        WriteDebugLog(QStringLiteral("Permissions OK"));
+    }
+
+    WriteDebugLog(QStringLiteral("Configuring progress bar (Access 2000/VB only)"));
+    progress.ctlProgBar().setRange(0, vb::CLng(count->Fields(QStringLiteral("CountOfRecords")).Value()) + 1);
+    progress.ctlProgBar().setValue(0);
+    reTop(progress);
+    repaint(progress);
+
+    WriteDebugLog(QStringLiteral("Creating empty recordset"));
+    WorkingRecord record;
+    WriteDebugLog(QStringLiteral("Adding fields:"));
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const QString field = vb::CStr(rows->Fields(QStringLiteral("FieldName")).Value());
+        record.append(field);
+        WriteDebugLog(QStringLiteral("Field '") + field + QStringLiteral("' added OK"));
+    }
+    WriteDebugLog(QStringLiteral("All fields addedd OK"));
+    rows->Close();
+
+    switch (fillRecord(*own, foreignKey, record, progress)) {
+    case Outcome::Cancelled: return commitStep(QStringLiteral("False"));
+    case Outcome::ForeignKeyExit: return std::nullopt;
+    case Outcome::Filled: break;
+    }
+
+    WriteDebugLog(QStringLiteral("Starting create record routine"));
+    // The key column is looked up before anything is written: an application without a row
+    // there gets no record at all, and the numbers drawn for it are given back.
+    const auto key = own->Execute(QStringLiteral("SELECT UniqueIdentifier FROM %1 WHERE ApplicationCode = ?")
+                                      .arg(table(*own, QStringLiteral("zstblAddToSQL"))),
+                                  {vb::Variant(m_appCode)});
+    if (key->Eof()) {
+        rollBackOwnTransaction();
+        WriteDebugLog(QStringLiteral("Retrieving primary key"));
+        return std::nullopt;
+    }
+    if (!record.empty())
+        insertRecord(*db, record);
+    WriteDebugLog(QStringLiteral("Retrieving primary key"));
+
+    // From here on a failing step is passed over.
+    QString result;
+    QString keyColumn;
+    vb::StepRunner proc = resumeNext(QStringLiteral("clsCreateNewRecord.RealCreateRecord"));
+    proc.step([&] { keyColumn = vb::CStr(key->Fields(0).Value()); });
+    WriteDebugLog(QStringLiteral("Primary key is '") + keyColumn + u'\'');
+    if (const WorkingRecord::Field* field = record.find(keyColumn); field && field->value)
+        result = *field->value;
+    return commitStep(result);
+}
+
+std::shared_ptr<ado::Connection> clsCreateNewRecord::ownConnection(const std::shared_ptr<ado::Connection>& db)
+{
+    const QString connectionString = db->ConnectionString();
+    const bool current = m_ownConnection && m_ownConnection->State() == ado::adStateOpen &&
+                         m_ownConnectionFrom.lock() == db && m_ownConnectionString == connectionString;
+    if (!current) {
+        m_ownConnection.reset();
+        m_ownConnection = db->openSibling();
+        m_ownConnectionFrom = db;
+        m_ownConnectionString = connectionString;
+    }
+    return m_ownConnection;
+}
+
+void clsCreateNewRecord::beginTransaction(ado::Connection& db)
+{
+    if (db.InTransaction())
+        throw vb::Error(ado::err::TransactionExists,
+                        QStringLiteral("The connection already has a transaction open; a record is created only in a "
+                                       "transaction of its own, so the open one is left to its owner"),
+                        QStringLiteral("RealCreateRecord"));
+    db.BeginTrans();
+    m_ownTransaction = true;
+}
+
+bool clsCreateNewRecord::insertPermitted(ado::Connection& db, const QString& tableName)
+{
+    constexpr int32_t InsertAction = 195;
+    const auto grants = db.Execute(QStringLiteral("SELECT COUNT(*) FROM sysprotects INNER JOIN sysobjects ON "
+                                                  "sysobjects.id = sysprotects.id WHERE sysobjects.name = ? AND "
+                                                  "sysprotects.action = ?"),
+                                   {vb::Variant(tableName), vb::Variant(InsertAction)});
+    if (vb::CLng(grants->Fields(0).Value()) >= 1)
+        return true;
+    grants->Close();
+    const auto membership = db.Execute(QStringLiteral("select is_member('db_owner') + IS_SRVROLEMEMBER('sysadmin')"));
+    const vb::Variant sum = membership->Fields(0).Value();
+    // Unknown (Null) is not below 1.
+    return sum.isNull() || vb::CDbl(sum) >= 1;
+}
+
+clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(ado::Connection& own, const QString& foreignKey,
+                                                           WorkingRecord& record, fdlgCreatingRecord& progress)
+{
+    struct Kind {
+        DefaultTypes code;
+        const char* line;
+    };
+    static constexpr Kind kinds[] = {
+        {edtLiteralValue, "Opening literal values (1)"},
+        {edtPassedParam, "Opening foreign key fields (7)"},
+        {edtPrompt, "Opening text box questions fields (5)"},
+        {edtPromptList, "Opening list box questions fields (6)"},
+        {edtSequence, "Opening sequence fields (2)"},
+        {edtFunction, "Opening expression fields (3)"},
+        {edtComposite, "Opening composite fields (4)"},
+    };
+    DefaultEvaluator evaluator(*this, [this](const QString& line) { WriteDebugLog(line); });
+    // The literal loop also traces numbered checkpoints.
+    const auto checkpoint = [this](Kind kind, const char* number) {
+        if (kind.code == edtLiteralValue)
+            WriteDebugLog(QString::fromLatin1(number));
+    };
+    bool opened = false;
+    for (const Kind& kind : kinds) {
+        const auto rows = configuration(own, QStringLiteral("*"), kind.code);
+        if (kind.code == edtPassedParam)
+            WriteDebugLog(QStringLiteral("8"));
+        WriteDebugLog(QString::fromLatin1(kind.line));
+        if (!opened) {
+            WriteDebugLog(QStringLiteral("Defaults recordset closed, opening..."));
+            opened = true;
+        }
+        for (; !rows->Eof();) {
+            const vb::Variant tableName = rows->Fields(QStringLiteral("TableName")).Value();
+            WriteDebugLog(QStringLiteral("Logging table name ") + joinText(tableName));
+            m_insertTable = vb::CStr(tableName);
+            const QString field = vb::CStr(rows->Fields(QStringLiteral("FieldName")).Value());
+            WriteDebugLog(QStringLiteral("Logging field name ") + field);
+            m_currentField = field;
+            const DefaultResult result =
+                evaluator.evaluate(kind.code, rows->Fields(QStringLiteral("DefaultValue")).Value(), foreignKey, record);
+            if (result.exit == DefaultResult::Exit::ForeignKey)
+                return Outcome::ForeignKeyExit;
+            if (result.exit == DefaultResult::Exit::Cancel)
+                return Outcome::Cancelled;
+            record.setValue(field, result.value);
+            checkpoint(kind, "1");
+            rows->MoveNext();
+            checkpoint(kind, "2");
+            progress.ctlProgBar().setValue(std::min(progress.ctlProgBar().value() + 1, progress.ctlProgBar().maximum()));
+            checkpoint(kind, "3");
+            if (kind.code != edtPrompt)
+                reTop(progress);
+            checkpoint(kind, "4");
+            repaint(progress);
+            checkpoint(kind, "5");
+        }
+        checkpoint(kind, "6");
+        checkpoint(kind, "7");
+    }
+    return Outcome::Filled;
+}
+
+void clsCreateNewRecord::insertRecord(ado::Connection& db, const WorkingRecord& record)
+{
+    if (m_insertTable.isEmpty())
+        throw vb::Error(ado::err::NoSuchTable,
+                        QStringLiteral("No table to insert the record into: no default of the record type '%1' names one")
+                            .arg(m_appDefaultType),
+                        QStringLiteral("RealCreateRecord"));
+    WriteDebugLog(QStringLiteral("Opening new recordset"));
+    QStringList columns;
+    QStringList marks;
+    std::vector<vb::Variant> values;
+    for (const WorkingRecord::Field& field : record.fields()) {
+        m_currentField = field.name;
+        if (!field.value)
+            continue;
+        WriteDebugLog(QStringLiteral("Field '") + field.name + QStringLiteral("' = '") + *field.value + u'\'');
+        columns << db.dialect().quoteIdentifier(field.name);
+        marks << QStringLiteral("?");
+        values.emplace_back(*field.value);
+    }
+    WriteDebugLog(QStringLiteral("Completing update..."));
+    const QString target = table(db, m_insertTable);
+    // Each text is converted to its column's type by the database; one that does not convert,
+    // or is too long for its column, fails the insert.
+    db.Execute(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
+                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(target, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+               values);
+}
+
+std::shared_ptr<ado::Recordset> clsCreateNewRecord::configuration(ado::Connection& own, const QString& selectList,
+                                                                  std::optional<int32_t> kind) const
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE AppCode = ? AND AppDefaultType = ?")
+                      .arg(selectList, table(own, QStringLiteral("qsysDefaultsMain")));
+    std::vector<vb::Variant> parameters{vb::Variant(m_appCode), vb::Variant(m_appDefaultType)};
+    if (kind) {
+        sql += QStringLiteral(" AND DefaultType = ?");
+        parameters.emplace_back(*kind);
+    }
+    return own.Execute(sql, parameters);
 }
 
 bool clsCreateNewRecord::promptForRecordType()
@@ -241,6 +463,14 @@ void clsCreateNewRecord::takeErrorPath(const vb::Error& caught)
     m_storedError = creationError(caught, m_currentField);
     WriteDebugLog(QStringLiteral("Error in 'RealCreateRecord', ") + QString::number(caught.number()) +
                   QStringLiteral("\r\n") + caught.description());
+    rollBackOwnTransaction();
+}
+
+void clsCreateNewRecord::rollBackOwnTransaction()
+{
+    if (!m_ownTransaction)
+        return;
+    m_ownTransaction = false;
     vb::StepRunner proc = resumeNext(QStringLiteral("clsCreateNewRecord.RealCreateRecord"));
     proc.step([&] { DBConnection()->RollbackTrans(); });
 }
@@ -248,11 +478,37 @@ void clsCreateNewRecord::takeErrorPath(const vb::Error& caught)
 QString clsCreateNewRecord::commitStep(const QString& result)
 {
     vb::StepRunner proc = resumeNext(QStringLiteral("clsCreateNewRecord.RealCreateRecord"));
+    QString answer = result;
     WriteDebugLog(QStringLiteral("Committing transaction..."));
-    proc.step([&] { DBConnection()->CommitTrans(); });
-    WriteDebugLog(QStringLiteral("Transaction committed"));
+    bool committed = true;
+    if (m_ownTransaction) {
+        m_ownTransaction = false;
+        // The transaction holds the record and its numbers: a commit that fails is the
+        // creation's failure, not a step to pass over.
+        try {
+            DBConnection()->CommitTrans();
+        } catch (const std::exception& failure) {
+            committed = false;
+            m_ownTransaction = true;
+            takeErrorPath(vb::toError(failure));
+            answer = QStringLiteral("Err");
+        }
+    }
+    if (committed)
+        WriteDebugLog(QStringLiteral("Transaction committed"));
     proc.step([&] { fdlgCreatingRecord::Default().Unload(); });
-    return result;
+    return answer;
+}
+
+void clsCreateNewRecord::repaint(fdlgCreatingRecord& progress)
+{
+    // Painting the dialog costs more than evaluating a field; a person sees no difference
+    // between a repaint per field and one every few hundredths of a second.
+    constexpr qint64 RepaintMilliseconds = 40;
+    if (m_lastRepaint.isValid() && m_lastRepaint.elapsed() < RepaintMilliseconds)
+        return;
+    progress.repaint();
+    m_lastRepaint.start();
 }
 
 void clsCreateNewRecord::reTop(fdlgCreatingRecord& progress)

@@ -1,9 +1,11 @@
 #pragma once
 #include "defaults/engine/DBTypes.h"
+#include "defaults/engine/WorkingRecord.h"
 
 #include "platform/com/Object.h"
 #include "platform/vb/Error.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 namespace ado {
 class Connection;
+class Recordset;
 }
 
 namespace defaults {
@@ -87,13 +90,37 @@ public:
     void WriteDebugLog(const QString& message);
 
 private:
+    enum class Outcome { Filled, ForeignKeyExit, Cancelled };
+
+    // The creation up to its result; nothing when it ends without a key and without a failure.
+    std::optional<QString> createRecord(const QString& foreignKey);
     // Asks for the record type once; false when the user cancelled.
     bool promptForRecordType();
+    // Begins the creation's transaction; a connection whose client has one open is refused
+    // before anything is done on it.
+    void beginTransaction(ado::Connection& db);
+    // The two permission queries: an insert entry for the table, or owner or administrator.
+    bool insertPermitted(ado::Connection& db, const QString& tableName);
+    // Fills the working record kind by kind, in the order 1, 7, 5, 6, 2, 3, 4.
+    Outcome fillRecord(ado::Connection& own, const QString& foreignKey, WorkingRecord& record,
+                       fdlgCreatingRecord& progress);
+    // One INSERT of the fields that have a value, on the creation's connection.
+    void insertRecord(ado::Connection& db, const WorkingRecord& record);
+    // The configuration rows of the record type, on the given connection; `kind` narrows them
+    // to one kind of default.
+    std::shared_ptr<ado::Recordset> configuration(ado::Connection& own, const QString& selectList,
+                                                  std::optional<int32_t> kind = std::nullopt) const;
     // A table of the engine's statements, named with DBOwner when there is one.
     QString table(const ado::Connection& on, const QString& name) const;
+    // The connection "of its own" for the creation's reads, outside its transaction: made from
+    // DBConnection and kept while DBConnection stays the same open connection, since opening
+    // one costs more than every read of a creation together.
+    std::shared_ptr<ado::Connection> ownConnection(const std::shared_ptr<ado::Connection>& db);
     void takeErrorPath(const vb::Error& caught);
+    void rollBackOwnTransaction();
     QString commitStep(const QString& result);
     void reTop(fdlgCreatingRecord& progress);
+    void repaint(fdlgCreatingRecord& progress);
 
     QString m_appCode;
     std::shared_ptr<ado::Connection> m_connection;
@@ -111,6 +138,15 @@ private:
     bool m_creationRan = false;
     // The configured field most recently handled, named in a failure's description.
     QString m_currentField;
+    // The table the record goes into: that of the configuration row most recently handled.
+    QString m_insertTable;
+    QElapsedTimer m_lastRepaint;
+    std::shared_ptr<ado::Connection> m_ownConnection;
+    std::weak_ptr<ado::Connection> m_ownConnectionFrom;
+    QString m_ownConnectionString;
+    // Whether the transaction open on DBConnection is the creation's own, the only one it
+    // may commit or roll back.
+    bool m_ownTransaction = false;
 };
 
 } // namespace defaults

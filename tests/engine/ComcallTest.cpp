@@ -4,20 +4,32 @@
 
 #include "defaults/engine/CreationError.h"
 
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 
-class ComcallTest : public quorvane::test::IsolatedTest {
+class ComcallTest : public enginetest::EngineTest {
 protected:
     struct Run {
         int exitCode = -1;
         QStringList out;
         QStringList err;
     };
-    static Run comcall(const QStringList& arguments)
+    // Runs comcall with a window system (offscreen) or without any.
+    static Run comcall(const QStringList& arguments, bool windows)
     {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        if (windows)
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(COMCALL_PROGRAM), QStringList{"--registry", QStringLiteral(BUILD_REGISTRY)} + arguments);
         process.waitForFinished(-1);
         Run run;
@@ -28,13 +40,30 @@ protected:
     }
 };
 
-TEST_F(ComcallTest, MembersAreCalledByNameAndAFailedCreationIsRaisedByTheEnginesConvention)
+TEST_F(ComcallTest, ARecordIsCreatedEndToEndByName)
+{
+    useSeed();
+    database();
+    const Run run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "TP", "let", "DBType", "l:1",
+                             "let", "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(),
+                             "let", "AppDefaultType", "Householder", "call", "CreateRecord", "", "get", "DebugMode"},
+                            true);
+    EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+    EXPECT_EQ(run.out.value(1), QStringLiteral("String: P/2006/0001")) << run.out.join('\n').toStdString();
+    const auto record =
+        database()->Execute(QStringLiteral("SELECT RefNo FROM Planning_Applications WHERE AltRef = 'P/2006/0001'"));
+    ASSERT_FALSE(record->Eof());
+    EXPECT_EQ(vb::CLng(record->Fields(0).Value()), 1);
+}
+
+TEST_F(ComcallTest, WithoutAWindowSystemTheCreationFailsByTheEnginesConvention)
 {
     const Run run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "BC", "get", "appcode",
                              "let", "DBType", "l:1", "get", "DBType", "let", "DebugMode", "b:true", "get", "DebugMode",
                              "get", "DBConnection", "let", "DefaultType", "Full",
-                             // This program has no windows, so the progress dialog cannot run the creation.
-                             "call", "CreateRecord", "key"});
+                             // No window system: the progress dialog cannot run the creation.
+                             "call", "CreateRecord", "key"},
+                            false);
     EXPECT_EQ(run.out, (QStringList{"String: BC", "Long: 1", "Boolean: True", "Connection: "}))
         << run.err.join('\n').toStdString();
     EXPECT_EQ(run.exitCode, 1);

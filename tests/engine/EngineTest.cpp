@@ -44,8 +44,10 @@ std::shared_ptr<ado::Connection> EngineTest::database()
 {
     if (!m_database) {
         QProcess create;
-        create.start(QStringLiteral(ENGINE_SOURCE_DIR "/db/create-sqlite"),
-                     {QStringLiteral("--empty"), QString::fromStdString(databaseFile().string())});
+        QStringList arguments{QString::fromStdString(databaseFile().string())};
+        if (!m_seed)
+            arguments.prepend(QStringLiteral("--empty"));
+        create.start(QStringLiteral(ENGINE_SOURCE_DIR "/db/create-sqlite"), arguments);
         if (!create.waitForFinished(60000) || create.exitStatus() != QProcess::NormalExit || create.exitCode() != 0)
             ADD_FAILURE() << "could not create " << databaseFile() << ": " << create.readAllStandardError().toStdString();
         m_database = ado::Connection::create();
@@ -81,3 +83,10 @@ vb::Error raisedBy(const std::function<void()>& call)
 }
 
 } // namespace enginetest
+
+// The system's font configuration library keeps what it parsed from its configuration files
+// for the life of the process and never frees it; that is not a leak of this program.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

@@ -40,14 +40,17 @@ protected:
 
     std::filesystem::path databaseFile() const { return dir() / "app.sqlite3"; }
     QString connectionString() const;
-    // An open connection to the test's database, made on first use.
+    // An open connection to the test's database, made on first use: the schema alone, or with
+    // the sample data when useSeed() was called first.
     std::shared_ptr<ado::Connection> database();
+    void useSeed() { m_seed = true; }
     // Configuration rows: application code, record type, field, kind, value.
     void addDefault(const QString& appCode, const QString& recordType, const QString& field, int kind,
                     const QString& value = {});
 
 private:
     std::shared_ptr<ado::Connection> m_database;
+    bool m_seed = false;
 };
 
 // A double-click on a list item as the window system delivers it: press, release, double-click.

@@ -21,8 +21,6 @@ using com::CallKind;
 using defaults::clsCreateNewRecord;
 using vb::Variant;
 
-constexpr int32_t E_NOTIMPL = static_cast<int32_t>(0x80004001u);
-
 class clsCreateNewRecordTest : public enginetest::EngineTest {
 protected:
     clsCreateNewRecordTest() : engine(clsCreateNewRecord::create()) {}
@@ -177,16 +175,14 @@ TEST_F(clsCreateNewRecordTest, OkWithoutAChoiceAsksAgainWithTheListReadAgain)
         list.setCurrentItem(list.findItems(QStringLiteral("Outline"), Qt::MatchExactly).value(0));
         click(form, "cmdOK");
     });
-    // Filling in the record is not part of this engine yet: it fails openly, E_NOTIMPL unchanged.
-    const vb::Error raised = enginetest::raisedBy([&] { createRecord(); });
-    EXPECT_EQ(raised.number(), E_NOTIMPL);
-    EXPECT_EQ(raised.source(), QStringLiteral("qdlDefaults.CreateRecord.RealCreateRecord"));
+    // The application has no key column registered, so nothing is created.
+    EXPECT_EQ(createRecord(), QStringLiteral("Err"));
     EXPECT_EQ(engine->AppDefaultType(), QStringLiteral("Outline"));
     EXPECT_NE(logBytes().find("\"Application Type 'Outline' selected\"\r\n"), std::string::npos);
     EXPECT_NE(logBytes().find("\"No primary key data returned\"\r\n\"Committing transaction...\"\r\n"), std::string::npos);
 
     // The record type is kept, so the next creation does not ask.
-    EXPECT_EQ(enginetest::raisedBy([&] { createRecord(); }).number(), E_NOTIMPL);
+    EXPECT_EQ(createRecord(), QStringLiteral("Err"));
 }
 
 TEST_F(clsCreateNewRecordTest, DefaultTypeWinsWithoutReadingTheListAndTheTraceIsDeletedEvenWhenOff)
@@ -194,8 +190,9 @@ TEST_F(clsCreateNewRecordTest, DefaultTypeWinsWithoutReadingTheListAndTheTraceIs
     std::ofstream(logFile()) << "an old trace";
     engine->setAppDefaultType(QStringLiteral("Full"));
     engine->setDefaultType(QStringLiteral("Outline"));
-    // No connection, no prompt: the list of record types is never read.
-    EXPECT_EQ(enginetest::raisedBy([&] { createRecord(); }).number(), E_NOTIMPL);
+    // No prompt, so the list of record types is never read: the first use of the unopened
+    // connection is the transaction.
+    EXPECT_EQ(enginetest::raisedBy([&] { createRecord(); }).number(), defaults::creationErrorNumber(3709));
     EXPECT_EQ(engine->AppDefaultType(), QStringLiteral("Outline"));
     EXPECT_FALSE(std::filesystem::exists(logFile()));
 }
@@ -217,8 +214,11 @@ TEST_F(clsCreateNewRecordTest, AFailureIsRaisedByTheConventionAfterTheDialogClos
         << logBytes();
 
     // The next call starts with the stored error cleared.
+    connect();
+    addDefault(QStringLiteral("BC"), QStringLiteral("Full"), QStringLiteral("AltRef"), 1, QStringLiteral("F/1"));
     engine->setDefaultType(QStringLiteral("Full"));
-    EXPECT_EQ(enginetest::raisedBy([&] { createRecord(); }).number(), E_NOTIMPL);
+    EXPECT_EQ(createRecord(), QStringLiteral("Err"));
+    EXPECT_EQ(engine->StoredError().number(), 0);
 }
 
 TEST_F(clsCreateNewRecordTest, ANullRecordTypeTakesTheErrorPath)
@@ -244,16 +244,20 @@ TEST_F(clsCreateNewRecordTest, ASecondCreationOnTheSameThreadIsRefusedWhileOneRu
         click(form, "cmdCancel");
     });
     EXPECT_EQ(createRecord(), QStringLiteral("False"));
-    // Once it has ended, the other object may create.
-    EXPECT_EQ(enginetest::raisedBy([&] { second->CreateRecord(); }).number(), E_NOTIMPL);
+    // Once it has ended, the other object may create (and fails on its unopened connection).
+    EXPECT_EQ(enginetest::raisedBy([&] { second->CreateRecord(); }).number(), defaults::creationErrorNumber(3709));
 }
 
 TEST_F(clsCreateNewRecordTest, EachObjectRaisesItsOwnStoredError)
 {
     auto other = clsCreateNewRecord::create();
     other->setDefaultType(QStringLiteral("Full"));
+    other->setAppCode(QStringLiteral("BC"));
+    addDefault(QStringLiteral("BC"), QStringLiteral("Full"), QStringLiteral("AltRef"), 1, QStringLiteral("F/1"));
+    other->DBConnection()->Open(connectionString());
     EXPECT_EQ(enginetest::raisedBy([&] { engine->CreateRecord(); }).number(), defaults::creationErrorNumber(3709));
-    EXPECT_EQ(enginetest::raisedBy([&] { other->CreateRecord(); }).number(), E_NOTIMPL);
+    EXPECT_EQ(other->CreateRecord(), QStringLiteral("Err"));
+    EXPECT_EQ(other->StoredError().number(), 0);
     EXPECT_EQ(engine->StoredError().number(), defaults::creationErrorNumber(3709));
 }
 

@@ -11,12 +11,14 @@
 #include "platform/com/LibraryRegistration.h"
 #include "platform/vb/Error.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -132,11 +134,33 @@ int runScript(const Script& script)
     return code;
 }
 
+// A component may show windows (a progress dialog, a prompt): that needs a GUI application,
+// which can only be made where there is a window system to reach.
+bool windowSystemAvailable()
+{
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
+        || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+// Standard error carries the failures of the calls, nothing else: the window system's notes
+// (no runtime folder, a window that cannot be raised offscreen) are dropped, while critical and
+// fatal messages still go out.
+QtMessageHandler qtDefaultHandler = nullptr;
+
+void onlySeriousQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler)
+        qtDefaultHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    qtDefaultHandler = qInstallMessageHandler(onlySeriousQtMessages);
+    const std::unique_ptr<QCoreApplication> app = windowSystemAvailable()
+        ? std::make_unique<QApplication>(argc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 

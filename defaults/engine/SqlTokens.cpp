@@ -1,0 +1,104 @@
+#include "defaults/engine/SqlTokens.h"
+
+namespace defaults {
+
+namespace {
+
+// The value of the field whose token starts at `at` ("@Name@"), and the token's length.
+const WorkingRecord::Field* tokenAt(const QString& sql, qsizetype at, const WorkingRecord& record, qsizetype& length)
+{
+    const qsizetype close = sql.indexOf(u'@', at + 1);
+    if (close < 0)
+        return nullptr;
+    const QStringView name = QStringView(sql).mid(at + 1, close - at - 1);
+    for (const WorkingRecord::Field& field : record.fields()) {
+        if (field.value && name.compare(field.name, Qt::CaseInsensitive) == 0) {
+            length = close - at + 1;
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+// The end (one past the last character) of the comment that opens at `at` and closes with `close`.
+qsizetype spanEnd(const QString& sql, qsizetype at, QStringView close)
+{
+    const qsizetype found = sql.indexOf(close, at + 1);
+    return found < 0 ? sql.size() : found + close.size();
+}
+
+// The end of the delimited identifier that opens at `at`; a doubled closing delimiter inside
+// belongs to the name.
+qsizetype identifierEnd(const QString& sql, qsizetype at, QChar close)
+{
+    qsizetype i = at + 1;
+    while (i < sql.size()) {
+        if (sql[i] == close) {
+            if (i + 1 < sql.size() && sql[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return sql.size();
+}
+
+} // namespace
+
+SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRecord& record)
+{
+    SqlWithParameters out;
+    QString& sql = out.sql;
+    sql.reserve(statement.size());
+    bool inLiteral = false;
+    qsizetype i = 0;
+    const qsizetype n = statement.size();
+    while (i < n) {
+        const QChar c = statement[i];
+        if (c == u'\'') {
+            // A doubled quote inside a literal is a quote character: leaving and entering again
+            // reads it the same way.
+            inLiteral = !inLiteral;
+            sql += c;
+            ++i;
+            continue;
+        }
+        if (c == u'@') {
+            qsizetype length = 0;
+            if (const WorkingRecord::Field* field = tokenAt(statement, i, record, length)) {
+                if (inLiteral) {
+                    QString quoted = *field->value;
+                    sql += quoted.replace(u'\'', QStringLiteral("''"));
+                } else {
+                    sql += u'?';
+                    out.parameters.emplace_back(*field->value);
+                }
+                i += length;
+                continue;
+            }
+        }
+        if (!inLiteral) {
+            qsizetype end = -1;
+            if (c == u'-' && i + 1 < n && statement[i + 1] == u'-')
+                end = spanEnd(statement, i + 1, u"\n");
+            else if (c == u'/' && i + 1 < n && statement[i + 1] == u'*')
+                end = spanEnd(statement, i + 1, u"*/");
+            else if (c == u'"')
+                end = identifierEnd(statement, i, u'"');
+            else if (c == u'[')
+                end = identifierEnd(statement, i, u']');
+            if (end >= 0) {
+                sql += QStringView(statement).mid(i, end - i);
+                i = end;
+                continue;
+            }
+        }
+        sql += c;
+        ++i;
+    }
+    return out;
+}
+
+} // namespace defaults

@@ -1,0 +1,29 @@
+#pragma once
+#include "defaults/engine/WorkingRecord.h"
+
+#include "platform/vb/Variant.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace defaults {
+
+// An SQL-expression default ready to run: the statement and the values of its ? marks.
+struct SqlWithParameters {
+    QString sql;
+    std::vector<vb::Variant> parameters;
+};
+
+// The field tokens ("@Field@", any letter case) of an SQL-expression default replaced by the
+// values of the record's fields, so that no value can change what the statement does:
+//   - inside a quoted literal ('...@Ref@...') by the value with each single quote doubled;
+//   - anywhere else by a ? mark bound to the value as text (the servers convert it where a
+//     number is wanted);
+//   - in comments and delimited identifiers ("..." and [...]) not at all, since a value can
+//     become neither.
+// The statement is read once from left to right, so a value is never searched for tokens.
+// Tokens of fields without a value stay as written.
+SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRecord& record);
+
+} // namespace defaults

@@ -1,0 +1,76 @@
+#include "defaults/engine/CompositeTokens.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using defaults::ExpandCompositeTokens;
+using defaults::FormatPattern;
+using defaults::WorkingRecord;
+
+TEST(CompositeTokensTest, PatternsPadNumbersAndLeaveOtherTextAlone)
+{
+    struct Case {
+        const char* value;
+        int digits;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"42", 4, "0042"},       {"42", 2, "42"},        {"7", 2, "07"},          {"12345", 4, "12345"},
+        {"-5", 4, "-0005"},      {"+5", 4, "0005"},      {" 42 ", 4, "0042"},     {"123.7", 4, "0124"},
+        {"2.5", 2, "03"},        {"-2.5", 2, "-03"},     {"2.49", 2, "02"},       {"-0.4", 4, "0000"},
+        {"9.5", 4, "0010"},      {".5", 2, "01"},        {"4.", 2, "04"},         {"0042", 2, "42"},
+        {"", 4, ""},             {"abc", 4, "abc"},      {"1,000", 4, "1,000"},   {"1e3", 4, "1e3"},
+        {"1.2.3", 4, "1.2.3"},   {"-", 4, "-"},          {".", 4, "."},           {"12 3", 4, "12 3"},
+        {"99999999999999999999.5", 4, "100000000000000000000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPattern(QString::fromLatin1(c.value), c.digits), QString::fromLatin1(c.expected))
+            << c.value << " with " << c.digits << " digits";
+}
+
+TEST(CompositeTokensTest, TokensAreReplacedWithTheirSuffixesInAnyLetterCase)
+{
+    WorkingRecord record;
+    for (const char* name : {"Year", "Num", "A", "AB", "Empty", "Neg", "Text"})
+        record.append(QString::fromLatin1(name));
+    record.setValue(QStringLiteral("Year"), QStringLiteral("2006"));
+    record.setValue(QStringLiteral("Num"), QStringLiteral("42"));
+    record.setValue(QStringLiteral("A"), QStringLiteral("a"));
+    record.setValue(QStringLiteral("AB"), QStringLiteral("ab"));
+    record.setValue(QStringLiteral("Neg"), QStringLiteral("-5"));
+    record.setValue(QStringLiteral("Text"), QStringLiteral("x@num@y"));
+
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"@Year@/@Num@0000", "2006/0042"},
+        {"@year@99/@NUM@00", "06/42"},
+        {"@Num@000", "420"},         // the "00" suffix, then a plain 0
+        {"@Num@9999", "0042"},
+        {"@A@-@AB@", "a-ab"},        // @A@ is not inside @AB@
+        {"@Empty@/@Nobody@", "@Empty@/@Nobody@"},
+        {"@Neg@0000|@Neg@99", "-0005|-05"},
+        {"@Text@", "x@num@y"},       // put in after Num had its turn, so it stays
+        {"@Num@@Num@", "4242"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpandCompositeTokens(QString::fromLatin1(c.expression), record), QString::fromLatin1(c.expected))
+            << c.expression;
+}
+
+TEST(CompositeTokensTest, LongValuesKeepTheirLastDigitsWithTheShortSuffixes)
+{
+    WorkingRecord record;
+    record.append(QStringLiteral("Num"));
+    record.setValue(QStringLiteral("Num"), QStringLiteral("123456"));
+    EXPECT_EQ(ExpandCompositeTokens(QStringLiteral("@Num@9999 @Num@99 @Num@0000"), record),
+              QStringLiteral("3456 56 123456"));
+    // A value that holds its own token is replaced once and the expansion ends.
+    record.setValue(QStringLiteral("Num"), QStringLiteral("@num@!"));
+    EXPECT_EQ(ExpandCompositeTokens(QStringLiteral("<@Num@>"), record), QStringLiteral("<@num@!>"));
+}
+
+} // namespace
