@@ -30,11 +30,21 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
 fi
 
 echo "Creating a '$record_type' record for application $app_code in $database"
-"$build/platform/com/tools/comcall" --registry "$build/registry.sqlite3" \
+output=$("$build/platform/com/tools/comcall" --registry "$build/registry.sqlite3" \
   qdlDefaults362.clsCreateNewRecord \
   let AppCode "$app_code" \
   let DBType i:1 \
   let DBOwner dbo \
   call DBConnection.Open "Provider=SQLite;Data Source=$database" \
   let AppDefaultType "$record_type" \
-  call CreateRecord
+  call CreateRecord)
+# The last line is the result: the new record's key, or a status word.
+result=$(printf '%s\n' "$output" | tail -n 1)
+key=${result#String: }
+echo "CreateRecord returned: $key"
+
+table=$(sqlite3 "$database" "SELECT KeyTableName FROM zstblAddToSQL WHERE ApplicationCode = '${app_code//\'/\'\'}'")
+if [ -n "$table" ] && [ -n "$key" ]; then
+  # Both values come from this script's own database; the key travels as a quoted literal.
+  sqlite3 -line "$database" "SELECT * FROM \"$table\" WHERE AltRef = '${key//\'/\'\'}'"
+fi
