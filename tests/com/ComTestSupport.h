@@ -2,6 +2,7 @@
 // What the component layer's tests share: the libraries and tool the build made for them,
 // readable values in failure messages, and a check for a raised VB error.
 #include "qt/QStringPrinter.h"
+#include "tests/fixtures/qt/RaisedError.h"
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
@@ -25,17 +26,7 @@ inline const QString comcallProgram = QStringLiteral(COMCALL_PROGRAM);
 inline const QString widgetProgId = QStringLiteral("QuorvaneComTest.Widget");
 inline const QString widgetClsid = QStringLiteral("{5C0A81E2-3F4B-4D6A-9E1C-7B2D8F0A1C11}");
 
-// The VB error that `call` raises; a failed expectation when it raises none.
-inline vb::Error raisedBy(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const vb::Error& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return vb::Error(0);
-}
+using quorvane::test::raisedBy;
 
 // A Qt application object for the tests that need an event loop.
 class CoreApplication {

@@ -1,4 +1,4 @@
-#include "../ui/ErrorNumber.h"
+#include "tests/fixtures/qt/RaisedError.h"
 
 #include "common/CommonDialogs.h"
 #include "common/Enumerations.h"

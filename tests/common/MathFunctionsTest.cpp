@@ -1,4 +1,4 @@
-#include "../ui/ErrorNumber.h"
+#include "tests/fixtures/qt/RaisedError.h"
 
 #include "common/MathFunctions.h"
 #include "platform/vb/Clock.h"

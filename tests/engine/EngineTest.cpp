@@ -71,17 +71,6 @@ void doubleClick(QListWidget& list, QListWidgetItem& item)
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
 }
 
-vb::Error raisedBy(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const vb::Error& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return vb::Error(0);
-}
-
 } // namespace enginetest
 
 // The system's font configuration library keeps what it parsed from its configuration files

@@ -2,6 +2,7 @@
 #include "ui/UiTest.h"
 
 #include "platform/vb/Error.h"
+#include "tests/fixtures/qt/RaisedError.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,6 @@ private:
 void doubleClick(QListWidget& list, QListWidgetItem& item);
 
 // The error that `call` raises; a failed expectation when it raises none.
-vb::Error raisedBy(const std::function<void()>& call);
+using quorvane::test::raisedBy;
 
 } // namespace enginetest

@@ -1,5 +1,5 @@
 #include "DataBoundTest.h"
-#include "ErrorNumber.h"
+#include "tests/fixtures/qt/RaisedError.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ui/Application.h"

@@ -1,4 +1,4 @@
-#include "ErrorNumber.h"
+#include "tests/fixtures/qt/RaisedError.h"
 #include "ui/UiTest.h"
 
 #include "platform/ui/ImageList.h"
