@@ -1,0 +1,600 @@
+#include "launcher/CdSetupUnit1.h"
+
+#include "launcher/ApplicationErrors.h"
+#include "launcher/HtmlViewer.h"
+#include "launcher/LogoAnimation.h"
+#include "launcher/PageControl.h"
+#include "launcher/SettingsFile.h"
+#include "launcher/SettingsText.h"
+#include "launcher/VersionCheck.h"
+#include "platform/win32/Paths.h"
+#include "support/StkPushdPopd.h"
+#include "support/SystemHelpers.h"
+#include "support/tCallContext.h"
+#include "support/tStackVirtStr.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+using namespace settings;
+
+struct UpdateButton {
+    const char* id;
+    const char* button;
+    const char* labelAtShow;
+};
+
+// In the order the checks run and the show-time set-up walks them.
+constexpr std::array<UpdateButton, 5> kUpdateButtons{{
+    {kMDACPath, "InstallMDAC21Button2", "Launch MDAC System Update"},
+    {kMsxml3InstallPath, "MSXMLButton", "Launch MSXML3 System Update"},
+    {kWindowsInstallerPath, "WindowsInstallerButton", "Launch Windows Installer System Update"},
+    {kScriptingInstallPath, "WindowsScriptButton", "Launch Windows Scripting System Update"},
+    {kNetFrameworkInstallPath, "NetFrameworkInstallButton", "Launch .NET Framework System Update"},
+}};
+
+constexpr std::array<const char*, 4> kHelpButtons{"Button4", "Button5", "Button7", "ViewAdminHelpFileButton"};
+
+QFont formFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QFrame* panel(QWidget* parent, const char* name)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    return frame;
+}
+
+QFrame* spacer(QWidget* parent, const char* name, int width)
+{
+    QFrame* frame = panel(parent, name);
+    frame->setFixedWidth(width);
+    return frame;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty())
+        SetHint(button, hint);
+    return button;
+}
+
+void makeBold(QPushButton* button)
+{
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+}
+
+// A wizard page: the content above, the foot bar (44 pixels) below.
+struct Page {
+    QFrame* sheet;
+    QVBoxLayout* content;
+    QHBoxLayout* foot;
+};
+
+Page makePage(const char* name)
+{
+    auto* sheet = new QFrame;
+    sheet->setObjectName(QString::fromLatin1(name));
+    sheet->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto* content = new QVBoxLayout;
+    layout->addLayout(content, 1);
+    auto* bar = new QWidget(sheet);
+    bar->setFixedHeight(44);
+    auto* foot = new QHBoxLayout(bar);
+    foot->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
+    return {sheet, content, foot};
+}
+
+HtmlViewer* makeViewer(QWidget* parent, const char* name)
+{
+    auto* viewer = new HtmlViewer(parent);
+    viewer->setObjectName(QString::fromLatin1(name));
+    viewer->setFrameStyle(QFrame::Box | QFrame::Plain);
+    return viewer;
+}
+
+QString fromSettings(const std::string& text)
+{
+    return DisplayText(text);
+}
+
+} // namespace
+
+void SetHint(QWidget* control, const QString& hint)
+{
+    control->setProperty("hint", hint);
+    const QVariant shows = control->property("showHint");
+    control->setToolTip(!shows.isValid() || shows.toBool() ? hint : QString());
+}
+
+QString HintOf(const QWidget* control)
+{
+    return control->property("hint").toString();
+}
+
+TMainForm::TMainForm(QWidget* owner)
+    : QWidget(owner)
+{
+    buildForm();
+    construct();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildForm()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Quorvane Setup Launcher"));
+    setFont(formFont());
+    setFixedSize(590, 517);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Title bar.
+    QFrame* top = panel(this, "TopPanel");
+    top->setFixedHeight(56);
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    topLayout->addWidget(spacer(top, "RightTopSpacerPanel", 12));
+    m_titlePanel = new QLabel(QStringLiteral("Atlavie Explorer 1.3.3"), top);
+    m_titlePanel->setObjectName(QStringLiteral("TitlePanel"));
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setPixelSize(19);
+    m_titlePanel->setFont(titleFont);
+    topLayout->addWidget(m_titlePanel, 1);
+    topLayout->addWidget(spacer(top, "TopBetweenSpacerPanel", 12));
+    QFrame* animationPanel = spacer(top, "AnimationPanel", 194);
+    auto* animationLayout = new QHBoxLayout(animationPanel);
+    animationLayout->setContentsMargins(0, 0, 0, 0);
+    m_logo = new LogoAnimation(animationPanel);
+    m_logo->setObjectName(QStringLiteral("LogoAnimation"));
+    animationLayout->addWidget(m_logo);
+    topLayout->addWidget(animationPanel);
+    topLayout->addWidget(spacer(top, "LogoRightSpacerPanel", 12));
+    QFrame* closePanel = spacer(top, "CloseButtonPanel", 105);
+    auto* closeLayout = new QHBoxLayout(closePanel);
+    closeLayout->addWidget(makeButton(closePanel, "TopCloseButton", QStringLiteral("&Close")));
+    closePanel->hide();
+    topLayout->addWidget(closePanel);
+    topLayout->addWidget(spacer(top, "LeftTopSpacerPanel", 12));
+    layout->addWidget(top);
+
+    // The wizard.
+    QFrame* middle = panel(this, "Panel1");
+    auto* middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(3, 3, 3, 3);
+    m_wizardPages = new PageControl(middle);
+    m_wizardPages->setObjectName(QStringLiteral("WizardPages"));
+    middleLayout->addWidget(m_wizardPages);
+    layout->addWidget(middle, 1);
+
+    Page standard = makePage("StandardSheet");
+    m_wizardPages->addPage(standard.sheet, QString());
+
+    Page welcome = makePage("DemoWizardWelcomeSheet");
+    welcome.content->addWidget(makeViewer(welcome.sheet, "WelcomeHTMLViewer"));
+    welcome.foot->addWidget(makeButton(welcome.sheet, "WelcomeViewReadmeButton", QStringLiteral("View &Readme"),
+                                       QStringLiteral("View 'Read Me' document with additional possibly late "
+                                                      "breaking information.")));
+    welcome.foot->addWidget(makeButton(welcome.sheet, "Button4", QStringLiteral("View &Help"),
+                                       QStringLiteral("View administration help file for product")));
+    QPushButton* advanced = makeButton(welcome.sheet, "SystemUpdatesButton1", QStringLiteral("System &Updates (advanced)"),
+                                       QStringLiteral("Go to optional system updates page."));
+    advanced->hide();
+    welcome.foot->addWidget(advanced);
+    welcome.foot->addStretch();
+    QPushButton* welcomeNext = makeButton(welcome.sheet, "WelcomeNextButton", QStringLiteral("&Next -->"),
+                                          QStringLiteral("Continue to next page"));
+    welcomeNext->setDefault(true);
+    makeBold(welcomeNext);
+    welcome.foot->addWidget(welcomeNext);
+    m_wizardPages->addPage(welcome.sheet, QStringLiteral("Welcome -->"));
+
+    Page updates = makePage("SystemUpdatesSheet");
+    auto* group = new QGroupBox(QStringLiteral("Updates:"), updates.sheet);
+    group->setObjectName(QStringLiteral("UpdatesGroupBox"));
+    auto* groupLayout = new QVBoxLayout(group);
+    const std::array<std::array<const char*, 3>, 5> updateButtons{{
+        {"WindowsInstallerButton", "&Windows Installer", "Microsoft Windows Installer"},
+        {"MSXMLButton", "MS&XML 3.0", "Microsoft XML Parser 3.0"},
+        {"WindowsScriptButton", "Windows &Scripting 5.6", "Microsoft Windows Scripting 5.6"},
+        {"NetFrameworkInstallButton", ".&NET Framework", "Microsoft .NET Framework"},
+        {"InstallMDAC21Button2", "MDAC", "Microsoft Data Access Components"},
+    }};
+    for (const auto& [name, caption, hint] : updateButtons)
+        groupLayout->addWidget(makeButton(group, name, QString::fromLatin1(caption), QString::fromLatin1(hint)));
+    auto* updatesRow = new QHBoxLayout;
+    updatesRow->addWidget(group);
+    updatesRow->addWidget(makeViewer(updates.sheet, "SystemUpdatesHTMLViewer"), 1);
+    updates.content->addLayout(updatesRow);
+    updates.foot->addWidget(makeButton(updates.sheet, "Button8", QStringLiteral("View &Readme")));
+    updates.foot->addWidget(makeButton(updates.sheet, "Button7", QStringLiteral("View &Help")));
+    updates.foot->addStretch();
+    QPushButton* gotoInstall = makeButton(updates.sheet, "GotoAtlavieInstallButton", QStringLiteral("&Application Install -->"),
+                                          QStringLiteral("Continue to main application install page"));
+    gotoInstall->setDefault(true);
+    updates.foot->addWidget(gotoInstall);
+    m_wizardPages->addPage(updates.sheet, QStringLiteral("System Updates -->"));
+
+    Page install = makePage("DemoWizardAtlavieInstall");
+    auto* installRow = new QHBoxLayout;
+    QPushButton* installButton = makeButton(install.sheet, "InstallAtlavieDemoButton", QStringLiteral("&Install"),
+                                            QStringLiteral("Cick here to launch the main application installer"));
+    installButton->setDefault(true);
+    makeBold(installButton);
+    installRow->addWidget(installButton);
+    auto* logFile = new QCheckBox(QStringLiteral("Write Log File"), install.sheet);
+    logFile->setObjectName(QStringLiteral("LogFileCheckBox"));
+    logFile->setChecked(true);
+    logFile->hide();
+    installRow->addWidget(logFile);
+    installRow->addStretch();
+    install.content->addLayout(installRow);
+    install.content->addWidget(makeViewer(install.sheet, "InstallAtlavieHTMLViewer"), 1);
+    install.foot->addWidget(makeButton(install.sheet, "Button3", QStringLiteral("View &Readme")));
+    install.foot->addWidget(makeButton(install.sheet, "ViewAdminHelpFileButton", QStringLiteral("View &Help")));
+    QPushButton* updatesFromInstall = makeButton(install.sheet, "SystemUpdatesButton2", QStringLiteral("System &Updates (Advanced)"));
+    updatesFromInstall->hide();
+    install.foot->addWidget(updatesFromInstall);
+    install.foot->addStretch();
+    QPushButton* installNext = makeButton(install.sheet, "InstallAtlavieNextButton", QStringLiteral("&Next -->"));
+    // This button keeps its hint without showing it.
+    installNext->setProperty("showHint", false);
+    SetHint(installNext, QStringLiteral("Continue to next page - this should generally happen automatically once the "
+                                        "applicaton install has completed successfully"));
+    install.foot->addWidget(installNext);
+    m_wizardPages->addPage(install.sheet, QStringLiteral("Install Atlavie Explorer -->"));
+
+    Page data = makePage("DemoWizardDataInstall");
+    data.content->addWidget(makeButton(data.sheet, "InstallSampleDataButton", QStringLiteral("&Install sample data")));
+    data.content->addWidget(makeViewer(data.sheet, "InstallSampleDataHTMLViewer"), 1);
+    data.foot->addWidget(makeButton(data.sheet, "Button2", QStringLiteral("View &Readme")));
+    data.foot->addStretch();
+    data.foot->addWidget(makeButton(data.sheet, "InstallSampleDataNextButton", QStringLiteral("&Next -->")));
+    m_wizardPages->addPage(data.sheet, QStringLiteral("Install sample data -->"));
+
+    Page finish = makePage("DemoWizardFinishSheet");
+    finish.content->addWidget(makeViewer(finish.sheet, "FinishHTMLViewer"));
+    finish.foot->addWidget(makeButton(finish.sheet, "Button6", QStringLiteral("View &Readme")));
+    finish.foot->addWidget(makeButton(finish.sheet, "Button5", QStringLiteral("View &Help")));
+    finish.foot->addStretch();
+    QPushButton* finishClose = makeButton(finish.sheet, "FinishCloseButton", QStringLiteral("&Close"));
+    finishClose->setDefault(true);
+    makeBold(finishClose);
+    finish.foot->addWidget(finishClose);
+    m_wizardPages->addPage(finish.sheet, QStringLiteral("Finish |"));
+
+    m_wizardPages->setTabVisible(standard.sheet, false);
+    m_wizardPages->setTabVisible(updates.sheet, false);
+
+    // The console and the "Stop Waiting" button.
+    QFrame* bottom = panel(this, "BottomPanel");
+    bottom->setFixedHeight(61);
+    auto* bottomLayout = new QHBoxLayout(bottom);
+    bottomLayout->setContentsMargins(2, 2, 2, 2);
+    bottomLayout->setSpacing(0);
+    m_console = new QPlainTextEdit(bottom);
+    m_console->setObjectName(QStringLiteral("consoleRichText"));
+    m_console->setReadOnly(true);
+    m_console->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bottomLayout->addWidget(m_console, 1);
+    m_stopWaitingPanel = panel(bottom, "stopWaitingPanel");
+    m_stopWaitingPanel->setFixedWidth(145);
+    auto* stopLayout = new QHBoxLayout(m_stopWaitingPanel);
+    stopLayout->setContentsMargins(0, 0, 0, 0);
+    QPushButton* stop = makeButton(m_stopWaitingPanel, "StopWaitingButton", QStringLiteral("Stop Waiting"),
+                                   QStringLiteral("Stop waiting for running installation ( not this does not itself "
+                                                  "cancel the installation - just doesn't wait for it to return )"));
+    stop->setFixedSize(121, 41);
+    stopLayout->addWidget(stop);
+    bottomLayout->addWidget(m_stopWaitingPanel);
+    layout->addWidget(bottom);
+
+    // Handlers.
+    const auto bind = [this](const char* name, void (TMainForm::*handler)()) {
+        connect(button(name), &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    };
+    bind("WelcomeNextButton", &TMainForm::WelcomeNextButtonClick);
+    bind("SystemUpdatesButton1", &TMainForm::SystemUpdatesButton1Click);
+    bind("SystemUpdatesButton2", &TMainForm::SystemUpdatesButton1Click);
+    bind("GotoAtlavieInstallButton", &TMainForm::GotoAtlavieInstallButtonClick);
+    bind("InstallAtlavieNextButton", &TMainForm::InstallAtlavieNextButtonClick);
+    bind("InstallSampleDataNextButton", &TMainForm::InstallSampleDataNextButtonClick);
+    connect(m_wizardPages, &PageControl::changed, this, [this] { RunHandler([this] { WizardPagesChange(); }); });
+}
+
+void TMainForm::construct()
+{
+    FormCreate();
+    m_stopWaitingPanel->setFixedWidth(0);
+    FDontWaitResults = ReadSettingBool(kMisc, kDontWaitResults, kDontWaitResultsDefault);
+    FHideFinishNextButton = ReadSettingBool(kMisc, kHideFinishNextButton, false);
+    if (FHideFinishNextButton)
+        button("InstallAtlavieNextButton")->setEnabled(false);
+    FHideSysUpdNextButton = ReadSettingBool(kMisc, kHideSysUpdNextButton, false);
+    const std::string title = ReadSettingString(kMisc, kTitle, kTitleDefault);
+    m_titlePanel->setText(fromSettings(title));
+    AddConsoleLine("Setup Launcher for " + title + " started");
+
+    const std::string folder = ProgramFolder();
+    const quorvane::Y2001M08::filedir::StkPushdPopd<char> guard(folder.c_str());
+
+    // A clip that cannot be played leaves the logo panel empty; start-up goes on.
+    m_logo->SetFileName(folder + "\\" + ReadSettingString(kMisc, kLogoPath, kLogoPathDefault));
+    m_logo->SetActive(true);
+
+    const std::string iconPath = ReadSettingString(kMisc, kIconPath, kIconPathDefault);
+    const QString iconFile = QString::fromStdString(win32::nativePath(iconPath));
+    if (iconPath.empty() || !QFileInfo(iconFile).isFile())
+        throw LauncherError("EFOpenError", "Cannot open file \"" + iconPath + "\"");
+    QImageReader reader(iconFile, "ico");
+    reader.setAutoDetectImageFormat(false);
+    const QImage icon = reader.read();
+    if (icon.isNull())
+        throw LauncherError("EInvalidGraphic", "Icon image is not valid");
+    setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+
+    viewer("WelcomeHTMLViewer")->LoadFromFile("cdsetup\\welcome.htm");
+    viewer("InstallAtlavieHTMLViewer")->LoadFromFile("cdsetup\\instatl.htm");
+    if (kSampleDataPageSwitchedOn)
+        viewer("InstallSampleDataHTMLViewer")->LoadFromFile("cdsetup\\instsamp.htm");
+    else
+        m_wizardPages->setTabVisible(page("DemoWizardDataInstall"), false);
+
+    const bool showUpdates = ReadSettingBool(kMisc, kShowSystemUpdatesByDefault, false);
+    m_wizardPages->setTabVisible(page("SystemUpdatesSheet"), showUpdates);
+    if (!showUpdates && ReadSettingBool(kMisc, kShowSystemUpdatesAdvancedButton, false))
+        button("SystemUpdatesButton1")->show();
+
+    viewer("FinishHTMLViewer")->LoadFromFile("cdsetup\\finish.htm");
+    viewer("SystemUpdatesHTMLViewer")->LoadFromFile("cdsetup\\sysupd.htm");
+    m_wizardPages->setActivePage(page("DemoWizardWelcomeSheet"));
+}
+
+void TMainForm::AddConsoleLine(const std::string& text)
+{
+    m_console->appendPlainText(fromSettings(text));
+    QTextCursor cursor = m_console->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_console->setTextCursor(cursor);
+    m_console->ensureCursorVisible();
+    m_console->verticalScrollBar()->setValue(m_console->verticalScrollBar()->maximum());
+    // The window thread may stay busy after this line, so it is painted now.
+    m_console->viewport()->repaint();
+}
+
+void TMainForm::FormCreate()
+{
+}
+
+void TMainForm::FormShow()
+{
+    const std::string application = ReadSettingString(kHintsOrDisable, kApplication, kApplicationLabelAtShow);
+    SetHint(button("InstallAtlavieDemoButton"), fromSettings(LaunchHint(application)));
+    setWindowTitle(fromSettings(ReadSettingString(kMisc, kCaption, kCaptionDefault)));
+    FProductName = ReadSettingString(kMisc, kProductNameWithoutCompanyVersion, kProductNameDefault);
+    QPushButton* install = button("InstallAtlavieDemoButton");
+    install->setText(install->text() + QLatin1Char(' ') + fromSettings(FProductName));
+    m_wizardPages->setTabCaption(page("DemoWizardAtlavieInstall"), fromSettings("Install " + FProductName + " -->"));
+
+    for (const UpdateButton& update : kUpdateButtons) {
+        const std::string value = ReadSettingString(kHintsOrDisable, update.id, update.labelAtShow);
+        QPushButton* control = button(update.button);
+        switch (LabelActionOf(value)) {
+        case LabelAction::Disable:
+            control->setEnabled(false);
+            break;
+        case LabelAction::Hide:
+            control->hide();
+            break;
+        case LabelAction::Label:
+            SetHint(control, fromSettings(LaunchHint(value)));
+            break;
+        }
+    }
+
+    if (ReadSettingString(kMisc, kHelpFilePath, kHelpFilePathAtShow).empty()) {
+        for (const char* name : kHelpButtons)
+            button(name)->hide();
+    }
+    CheckSystemUpdates();
+}
+
+void TMainForm::FormActivate()
+{
+    CheckSystemUpdates();
+}
+
+void TMainForm::WizardPagesChange()
+{
+    CheckSystemUpdates();
+}
+
+void TMainForm::WelcomeNextButtonClick()
+{
+    if (CheckSystemUpdates()) {
+        m_wizardPages->setTabVisible(page("SystemUpdatesSheet"), true);
+        m_wizardPages->setActivePage(page("SystemUpdatesSheet"));
+    } else {
+        m_wizardPages->setActivePage(page("DemoWizardAtlavieInstall"));
+    }
+}
+
+void TMainForm::SystemUpdatesButton1Click()
+{
+    m_wizardPages->setTabVisible(page("SystemUpdatesSheet"), true);
+    m_wizardPages->setActivePage(page("SystemUpdatesSheet"));
+}
+
+void TMainForm::GotoAtlavieInstallButtonClick()
+{
+    m_wizardPages->setActivePage(page("DemoWizardAtlavieInstall"));
+}
+
+void TMainForm::InstallAtlavieNextButtonClick()
+{
+    m_wizardPages->setActivePage(page(kSampleDataPageSwitchedOn ? "DemoWizardDataInstall" : "DemoWizardFinishSheet"));
+}
+
+void TMainForm::InstallSampleDataNextButtonClick()
+{
+    m_wizardPages->setActivePage(page("DemoWizardFinishSheet"));
+}
+
+bool TMainForm::CheckSystemUpdates()
+{
+    try {
+        int count = 0;
+        for (const UpdateButton& update : kUpdateButtons)
+            count += CheckSystemUpdate(update.id, button(update.button));
+        QPushButton* next = button("GotoAtlavieInstallButton");
+        QFont font = next->font();
+        font.setBold(count == 0);
+        next->setFont(font);
+        if (FHideSysUpdNextButton)
+            next->setEnabled(count == 0);
+        return count != 0;
+    } catch (...) {
+        return true;
+    }
+}
+
+int TMainForm::CheckSystemUpdate(const std::string& id, QPushButton* control)
+{
+    try {
+        UpdateSettings update;
+        update.disableIfSufficient = ReadSettingBool(kMisc, kDisableSystemUpdateIfVersionSufficient, false);
+        update.optional = ReadSettingBool(kOptional, id.c_str(), false);
+        update.minimumText = ReadSettingString(kMinVersion, id.c_str(), kMinVersionDefault);
+        update.includedText = ReadSettingString(kIncludedVersion, id.c_str(), update.minimumText);
+        const std::string module = ReadSettingString(kIndicatorModule, id.c_str(), "");
+        update.label = ReadSettingString(kHintsOrDisable, id.c_str(), "");
+        switch (LabelActionOf(update.label)) {
+        case LabelAction::Disable:
+            control->setEnabled(false);
+            return 0;
+        case LabelAction::Hide:
+            control->hide();
+            return 0;
+        case LabelAction::Label:
+            break;
+        }
+
+        bn::tStackVirtStr moduleText(module.c_str());
+        const std::string path = bn::ExpandTokens(&moduleText, 0, 0)->GetNarrow();
+        uint64_t installed = 0;
+        try {
+            bn::tStackVirtStr pathText(path.c_str());
+            installed = bn::GetFileVersionNumber(&pathText);
+        } catch (...) {
+            // No file, no version information or an empty path: not installed.
+        }
+
+        const UpdateDecision decision = DecideSystemUpdate(update, installed);
+        QFont font = control->font();
+        font.setBold(decision.style == UpdateStyle::Bold);
+        font.setItalic(decision.style == UpdateStyle::Italic);
+        font.setUnderline(decision.style == UpdateStyle::Underline);
+        control->setFont(font);
+        if (decision.disable)
+            control->setEnabled(false);
+        if (decision.colour) {
+            QPalette palette = control->palette();
+            const QColor colour(decision.colour->red, decision.colour->green, decision.colour->blue);
+            palette.setColor(QPalette::ButtonText, colour);
+            palette.setColor(QPalette::WindowText, colour);
+            control->setPalette(palette);
+        }
+        control->repaint();
+        SetHint(control, fromSettings(decision.hint));
+        return decision.result;
+    } catch (...) {
+        return 1;
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The show-time set-up runs once; later shows (a restore after minimising) skip it.
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
+        RunHandler([this] { FormShow(); });
+    }
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        RunHandler([this] { FormActivate(); });
+    return QWidget::event(event);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the active page's default button, as in a dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* candidate : m_wizardPages->activePage()->findChildren<QPushButton*>()) {
+            if (candidate->isDefault() && candidate->isEnabled() && candidate->isVisible()) {
+                candidate->click();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QWidget* TMainForm::page(const char* name) const
+{
+    auto* found = findChild<QWidget*>(QString::fromLatin1(name));
+    if (!found)
+        throw std::logic_error(std::string("no page ") + name);
+    return found;
+}
+
+QPushButton* TMainForm::button(const char* name) const
+{
+    auto* found = findChild<QPushButton*>(QString::fromLatin1(name));
+    if (!found)
+        throw std::logic_error(std::string("no button ") + name);
+    return found;
+}
+
+HtmlViewer* TMainForm::viewer(const char* name) const
+{
+    auto* found = findChild<HtmlViewer*>(QString::fromLatin1(name));
+    if (!found)
+        throw std::logic_error(std::string("no viewer ") + name);
+    return found;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The launcher's main window: the title bar with the logo animation, the wizard pages and the
+// console at the foot. Controls carry their original names (objectName), so tests and the
+// rest of the launcher find them with findChild.
+#include <QWidget>
+
+#include <string>
+
+class HtmlViewer;
+class LogoAnimation;
+class PageControl;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// The sample-data page is switched off: its tab stays hidden and the install page's Next
+// goes straight to the finish page.
+inline constexpr bool kSampleDataPageSwitchedOn = false;
+
+class TMainForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window and runs the construction steps: reads the settings, starts the logo,
+    // loads the icon and the pages. A missing page file or an unreadable icon throws; the
+    // current folder is the program folder only while the steps run.
+    explicit TMainForm(QWidget* owner = nullptr);
+    ~TMainForm() override;
+
+    // Appends a line to the console, keeps it in view and repaints at once.
+    void AddConsoleLine(const std::string& text);
+
+    // Event handlers, bound to their controls and window events.
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void WizardPagesChange();
+    void WelcomeNextButtonClick();
+    void SystemUpdatesButton1Click();
+    void GotoAtlavieInstallButtonClick();
+    void InstallAtlavieNextButtonClick();
+    void InstallSampleDataNextButtonClick();
+
+    // The version checks of the five system updates: true when any update is required.
+    bool CheckSystemUpdates();
+    // One update's check: 1 when it is required.
+    int CheckSystemUpdate(const std::string& id, QPushButton* button);
+
+    const std::string& ProductName() const { return FProductName; }
+    bool DontWaitResults() const { return FDontWaitResults; }
+    const std::string& WaitInstallerId() const { return FWaitInstallerId; }
+    bool HideFinishNextButton() const { return FHideFinishNextButton; }
+    bool HideSysUpdNextButton() const { return FHideSysUpdNextButton; }
+
+    PageControl* WizardPages() const { return m_wizardPages; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildForm();
+    void construct();
+    QWidget* page(const char* name) const;
+    QPushButton* button(const char* name) const;
+    HtmlViewer* viewer(const char* name) const;
+
+    std::string FProductName;
+    bool FDontWaitResults = false;
+    std::string FWaitInstallerId;
+    bool FHideFinishNextButton = false;
+    bool FHideSysUpdNextButton = false;
+
+    PageControl* m_wizardPages = nullptr;
+    QPlainTextEdit* m_console = nullptr;
+    QFrame* m_stopWaitingPanel = nullptr;
+    QLabel* m_titlePanel = nullptr;
+    LogoAnimation* m_logo = nullptr;
+    bool m_shown = false;
+};
+
+// Sets a control's hint: kept in its "hint" property and shown as its tool tip unless the
+// control does not show hints (property "showHint" false).
+void SetHint(QWidget* control, const QString& hint);
+QString HintOf(const QWidget* control);
