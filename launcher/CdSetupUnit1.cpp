@@ -1,19 +1,27 @@
 #include "launcher/CdSetupUnit1.h"
 
+#include "launcher/AdminRights.h"
 #include "launcher/ApplicationErrors.h"
+#include "launcher/LaunchHelpers.h"
+#include "launcher/ProcessCallBack.h"
 #include "launcher/HtmlViewer.h"
 #include "launcher/LogoAnimation.h"
 #include "launcher/PageControl.h"
 #include "launcher/SettingsFile.h"
 #include "launcher/SettingsText.h"
 #include "launcher/VersionCheck.h"
+#include "platform/win32/MessageBoxTypes.h"
 #include "platform/win32/Paths.h"
+#include "platform/win32/WindowHooks.h"
+#include "support/RunProcessAndWait.h"
 #include "support/StkPushdPopd.h"
 #include "support/SystemHelpers.h"
 #include "support/tCallContext.h"
 #include "support/tStackVirtStr.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -48,6 +56,17 @@ constexpr std::array<UpdateButton, 5> kUpdateButtons{{
     {kScriptingInstallPath, "WindowsScriptButton", "Launch Windows Scripting System Update"},
     {kNetFrameworkInstallPath, "NetFrameworkInstallButton", "Launch .NET Framework System Update"},
 }};
+
+constexpr const char* kNoRightsFirstLine = "You are not running under a user account with Local Administrator rights.\n";
+const std::string kNoRightsMdac = std::string(kNoRightsFirstLine)
+    + "System updates such as MDAC require local administrator rights to install (though not to run).\n.\n";
+const std::string kNoRightsNet = std::string(kNoRightsFirstLine)
+    + "System updates such as the .NET framework update require local administrator rights to install (though not "
+      "to run).\n.\n";
+// The Windows Installer, MSXML and Scripting updates share the shell folder update's text.
+const std::string kNoRightsShellFolder = std::string(kNoRightsFirstLine)
+    + "System updates such as the shell folder update require local administrator rights to install (though not to "
+      "run).\n.\n";
 
 constexpr std::array<const char*, 4> kHelpButtons{"Button4", "Button5", "Button7", "ViewAdminHelpFileButton"};
 
@@ -331,6 +350,12 @@ void TMainForm::buildForm()
     bind("GotoAtlavieInstallButton", &TMainForm::GotoAtlavieInstallButtonClick);
     bind("InstallAtlavieNextButton", &TMainForm::InstallAtlavieNextButtonClick);
     bind("InstallSampleDataNextButton", &TMainForm::InstallSampleDataNextButtonClick);
+    bind("InstallMDAC21Button2", &TMainForm::InstallMDAC21ButtonClick);
+    bind("NetFrameworkInstallButton", &TMainForm::InstallNetButton2Click);
+    bind("WindowsInstallerButton", &TMainForm::WindowsInstallerButtonClick);
+    bind("MSXMLButton", &TMainForm::MSXMLButtonClick);
+    bind("WindowsScriptButton", &TMainForm::WindowsScriptButtonClick);
+    bind("StopWaitingButton", &TMainForm::StopWaitingButtonClick);
     connect(m_wizardPages, &PageControl::changed, this, [this] { RunHandler([this] { WizardPagesChange(); }); });
 }
 
@@ -470,6 +495,130 @@ void TMainForm::InstallAtlavieNextButtonClick()
 void TMainForm::InstallSampleDataNextButtonClick()
 {
     m_wizardPages->setActivePage(page("DemoWizardFinishSheet"));
+}
+
+void TMainForm::InstallMDAC21ButtonClick()
+{
+    installSystemUpdate(kMDACPath, "support\\system_updates\\mdac\\2.5\\mdac25p2.exe", kNoRightsMdac.c_str());
+}
+
+void TMainForm::InstallNetButton2Click()
+{
+    installSystemUpdate(kNetFrameworkInstallPath, "stuff\\dotnetfx.exe", kNoRightsNet.c_str());
+}
+
+void TMainForm::WindowsInstallerButtonClick()
+{
+    installSystemUpdate(kWindowsInstallerPath, "support\\system_updates\\os_specific\\win2k\\msi\\InstMsi.exe",
+                        kNoRightsShellFolder.c_str());
+}
+
+void TMainForm::MSXMLButtonClick()
+{
+    installSystemUpdate(kMsxml3InstallPath, "support\\system_updates\\msxml3\\msxml3p2.exe", kNoRightsShellFolder.c_str());
+}
+
+void TMainForm::WindowsScriptButtonClick()
+{
+    installSystemUpdate(kScriptingInstallPath, "win2k\\script56\\scripten.exe", kNoRightsShellFolder.c_str());
+}
+
+void TMainForm::installSystemUpdate(const char* id, const char* defaultPath, const char* noRightsMessage)
+{
+    if (!HasAdminRights()) {
+        win32::MessageBoxA(nullptr, noRightsMessage, "Warning", win32::mb::OK);
+        return;
+    }
+    const std::string path = ReadSettingString(kMisc, id, defaultPath);
+    const std::string full = ProgramFolder() + "\\" + path;
+    if (FDontWaitResults) {
+        RunShellExecute(nullptr, nullptr, full, nullptr, nullptr, win32::SW_SHOWNORMAL);
+        return;
+    }
+    win32::DWORD code;
+    {
+        BeginInstallerWait(id);
+        // The waiting state ends however the run ends.
+        struct EndWait {
+            TMainForm* form;
+            ~EndWait()
+            {
+                try {
+                    form->EndInstallerWait();
+                } catch (...) {
+                    ShowException(std::current_exception());
+                }
+            }
+        } endWait{this};
+        bn::tStackVirtStr program(full.c_str());
+        bn::tStackVirtStr arguments("");
+        code = bn::RunProcessAndWait(&program, &arguments, &TheProcessCallBack(), 0);
+    }
+    LogReturnCode(id, static_cast<int32_t>(code));
+    CheckSystemUpdates();
+}
+
+void TMainForm::BeginInstallerWait(const std::string& id)
+{
+    FWaitInstallerId = id;
+    const std::string label = ReadSettingString(kHintsOrDisable, id.c_str(), "");
+    button("StopWaitingButton")->show();
+    TheProcessCallBack().StopRequested = false;
+    AddConsoleLine("Launching installer: " + label);
+    AddConsoleLine("Waiting (please follow launched installer prompts) ... ");
+    m_stopWaitingPanel->setFixedWidth(145);
+    m_waiting = true;
+    auto* wizard = findChild<QFrame*>(QStringLiteral("Panel1"));
+    QPalette palette = wizard->palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Inactive, QPalette::Midlight));
+    wizard->setPalette(palette);
+    wizard->setAutoFillBackground(true);
+    QFont font = wizard->font();
+    font.setItalic(true);
+    wizard->setFont(font);
+    wizard->setEnabled(false);
+    viewer("InstallAtlavieHTMLViewer")->setEnabled(false);
+    viewer("SystemUpdatesHTMLViewer")->setEnabled(false);
+}
+
+void TMainForm::EndInstallerWait()
+{
+    const std::string label = ReadSettingString(kHintsOrDisable, FWaitInstallerId.c_str(), "");
+    button("StopWaitingButton")->hide();
+    auto* wizard = findChild<QFrame*>(QStringLiteral("Panel1"));
+    wizard->setPalette(QPalette());
+    wizard->setAutoFillBackground(false);
+    QFont font = wizard->font();
+    font.setItalic(false);
+    wizard->setFont(font);
+    wizard->setEnabled(true);
+    viewer("InstallAtlavieHTMLViewer")->setEnabled(true);
+    viewer("SystemUpdatesHTMLViewer")->setEnabled(true);
+    m_stopWaitingPanel->setFixedWidth(0);
+    m_waiting = false;
+    AddConsoleLine("Finished waiting for installer: " + label);
+}
+
+void TMainForm::LogReturnCode(const std::string&, int32_t code)
+{
+    AddConsoleLine("The return code was " + std::to_string(code));
+}
+
+void TMainForm::StopWaitingButtonClick()
+{
+    AddConsoleLine("Stopping wait for installer to complete ...");
+    TheProcessCallBack().StopRequested = true;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    // While an installer is waited for, the wait's own loop keeps the window; closing now
+    // would leave a wait that nobody can stop.
+    if (m_waiting) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool TMainForm::CheckSystemUpdates()

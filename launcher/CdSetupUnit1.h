@@ -4,6 +4,7 @@
 // rest of the launcher find them with findChild.
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 
 class HtmlViewer;
@@ -42,6 +43,22 @@ public:
     void InstallAtlavieNextButtonClick();
     void InstallSampleDataNextButtonClick();
 
+    // The five system-update buttons: an administrator check, then the installer opened
+    // through the shell or run and waited for, as Misc/DontWaitResults says.
+    void InstallMDAC21ButtonClick();
+    void InstallNetButton2Click();
+    void WindowsInstallerButtonClick();
+    void MSXMLButtonClick();
+    void WindowsScriptButtonClick();
+    void StopWaitingButtonClick();
+
+    // The waiting state around a run of an installer (wizard area disabled, "Stop Waiting"
+    // shown) and the console lines that go with it.
+    void BeginInstallerWait(const std::string& id);
+    void EndInstallerWait();
+    void LogReturnCode(const std::string& id, int32_t code);
+    bool Waiting() const { return m_waiting; }
+
     // The version checks of the five system updates: true when any update is required.
     bool CheckSystemUpdates();
     // One update's check: 1 when it is required.
@@ -59,9 +76,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildForm();
+    void installSystemUpdate(const char* id, const char* defaultPath, const char* noRightsMessage);
     void construct();
     QWidget* page(const char* name) const;
     QPushButton* button(const char* name) const;
@@ -79,6 +98,7 @@ private:
     QLabel* m_titlePanel = nullptr;
     LogoAnimation* m_logo = nullptr;
     bool m_shown = false;
+    bool m_waiting = false;
 };
 
 // Sets a control's hint: kept in its "hint" property and shown as its tool tip unless the

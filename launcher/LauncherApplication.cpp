@@ -2,6 +2,7 @@
 
 #include "launcher/ApplicationErrors.h"
 #include "launcher/CdSetupUnit1.h"
+#include "launcher/ProcessCallBack.h"
 #include "launcher/ViewReadme.h"
 #include "platform/win32/MessageBoxTypes.h"
 #include "platform/win32/MessagePump.h"
@@ -77,6 +78,8 @@ void InstallWindowHooks()
 
 int RunLauncher(QApplication& application)
 {
+    // The process callback exists before any window.
+    TheProcessCallBack();
     try {
         TMainForm mainForm;
         // Made with the main window, as the original did; each readme button opens a window of
