@@ -10,6 +10,8 @@
 #include "launcher/SettingsFile.h"
 #include "launcher/SettingsText.h"
 #include "launcher/VersionCheck.h"
+#include "launcher/ViewReadme.h"
+#include "platform/win32/ErrorMode.h"
 #include "platform/win32/MessageBoxTypes.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/WindowHooks.h"
@@ -165,7 +167,41 @@ TMainForm::TMainForm(QWidget* owner)
     construct();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
+
+void TMainForm::FormDestroy()
+{
+    // Reading the mode clears it; it is set again with the fault box suppressed.
+    const win32::UINT mode = win32::SetErrorMode(0);
+    win32::SetErrorMode(mode | win32::SEM_NOGPFAULTERRORBOX);
+}
+
+void TMainForm::WelcomeViewReadmeButtonClick()
+{
+    ViewReadmeClick();
+}
+
+void TMainForm::ViewReadmeClick()
+{
+    TShowReadmeForm readme(this);
+    readme.SetReadmeFileName(ProgramFolder() + "\\readme.htm");
+    readme.FormShow();
+    ShowReadmeModal(readme);
+}
+
+void TMainForm::ViewAdminHelpFileButtonClick()
+{
+    const std::string path = ProgramFolder() + "\\" + ReadSettingString(kMisc, kHelpFilePath, kHelpFilePathAtClick);
+    RunShellExecute(nullptr, nullptr, path, nullptr, nullptr, win32::SW_SHOWNORMAL);
+}
+
+void TMainForm::TopCloseButtonClick()
+{
+    close();
+}
 
 void TMainForm::buildForm()
 {
@@ -356,6 +392,12 @@ void TMainForm::buildForm()
     bind("MSXMLButton", &TMainForm::MSXMLButtonClick);
     bind("WindowsScriptButton", &TMainForm::WindowsScriptButtonClick);
     bind("StopWaitingButton", &TMainForm::StopWaitingButtonClick);
+    for (const char* readme : {"WelcomeViewReadmeButton", "Button8", "Button3", "Button2", "Button6"})
+        bind(readme, &TMainForm::WelcomeViewReadmeButtonClick);
+    for (const char* help : kHelpButtons)
+        bind(help, &TMainForm::ViewAdminHelpFileButtonClick);
+    bind("FinishCloseButton", &TMainForm::TopCloseButtonClick);
+    bind("TopCloseButton", &TMainForm::TopCloseButtonClick);
     connect(m_wizardPages, &PageControl::changed, this, [this] { RunHandler([this] { WizardPagesChange(); }); });
 }
 

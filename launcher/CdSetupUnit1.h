@@ -52,6 +52,15 @@ public:
     void WindowsScriptButtonClick();
     void StopWaitingButtonClick();
 
+    // The readme window (a new one for each click) and the help file.
+    void WelcomeViewReadmeButtonClick();
+    void ViewReadmeClick();
+    void ViewAdminHelpFileButtonClick();
+    // Closes the window, which ends the program.
+    void TopCloseButtonClick();
+    // At destruction: no system fault box for the rest of the process.
+    void FormDestroy();
+
     // The waiting state around a run of an installer (wizard area disabled, "Stop Waiting"
     // shown) and the console lines that go with it.
     void BeginInstallerWait(const std::string& id);

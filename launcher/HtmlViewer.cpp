@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 bool isLocal(const QUrl& url)
@@ -33,7 +35,46 @@ void HtmlViewer::LoadFromFile(const std::string& path)
     const QFileInfo file(QString::fromStdString(win32::nativePath(path)));
     if (path.empty() || !file.isFile())
         throw LauncherError("Exception", "Can't locate file: " + path);
-    setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    const QUrl page = QUrl::fromLocalFile(file.absoluteFilePath());
+    if (page == source())
+        return;
+    setSource(page);
+}
+
+void HtmlViewer::SetHistoryMaxCount(int count)
+{
+    m_historyMax = std::max(0, count);
+    while (m_history.size() > m_historyMax)
+        m_history.removeLast();
+    m_historyIndex = std::min(m_historyIndex, std::max(0, static_cast<int>(m_history.size()) - 1));
+}
+
+void HtmlViewer::SetHistoryIndex(int index)
+{
+    if (index < 0 || index >= m_history.size() || index == m_historyIndex)
+        return;
+    m_historyIndex = index;
+    m_movingInHistory = true;
+    setSource(m_history[index]);
+    m_movingInHistory = false;
+}
+
+QString HtmlViewer::CurrentFile() const
+{
+    return source().toLocalFile();
+}
+
+void HtmlViewer::record(const QUrl& page)
+{
+    if (m_historyMax == 0 || m_movingInHistory)
+        return;
+    if (!m_history.isEmpty() && m_history[m_historyIndex] == page)
+        return;
+    m_history.erase(m_history.begin(), m_history.begin() + m_historyIndex);
+    m_history.prepend(page);
+    m_historyIndex = 0;
+    while (m_history.size() > m_historyMax)
+        m_history.removeLast();
 }
 
 void HtmlViewer::SetViewImages(bool view)
@@ -51,6 +92,8 @@ void HtmlViewer::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
     if (!isLocal(name))
         return;
     QTextBrowser::doSetSource(name, type);
+    if (source() == name)
+        record(name);
 }
 
 QVariant HtmlViewer::loadResource(int type, const QUrl& name)

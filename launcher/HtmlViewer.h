@@ -26,12 +26,30 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override;
 
+    // The history of visited pages, off (0 entries) unless set. Index 0 is the current page,
+    // higher indexes older ones; moving to an index outside the history does nothing. A new
+    // page drops the pages newer than the current one, and the oldest pages leave when the
+    // history is full. Loading the current page again adds nothing.
+    int HistoryMaxCount() const { return m_historyMax; }
+    void SetHistoryMaxCount(int count);
+    int HistoryCount() const { return static_cast<int>(m_history.size()); }
+    int HistoryIndex() const { return m_historyIndex; }
+    void SetHistoryIndex(int index);
+    // The native path of the page shown; empty before the first page.
+    QString CurrentFile() const;
+
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
 
 private:
     QImage image(const QUrl& url);
 
+    void record(const QUrl& page);
+
     bool m_viewImages = true;
+    int m_historyMax = 0;
+    int m_historyIndex = 0;
+    bool m_movingInHistory = false;
+    QList<QUrl> m_history; // newest first
     QHash<QUrl, QImage> m_images;
 };
