@@ -1,6 +1,7 @@
 // comcall driven from outside as a child process, against a store of the test's own.
 #include "ComTestSupport.h"
 #include "IsolatedTest.h"
+#include "ScopedEnv.h"
 #include "qt/RunProgram.h"
 
 #include <QStringList>
@@ -151,6 +152,31 @@ TEST_F(ComcallTest, ALibraryThatCannotBeRegisteredIsReported)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("Error: 429"));
     EXPECT_TRUE(run.err.join('\n').contains("is not a component library"));
+}
+
+TEST_F(ComcallTest, ADisplayThatDoesNotAnswerFallsBackToOffscreen)
+{
+    ASSERT_EQ(registered().exitCode, 0);
+    // No X server listens on this display number; the platform is Qt's default, or asked for.
+    struct Case {
+        const char* platform;
+        const char* display;
+        const char* wayland;
+    };
+    const Case cases[] = {{"", ":4711", ""}, {"xcb", ":4711", ""}, {"", "", "quorvane-nowhere"}};
+    for (const Case& c : cases) {
+        using quorvane::test::ScopedEnv;
+        const ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+        const ScopedEnv display("DISPLAY", c.display);
+        const ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        const ProgramRun run = comcall({comtest::widgetProgId, "let", "Name", "Fred", "get", "Name"});
+        const std::string label = std::string(c.platform) + " " + c.display + c.wayland;
+        EXPECT_EQ(run.exitCode, 0) << label;
+        EXPECT_EQ(run.out, QStringList{"String: Fred"}) << label;
+        ASSERT_EQ(run.err.size(), 1) << label << run.err.join('\n').toStdString();
+        EXPECT_TRUE(run.err[0].contains("drawn offscreen")) << run.err[0].toStdString();
+        EXPECT_TRUE(run.err[0].contains(*c.display ? c.display : c.wayland)) << run.err[0].toStdString();
+    }
 }
 
 } // namespace
