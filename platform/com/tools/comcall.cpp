@@ -90,8 +90,11 @@ void runStep(const com::ObjectPtr& root, const Step& step)
     printLine(comcall::describe(result));
     const com::Member* declared = target->members().find(member, kind);
     for (size_t i = 0; declared && i < args.size() && i < declared->params.size(); ++i) {
-        if (declared->params[i].byRef)
-            printLine(comcall::describe(args[i]));
+        if (!declared->params[i].byRef)
+            continue;
+        // An argument handed back is echoed like the step: a password in it stays masked.
+        const bool text = args[i].kind() == vb::Variant::Kind::String;
+        printLine(comcall::describe(text ? vb::Variant(comcall::shownArgument(args[i].stringValue())) : args[i]));
     }
 }
 
