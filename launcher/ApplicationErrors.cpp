@@ -25,3 +25,8 @@ void ShowException(std::exception_ptr exception) noexcept
         // The box itself failed: there is nowhere left to show it.
     }
 }
+
+void ShowMessage(const std::string& text)
+{
+    win32::MessageBoxA(nullptr, text.c_str(), kApplicationTitle, win32::mb::OK);
+}

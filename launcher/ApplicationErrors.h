@@ -33,6 +33,9 @@ std::string ExceptionText(std::exception_ptr exception);
 // The standard error box (through win32::MessageBoxA) for the current exception.
 void ShowException(std::exception_ptr exception) noexcept;
 
+// The class library's simple message: the text in a box with the application's title and OK.
+void ShowMessage(const std::string& text);
+
 // Runs an event handler; what it throws goes to the standard error box.
 template <class Handler>
 void RunHandler(Handler&& handler) noexcept

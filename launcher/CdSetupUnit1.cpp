@@ -3,6 +3,7 @@
 #include "launcher/AdminRights.h"
 #include "launcher/ApplicationErrors.h"
 #include "launcher/LaunchHelpers.h"
+#include "launcher/MsiInstall.h"
 #include "launcher/ProcessCallBack.h"
 #include "launcher/HtmlViewer.h"
 #include "launcher/LogoAnimation.h"
@@ -12,7 +13,10 @@
 #include "launcher/VersionCheck.h"
 #include "launcher/ViewReadme.h"
 #include "platform/win32/ErrorMode.h"
+#include "platform/win32/EnvironmentStrings.h"
 #include "platform/win32/MessageBoxTypes.h"
+#include "platform/win32/ModuleTable.h"
+#include "platform/win32/Msi.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/WindowHooks.h"
 #include "support/RunProcessAndWait.h"
@@ -392,6 +396,7 @@ void TMainForm::buildForm()
     bind("MSXMLButton", &TMainForm::MSXMLButtonClick);
     bind("WindowsScriptButton", &TMainForm::WindowsScriptButtonClick);
     bind("StopWaitingButton", &TMainForm::StopWaitingButtonClick);
+    bind("InstallAtlavieDemoButton", &TMainForm::InstallAtlavieDemoButtonClick);
     for (const char* readme : {"WelcomeViewReadmeButton", "Button8", "Button3", "Button2", "Button6"})
         bind(readme, &TMainForm::WelcomeViewReadmeButtonClick);
     for (const char* help : kHelpButtons)
@@ -598,6 +603,148 @@ void TMainForm::installSystemUpdate(const char* id, const char* defaultPath, con
     }
     LogReturnCode(id, static_cast<int32_t>(code));
     CheckSystemUpdates();
+}
+
+void TMainForm::InstallAtlavieDemoButtonClick()
+{
+    AddConsoleLine("");
+    AddConsoleLine("Preparing to launch main application installer ...");
+    try {
+        const std::string productCode = ReadSettingString(kMisc, kProductCode, "");
+        const std::string setupPath = ReadSettingString(kMisc, kSetupPath, kSetupPathDefault);
+        const std::string folder = ProgramFolder();
+        const quorvane::Y2001M08::filedir::StkPushdPopd<char> guard(folder.c_str());
+        if (!HasAdminRights()) {
+            win32::MessageBoxA(nullptr, kNoRightsForProductText, "Warning", win32::mb::OK);
+            AddConsoleLine("Not launching installer - 'Administrative' rights are required.");
+            return;
+        }
+        const bool logging = findChild<QCheckBox*>(QStringLiteral("LogFileCheckBox"))->isChecked();
+
+        char systemFolder[261];
+        if (win32::GetSystemDirectoryA(systemFolder, sizeof systemFolder) == 0)
+            throw "{86EC5F41-DA23-4834-9E15-967CF0FEAE60} Unable to get system folder";
+        const std::string msiLibrary = AppendBackslash(systemFolder) + "msi.dll";
+        uint64_t msiVersion = 0;
+        try {
+            bn::tStackVirtStr path(msiLibrary.c_str());
+            msiVersion = bn::GetFileVersionNumber(&path);
+        } catch (...) {
+            // An unreadable version counts as none.
+        }
+        if (msiVersion < kMinimumMsiVersion) {
+            AddConsoleLine("Windows Installer 2.0 which this installer requires is not installed.");
+            AddConsoleLine("Please go to the 'System Updates' page to install this update.");
+            ShowMessage("Microsoft Windows Installer 2.0 or later must be installed in order to install Atlavie Explorer");
+        }
+        const win32::HMODULE msi = win32::LoadLibraryA(msiLibrary.c_str());
+        if (!msi)
+            throw "{16B34B5A-70C0-437D-8602-BEB573716F14} Cannot load msi.dll module";
+        using ProductInfo = win32::UINT (*)(const char*, const char*, char*, win32::DWORD*);
+        const auto productInfo = reinterpret_cast<ProductInfo>(win32::GetProcAddress(msi, "MsiGetProductInfoA"));
+        if (!productInfo)
+            throw "{DC81A409-3753-4E78-AE92-AB739DFEE940} Unable to find Product Info function";
+
+        char installedVersion[100] = {};
+        win32::DWORD length = sizeof installedVersion;
+        const win32::UINT status = productInfo(productCode.c_str(), "VersionString", installedVersion, &length);
+        bool upgrade;
+        if (status == win32::msi::ERROR_UNKNOWN_PRODUCT) {
+            upgrade = false;
+            AddConsoleLine("No previous version installed ( using this installation technology )");
+        } else if (status == 0) {
+            upgrade = true;
+            const std::string question = ConfirmUpgradeText(installedVersion);
+            if (win32::MessageBoxA(nullptr, question.c_str(), "Confirm Upgrade", win32::mb::YESNO) != win32::id::YES)
+                return;
+            if (ReadSettingBool(kMisc, kMinorUpgradeShowRepairMessage, false))
+                win32::MessageBoxA(nullptr, kRepairNoteText, "Note", win32::mb::OK);
+        } else {
+            throw "{409053EE-D886-4677-9152-8583CC7297A2} Unable to get existing product status";
+        }
+
+        char temporary[261];
+        if (win32::ExpandEnvironmentStringsA("%TEMP%", temporary, sizeof temporary) == 0)
+            throw "{435C9805-D6E4-4E1B-8513-FABDBDF442F4} Unable to get temp folder";
+        const std::string logPath
+            = AppendBackslash(temporary) + ReadSettingString(kMisc, kLogFileName, kLogFileNameDefault);
+        const std::string logOptions = logging ? ReadSettingString(kMisc, kMsiLogOptions, kMsiLogOptionsDefault) : "";
+        const std::string reinstallMode
+            = upgrade ? ReadSettingString(kMisc, kMinorUpgradeMsiReinstallMode, kMinorUpgradeMsiReinstallModeDefault)
+                      : ReadSettingString(kMisc, kFirstInstallMsiReinstallMode, "");
+        const std::string upgradeProperties
+            = upgrade ? ReadSettingString(kMisc, kUpgradeProperties, kUpgradePropertiesDefault) : "";
+        const std::string arguments = BuildMsiArguments(logging, logOptions, logPath, AppendBackslash(folder) + setupPath,
+                                                        upgrade, reinstallMode, upgradeProperties);
+
+        win32::DWORD code;
+        {
+            BeginInstallerWait(settings::kApplication);
+            struct EndWait {
+                TMainForm* form;
+                ~EndWait()
+                {
+                    try {
+                        form->EndInstallerWait();
+                    } catch (...) {
+                        ShowException(std::current_exception());
+                    }
+                }
+            } endWait{this};
+            code = RunInstaller(AppendBackslash(systemFolder) + "msiexec.exe", arguments);
+        }
+
+        const auto result = static_cast<int32_t>(code);
+        switch (ClassifyInstallResult(result)) {
+        case InstallResult::Succeeded: {
+            AddConsoleLine("Launched installation completed successfully");
+            m_wizardPages->setActivePage(page("DemoWizardFinishSheet"));
+            button("InstallAtlavieDemoButton")->setDefault(false);
+            QPushButton* next = button("InstallAtlavieNextButton");
+            next->setDefault(true);
+            next->setEnabled(true);
+            break;
+        }
+        case InstallResult::Stopped:
+            AddConsoleLine("User stopped waiting for installer to complete");
+            break;
+        case InstallResult::RestartInitiated:
+            break;
+        case InstallResult::RestartRequired:
+            AddConsoleLine("Launched installation completed successfully but installer requested a machine restart");
+            button("InstallAtlavieNextButton")->setEnabled(true);
+            break;
+        case InstallResult::Cancelled:
+            AddConsoleLine("Launched installer was cancelled");
+            break;
+        case InstallResult::LogFailure:
+        case InstallResult::Failed:
+            AddConsoleLine(ReturnCodeText(result));
+            if (ClassifyInstallResult(result) == InstallResult::LogFailure) {
+                ShowMessage("The installation failed because of a problem with the log.");
+            } else if (logging) {
+                const std::string text = InstallFailureText(result, logPath);
+                if (win32::MessageBoxA(nullptr, text.c_str(), "Install Failure - View Log ?", win32::mb::YESNO)
+                    == win32::id::YES) {
+                    const std::string viewer = ReadSettingString(kMisc, kTextLogfileViewer, kTextLogfileViewerDefault);
+                    AddConsoleLine("Launched log file viewer");
+                    const std::string quoted = QuotePath(logPath);
+                    RunShellExecute(nullptr, nullptr, viewer, quoted.c_str(), nullptr, win32::SW_SHOWNORMAL);
+                }
+            } else {
+                ShowMessage(ReturnCodeText(result));
+            }
+            break;
+        }
+    } catch (const LauncherError& error) {
+        ShowMessage("Problem running installer:\n\n" + error.ClassName() + "\n" + error.what());
+    } catch (const std::exception& error) {
+        ShowMessage(std::string("Problem running installer:\n\n") + error.what());
+    } catch (const char* text) {
+        ShowMessage(std::string("Problem running installer:\n\n") + (text ? text : ""));
+    } catch (...) {
+        ShowMessage("Problem running installer:\n\nUnknown error");
+    }
 }
 
 void TMainForm::BeginInstallerWait(const std::string& id)

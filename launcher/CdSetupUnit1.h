@@ -51,6 +51,8 @@ public:
     void MSXMLButtonClick();
     void WindowsScriptButtonClick();
     void StopWaitingButtonClick();
+    // The main product's install through the installer service.
+    void InstallAtlavieDemoButtonClick();
 
     // The readme window (a new one for each click) and the help file.
     void WelcomeViewReadmeButtonClick();
