@@ -4,6 +4,8 @@
 //   sample-disc-files version PATH A.B.C.D     a program file stamped with that version
 //   sample-disc-files system-version NAME A.B.C.D   the same, in the machine's system folder
 //   sample-disc-files common-files FOLDER      writes "CommonFilesDir" into the registry
+//   sample-disc-files system-folder            prints the machine's system folder (native)
+//   sample-disc-files native-path PATH         prints where a Windows path is kept
 //   sample-disc-files clip PATH                the RLE8 logo clip
 //   sample-disc-files icon PATH | jpeg PATH | png PATH
 // PATH and FOLDER are Windows paths (drive paths map into the user's drive folders) or
@@ -121,7 +123,7 @@ bool save(const QImage& image, const std::string& path, const char* format)
 int usage()
 {
     std::fprintf(stderr, "usage: sample-disc-files version PATH A.B.C.D | system-version NAME A.B.C.D | "
-                         "common-files FOLDER | clip PATH | icon PATH | jpeg PATH | png PATH\n");
+                         "common-files FOLDER | system-folder | native-path PATH | clip PATH | icon PATH | jpeg PATH | png PATH\n");
     return 2;
 }
 
@@ -129,9 +131,19 @@ int usage()
 
 int main(int argc, char* argv[])
 {
-    if (argc < 3)
+    if (argc < 2)
         return usage();
     const std::string command = argv[1];
+    if (command == "system-folder" && argc == 2) {
+        std::printf("%s\n", win32::nativePath(win32::systemFolder()).c_str());
+        return 0;
+    }
+    if (argc < 3)
+        return usage();
+    if (command == "native-path" && argc == 3) {
+        std::printf("%s\n", win32::nativePath(argv[2]).c_str());
+        return 0;
+    }
     if (command == "version" && argc == 4)
         return writeVersion(argv[2], argv[3]) ? 0 : 1;
     if (command == "system-version" && argc == 4)
