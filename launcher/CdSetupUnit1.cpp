@@ -5,6 +5,7 @@
 #include "launcher/LaunchHelpers.h"
 #include "launcher/MsiInstall.h"
 #include "launcher/ProcessCallBack.h"
+#include "launcher/SampleData.h"
 #include "launcher/HtmlViewer.h"
 #include "launcher/LogoAnimation.h"
 #include "launcher/PageControl.h"
@@ -202,6 +203,137 @@ void TMainForm::ViewAdminHelpFileButtonClick()
     RunShellExecute(nullptr, nullptr, path, nullptr, nullptr, win32::SW_SHOWNORMAL);
 }
 
+void TMainForm::InstallSampleDataButtonClick()
+{
+    const std::string folder = ProgramFolder();
+    const quorvane::Y2001M08::filedir::StkPushdPopd<char> guard(folder.c_str());
+    const int files = ReadSettingInteger(kSampleData, kNumFiles, kNumFilesDefault);
+    const uint64_t totalBytes
+        = static_cast<uint64_t>(int64_t{ReadSettingInteger(kSampleData, kTotalFileSizeInKB, kTotalFileSizeInKBDefault)} * 1024);
+    uint64_t required = 0;
+    uint64_t freeBytes = 0;
+    if (!IsDiskSpaceSufficientForTotal("C:\\", files, totalBytes, &required, &freeBytes)) {
+        const bool allowed = IsDiskSpaceOverrideAllowed();
+        const std::string text = InsufficientDiskSpaceText(freeBytes, required, allowed);
+        const int answer = win32::MessageBoxA(nullptr, text.c_str(), "Insufficient disk space",
+                                              allowed ? win32::mb::OKCANCEL : win32::mb::OK);
+        if (!allowed || answer != win32::id::OK)
+            return;
+    }
+    if (RunShellExecute(nullptr, nullptr, "regedit.exe", "/s cdsetup\\mergeaft.reg", nullptr, win32::SW_SHOWNORMAL) < 32)
+        throw LauncherError("Exception", "Unable to merge data registry settings");
+    if (RunShellExecute(nullptr, nullptr, "cdsetup\\copysamp.bat", folder.c_str(), nullptr, win32::SW_SHOWNORMAL) < 32)
+        throw LauncherError("Exception", "Unable to run 'copysamp' batch file");
+    button("InstallSampleDataButton")->setDefault(false);
+    button("InstallSampleDataNextButton")->setDefault(true);
+}
+
+namespace {
+constexpr const char* kSuggestAdministrator
+    = "It is suggested you have your 'system administrator' assign youlocal administrator rights on this machine, at "
+      "least on a temporary basis.";
+const std::string kNoRightsAtlavie = std::string(kNoRightsFirstLine)
+    + "Atlavie normally requires 'local administrator' rights to install (though not to run).\n.\n" + kSuggestAdministrator;
+const std::string kNoRightsDcom = std::string(kNoRightsFirstLine)
+    + "System updates such as DCOM95 require local administrator rights to install (though not to run).\n.\n"
+    + kSuggestAdministrator;
+const std::string kNoRightsMdac20 = std::string(kNoRightsFirstLine)
+    + "System updates such as MDAC 2.0 require local administrator rights to install (though not to run).\n.\n";
+const std::string kNoRightsCommonControls = std::string(kNoRightsFirstLine)
+    + "System updates such as Common Controls 4.71 require local administrator rights to install (though not to "
+      "run).\n.\n"
+    + kSuggestAdministrator;
+const std::string kNoRightsHtmlHelp = std::string(kNoRightsFirstLine)
+    + "System updates such as HTML Help 1.3 equire local administrator rights to install (though not to run).\n.\n"
+    + kSuggestAdministrator;
+} // namespace
+
+void TMainForm::installFixedPathUpdate(const char* noRightsMessage, const char* tail)
+{
+    if (!HasAdminRights()) {
+        win32::MessageBoxA(nullptr, noRightsMessage, "Warning", win32::mb::OK);
+        return;
+    }
+    RunShellExecute(nullptr, nullptr, ProgramFolder() + tail, nullptr, nullptr, win32::SW_SHOWNORMAL);
+}
+
+void TMainForm::openFolder(const char* verb, const char* tail)
+{
+    RunShellExecute(nullptr, verb, ProgramFolder() + tail, nullptr, nullptr, win32::SW_SHOWNORMAL);
+}
+
+void TMainForm::InstallAtlavieButtonClick()
+{
+    installFixedPathUpdate(kNoRightsAtlavie.c_str(), "\\Atl3\\Setup.exe");
+}
+
+void TMainForm::Button1Click()
+{
+    RunShellExecute(nullptr, "explore", ProgramFolder(), nullptr, nullptr, win32::SW_SHOWNORMAL);
+}
+
+void TMainForm::InstallDCOMButtonClick()
+{
+    installFixedPathUpdate(kNoRightsDcom.c_str(), "\\Support\\SysUpd\\DCOM95.exe");
+}
+
+void TMainForm::InstallDCOMButton2Click()
+{
+    InstallDCOMButtonClick();
+}
+
+void TMainForm::InstallMDAC20ButtonClick()
+{
+    installFixedPathUpdate(kNoRightsMdac20.c_str(), "\\support\\system_updates\\mdac\\2.0\\mdac20p2.exe");
+}
+
+void TMainForm::InstallMDAC20Button2Click()
+{
+    InstallMDAC20ButtonClick();
+}
+
+void TMainForm::InstallCommonControlsUpdateButtonClick()
+{
+    installFixedPathUpdate(kNoRightsCommonControls.c_str(), "\\Support\\SysUpd\\401COMUPD.EXE");
+}
+
+void TMainForm::InstallHTMLHelpUpdateButtonClick()
+{
+    installFixedPathUpdate(kNoRightsHtmlHelp.c_str(), "\\Support\\SysUpd\\HHUPD.EXE");
+}
+
+void TMainForm::InstallShFolder2ButtonClick()
+{
+    installFixedPathUpdate(kNoRightsShellFolder.c_str(),
+                           "\\support\\system_updates\\os_specific\\winnt4\\shfolder\\ShFolder.Exe");
+}
+
+void TMainForm::InstallBDEButtonClick()
+{
+    ShapeFileBDEButtonClick();
+}
+
+void TMainForm::ShapeFileBDEButtonClick()
+{
+    RunShellExecute(nullptr, nullptr, ProgramFolder() + "\\support\\bde\\setup.exe", nullptr, nullptr,
+                    win32::SW_SHOWNORMAL);
+}
+
+void TMainForm::SupportExploreButtonClick()
+{
+    openFolder("open", "\\support\\misc");
+}
+
+void TMainForm::SysUpdExploreButtonClick()
+{
+    openFolder("open", "\\support\\sysupd");
+}
+
+void TMainForm::ExploreNT4SPButtonClick()
+{
+    openFolder("explore", "\\nt4sp5");
+}
+
 void TMainForm::TopCloseButtonClick()
 {
     close();
@@ -257,6 +389,38 @@ void TMainForm::buildForm()
     layout->addWidget(middle, 1);
 
     Page standard = makePage("StandardSheet");
+    {
+        auto* row = new QHBoxLayout;
+        QFrame* mainButtons = panel(standard.sheet, "MainButtonsPanel");
+        auto* mainColumn = new QVBoxLayout(mainButtons);
+        QPushButton* installOld = makeButton(mainButtons, "InstallAtlavieButton", QStringLiteral("&Install"));
+        installOld->setDefault(true);
+        makeBold(installOld);
+        mainColumn->addWidget(installOld);
+        mainColumn->addWidget(makeButton(mainButtons, "ViewReadme", QStringLiteral("View &Readme")));
+        mainColumn->addWidget(makeButton(mainButtons, "Button1", QStringLiteral("&Explore CD")));
+        mainColumn->addWidget(makeButton(mainButtons, "ShapeFileBDEButton", QStringLiteral("Install &Shapefile Support (BDE)")));
+        mainColumn->addWidget(makeButton(mainButtons, "CheckSQLiteButton", QStringLiteral("Check SQLite")));
+        row->addWidget(mainButtons);
+        QFrame* secondary = panel(standard.sheet, "SecondaryButtonsPanel");
+        auto* secondaryColumn = new QVBoxLayout(secondary);
+        auto* selected = new QGroupBox(QStringLiteral("Selected System Updates:"), secondary);
+        auto* selectedColumn = new QVBoxLayout(selected);
+        selectedColumn->addWidget(makeButton(selected, "InstallDCOMButton", QStringLiteral("&DCOM (95)")));
+        selectedColumn->addWidget(makeButton(selected, "InstallMDAC21Button", QStringLiteral("MDAC 2.&1 SP2")));
+        selectedColumn->addWidget(makeButton(selected, "InstallMDAC20Button", QStringLiteral("MDAC 2.&0 SP2")));
+        secondaryColumn->addWidget(selected);
+        auto* folders = new QGroupBox(QStringLiteral("Open &Folder:"), secondary);
+        auto* foldersColumn = new QVBoxLayout(folders);
+        foldersColumn->addWidget(makeButton(folders, "SupportExploreButton", QStringLiteral("&Misc")));
+        foldersColumn->addWidget(makeButton(folders, "SysUpdExploreButton", QStringLiteral("Sys&Upd")));
+        QPushButton* nt4 = makeButton(folders, "ExploreNT4SPButton", QStringLiteral("NT&4 SP5"));
+        nt4->hide();
+        foldersColumn->addWidget(nt4);
+        secondaryColumn->addWidget(folders);
+        row->addWidget(secondary);
+        standard.content->addLayout(row);
+    }
     m_wizardPages->addPage(standard.sheet, QString());
 
     Page welcome = makePage("DemoWizardWelcomeSheet");
@@ -291,6 +455,20 @@ void TMainForm::buildForm()
     }};
     for (const auto& [name, caption, hint] : updateButtons)
         groupLayout->addWidget(makeButton(group, name, QString::fromLatin1(caption), QString::fromLatin1(hint)));
+    // Fixed-path updates of older discs, hidden for good.
+    const std::array<std::array<const char*, 2>, 6> hiddenUpdates{{
+        {"InstallMDAC20Button2", "MDAC 2.&0 SP2"},
+        {"InstallShFolderButton", "Shell &Folders 5.5"},
+        {"InstallHTMLHelpUpdateButton", "&HTML Help 1.3"},
+        {"InstallCommonControlsUpdateButton", "&Common Controls 4.71"},
+        {"InstallDCOMButton2", "DCOM &95  1.3"},
+        {"ShapeFileSupportButton2", "&BDE (for shapefile support)"},
+    }};
+    for (const auto& [name, caption] : hiddenUpdates) {
+        QPushButton* hidden = makeButton(group, name, QString::fromLatin1(caption));
+        hidden->hide();
+        groupLayout->addWidget(hidden);
+    }
     auto* updatesRow = new QHBoxLayout;
     updatesRow->addWidget(group);
     updatesRow->addWidget(makeViewer(updates.sheet, "SystemUpdatesHTMLViewer"), 1);
@@ -402,6 +580,24 @@ void TMainForm::buildForm()
     for (const char* help : kHelpButtons)
         bind(help, &TMainForm::ViewAdminHelpFileButtonClick);
     bind("FinishCloseButton", &TMainForm::TopCloseButtonClick);
+    bind("InstallSampleDataButton", &TMainForm::InstallSampleDataButtonClick);
+    bind("InstallAtlavieButton", &TMainForm::InstallAtlavieButtonClick);
+    bind("ViewReadme", &TMainForm::ViewReadmeClick);
+    bind("Button1", &TMainForm::Button1Click);
+    bind("ShapeFileBDEButton", &TMainForm::ShapeFileBDEButtonClick);
+    bind("CheckSQLiteButton", &TMainForm::CheckSQLiteButtonClick);
+    bind("InstallDCOMButton", &TMainForm::InstallDCOMButtonClick);
+    bind("InstallMDAC21Button", &TMainForm::InstallMDAC21ButtonClick);
+    bind("InstallMDAC20Button", &TMainForm::InstallMDAC20ButtonClick);
+    bind("SupportExploreButton", &TMainForm::SupportExploreButtonClick);
+    bind("SysUpdExploreButton", &TMainForm::SysUpdExploreButtonClick);
+    bind("ExploreNT4SPButton", &TMainForm::ExploreNT4SPButtonClick);
+    bind("InstallMDAC20Button2", &TMainForm::InstallMDAC20Button2Click);
+    bind("InstallShFolderButton", &TMainForm::InstallShFolder2ButtonClick);
+    bind("InstallHTMLHelpUpdateButton", &TMainForm::InstallHTMLHelpUpdateButtonClick);
+    bind("InstallCommonControlsUpdateButton", &TMainForm::InstallCommonControlsUpdateButtonClick);
+    bind("InstallDCOMButton2", &TMainForm::InstallDCOMButton2Click);
+    bind("ShapeFileSupportButton2", &TMainForm::InstallBDEButtonClick);
     bind("TopCloseButton", &TMainForm::TopCloseButtonClick);
     connect(m_wizardPages, &PageControl::changed, this, [this] { RunHandler([this] { WizardPagesChange(); }); });
 }

@@ -58,6 +58,30 @@ public:
     void WelcomeViewReadmeButtonClick();
     void ViewReadmeClick();
     void ViewAdminHelpFileButtonClick();
+    // The switched-off sample-data install.
+    void InstallSampleDataButtonClick();
+
+    // The legacy page and the hidden fixed-path update buttons, which nothing shows.
+    void InstallAtlavieButtonClick();
+    void Button1Click();
+    void InstallDCOMButtonClick();
+    void InstallDCOMButton2Click();
+    void InstallMDAC20ButtonClick();
+    void InstallMDAC20Button2Click();
+    void InstallCommonControlsUpdateButtonClick();
+    void InstallHTMLHelpUpdateButtonClick();
+    void InstallShFolder2ButtonClick();
+    void InstallBDEButtonClick();
+    void ShapeFileBDEButtonClick();
+    void SupportExploreButtonClick();
+    void SysUpdExploreButtonClick();
+    void ExploreNT4SPButtonClick();
+    void CheckSQLiteButtonClick() {}
+    void TitlePanelClick() {}
+    void stopWaitingPanelClick() {}
+    void CloseButtonPanelDblClick() {}
+    void Panel10DblClick() {}
+
     // Closes the window, which ends the program.
     void TopCloseButtonClick();
     // At destruction: no system fault box for the rest of the process.
@@ -92,6 +116,8 @@ protected:
 private:
     void buildForm();
     void installSystemUpdate(const char* id, const char* defaultPath, const char* noRightsMessage);
+    void installFixedPathUpdate(const char* noRightsMessage, const char* tail);
+    void openFolder(const char* verb, const char* tail);
     void construct();
     QWidget* page(const char* name) const;
     QPushButton* button(const char* name) const;

@@ -1,5 +1,6 @@
 #include "platform/win32/ModuleTable.h"
 
+#include "platform/win32/DiskSpace.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/Msi.h"
 #include "platform/win32/NameFold.h"
@@ -50,6 +51,8 @@ struct Table {
     {
         modules.push_back(makeModule("SHFolder.dll", {{"SHGetFolderPathA", toProc(&SHGetFolderPathA)},
                                                       {"SHGetFolderPathW", toProc(&SHGetFolderPathW)}}));
+        modules.back().builtIn = true;
+        modules.push_back(makeModule("kernel32.dll", {{"GetDiskFreeSpaceExA", toProc(&GetDiskFreeSpaceExA)}}));
         modules.back().builtIn = true;
         modules.push_back(makeModule("msi.dll", {{"MsiGetProductInfoA", toProc(&MsiGetProductInfoA)}}, NeedsFile::Yes));
         modules.back().builtIn = true;
@@ -136,6 +139,18 @@ HMODULE LoadLibraryA(const char* path)
         return nullptr;
     }
     ++module->loads;
+    return module;
+}
+
+HMODULE GetModuleHandleA(const char* path)
+{
+    Table& modules = table();
+    std::lock_guard lock(modules.mutex);
+    Module* module = path ? modules.find(path) : nullptr;
+    if (!module) {
+        SetLastError(error::MOD_NOT_FOUND);
+        return nullptr;
+    }
     return module;
 }
 

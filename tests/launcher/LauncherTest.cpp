@@ -34,7 +34,10 @@ ScriptedBoxes::ScriptedBoxes()
         const Expected next = m_expected.front();
         m_expected.erase(m_expected.begin());
         EXPECT_EQ(box.caption, next.box.caption);
-        EXPECT_EQ(box.text, next.box.text);
+        if (next.startOnly)
+            EXPECT_EQ(box.text.substr(0, next.box.text.size()), next.box.text);
+        else
+            EXPECT_EQ(box.text, next.box.text);
         return next.answer;
     });
 }
@@ -49,6 +52,11 @@ ScriptedBoxes::~ScriptedBoxes()
 void ScriptedBoxes::expect(std::string caption, std::string text, int answer)
 {
     m_expected.push_back({Box{std::move(caption), std::move(text), 0}, answer});
+}
+
+void ScriptedBoxes::expectStart(std::string caption, std::string textStart, int answer)
+{
+    m_expected.push_back({Box{std::move(caption), std::move(textStart), 0}, answer, true});
 }
 
 LauncherTest::LauncherTest()

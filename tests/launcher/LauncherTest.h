@@ -25,12 +25,15 @@ public:
     ScriptedBoxes& operator=(const ScriptedBoxes&) = delete;
 
     void expect(std::string caption, std::string text, int answer = 1);
+    // A box whose text begins with `textStart`.
+    void expectStart(std::string caption, std::string textStart, int answer = 1);
     const std::vector<Box>& shown() const { return m_shown; }
 
 private:
     struct Expected {
         Box box;
         int answer;
+        bool startOnly = false;
     };
     std::vector<Expected> m_expected;
     std::vector<Box> m_shown;

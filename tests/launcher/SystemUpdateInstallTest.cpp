@@ -104,7 +104,10 @@ TEST_F(SystemUpdateInstallTest, AWaitedUpdateLogsItsCodeAndChecksAgain)
     PeImage::write(ready, PeImage::build(options));
     const fs::path target = win32::nativePath(system("msado15.dll"));
     fs::create_directories(target.parent_path());
-    writeInstaller(kMdacInstaller, "cp '" + ready.string() + "' '" + target.string() + "'\nexit 7\n");
+    // It goes on once the test has seen the window waiting for it.
+    const fs::path go = dir() / "go";
+    writeInstaller(kMdacInstaller, "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done\ncp '" + ready.string()
+                                       + "' '" + target.string() + "'\nexit 7\n");
 
     TMainForm form;
     form.show();
@@ -112,10 +115,13 @@ TEST_F(SystemUpdateInstallTest, AWaitedUpdateLogsItsCodeAndChecksAgain)
     EXPECT_TRUE(mdac->font().bold());
     bool sawWaitingState = false;
     win32::setMessagePumpHook([&] {
-        sawWaitingState = form.Waiting() && !child<QFrame>(form, "Panel1")->isEnabled()
-            && child<QFrame>(form, "Panel1")->font().italic() && child<QFrame>(form, "stopWaitingPanel")->width() == 145
-            && !child(form, "StopWaitingButton")->isHidden()
-            && !child<QWidget>(form, "SystemUpdatesHTMLViewer")->isEnabled();
+        if (!fs::exists(go)) {
+            sawWaitingState = form.Waiting() && !child<QFrame>(form, "Panel1")->isEnabled()
+                && child<QFrame>(form, "Panel1")->font().italic()
+                && child<QFrame>(form, "stopWaitingPanel")->width() == 145 && !child(form, "StopWaitingButton")->isHidden()
+                && !child<QWidget>(form, "SystemUpdatesHTMLViewer")->isEnabled();
+            writeFile(go, "");
+        }
         return false;
     });
     mdac->click();
