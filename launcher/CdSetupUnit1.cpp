@@ -2,19 +2,19 @@
 
 #include "launcher/AdminRights.h"
 #include "launcher/ApplicationErrors.h"
+#include "launcher/HtmlViewer.h"
 #include "launcher/LaunchHelpers.h"
+#include "launcher/LogoAnimation.h"
 #include "launcher/MsiInstall.h"
+#include "launcher/PageControl.h"
 #include "launcher/ProcessCallBack.h"
 #include "launcher/SampleData.h"
-#include "launcher/HtmlViewer.h"
-#include "launcher/LogoAnimation.h"
-#include "launcher/PageControl.h"
 #include "launcher/SettingsFile.h"
 #include "launcher/SettingsText.h"
 #include "launcher/VersionCheck.h"
 #include "launcher/ViewReadme.h"
-#include "platform/win32/ErrorMode.h"
 #include "platform/win32/EnvironmentStrings.h"
+#include "platform/win32/ErrorMode.h"
 #include "platform/win32/MessageBoxTypes.h"
 #include "platform/win32/ModuleTable.h"
 #include "platform/win32/Msi.h"
@@ -76,6 +76,29 @@ const std::string kNoRightsShellFolder = std::string(kNoRightsFirstLine)
       "run).\n.\n";
 
 constexpr std::array<const char*, 4> kHelpButtons{"Button4", "Button5", "Button7", "ViewAdminHelpFileButton"};
+
+// The waiting state for the life of one installer run, ended however the run ends.
+class InstallerWait {
+public:
+    InstallerWait(TMainForm& form, const std::string& id)
+        : m_form(form)
+    {
+        m_form.BeginInstallerWait(id);
+    }
+    ~InstallerWait()
+    {
+        try {
+            m_form.EndInstallerWait();
+        } catch (...) {
+            ShowException(std::current_exception());
+        }
+    }
+    InstallerWait(const InstallerWait&) = delete;
+    InstallerWait& operator=(const InstallerWait&) = delete;
+
+private:
+    TMainForm& m_form;
+};
 
 QFont formFont()
 {
@@ -780,19 +803,7 @@ void TMainForm::installSystemUpdate(const char* id, const char* defaultPath, con
     }
     win32::DWORD code;
     {
-        BeginInstallerWait(id);
-        // The waiting state ends however the run ends.
-        struct EndWait {
-            TMainForm* form;
-            ~EndWait()
-            {
-                try {
-                    form->EndInstallerWait();
-                } catch (...) {
-                    ShowException(std::current_exception());
-                }
-            }
-        } endWait{this};
+        const InstallerWait wait(*this, id);
         bn::tStackVirtStr program(full.c_str());
         bn::tStackVirtStr arguments("");
         code = bn::RunProcessAndWait(&program, &arguments, &TheProcessCallBack(), 0);
@@ -875,18 +886,7 @@ void TMainForm::InstallAtlavieDemoButtonClick()
 
         win32::DWORD code;
         {
-            BeginInstallerWait(settings::kApplication);
-            struct EndWait {
-                TMainForm* form;
-                ~EndWait()
-                {
-                    try {
-                        form->EndInstallerWait();
-                    } catch (...) {
-                        ShowException(std::current_exception());
-                    }
-                }
-            } endWait{this};
+            const InstallerWait wait(*this, settings::kApplication);
             code = RunInstaller(AppendBackslash(systemFolder) + "msiexec.exe", arguments);
         }
 

@@ -222,7 +222,10 @@ TEST_F(MainProductInstallTest, TheStandInInstallsAndTheNextInstallIsAnUpgrade)
     EXPECT_EQ(console(form).last(), QStringLiteral("Launched installation completed successfully"));
     std::ifstream in(log);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("Property: REINSTALLMODE=vmos"), std::string::npos);
+    // The stand-in received the package and each property as arguments of their own.
+    EXPECT_NE(text.find("Package: " + package() + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Property: REINSTALLMODE=vmos\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Property: REINSTALL=ALL\r\n"), std::string::npos);
     EXPECT_NE(text.find("Property: MINORUPGRADEFROMCDSETUP=1"), std::string::npos);
     EXPECT_NE(text.find("Upgrading Atlavie Explorer 1.3.0"), std::string::npos);
 }
