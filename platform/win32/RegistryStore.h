@@ -40,7 +40,9 @@ public:
     static std::string location();
 
     // Opens the store at `path` for this thread, creating the file (0600) and its folders
-    // (0700) when missing. Connections are kept per thread and per file; one whose file has
+    // (0700) when missing. A store that another user could read or change is refused: a
+    // symbolic link, a file of another user's or with group or other permissions, a file in a
+    // folder that others may write to (FileTrust.h). Connections are kept per thread and per file; one whose file has
     // been replaced or that was inherited across fork() is not used again.
     static LONG open(const std::string& path, RegistryStore*& store);
 
@@ -80,8 +82,8 @@ public:
 private:
     class Statement;
     class Transaction;
-    explicit RegistryStore(sqlite3* db);
-    LONG failure(LONG code, const std::string& what);
+    RegistryStore(sqlite3* db, std::string path);
+    LONG failure(LONG code, const std::string& what, const std::string& why);
     template <class Operation>
     LONG guard(LONG code, const char* what, Operation&& operation);
     bool exists(KeyId key);
@@ -90,6 +92,7 @@ private:
     LONG deleteBelow(KeyId key);
 
     sqlite3* m_db;
+    std::string m_path;
 };
 
 } // namespace win32
