@@ -152,27 +152,30 @@ private:
 };
 
 // One transaction; rolled back unless committed. Writers take the write lock at the
-// start, so two processes never both read and then both try to write.
+// start, so two processes never both read and then both try to write. Inside a batch the
+// call's work is a savepoint of the batch's transaction: a failed call undoes its own part.
 class RegistryStore::Transaction {
 public:
-    Transaction(sqlite3* db, bool write) : m_db(db)
+    Transaction(sqlite3* db, bool write) : m_db(db), m_nested(sqlite3_get_autocommit(db) == 0)
     {
-        Statement(db, write ? "BEGIN IMMEDIATE" : "BEGIN").run();
+        Statement(db, m_nested ? "SAVEPOINT registry_call" : write ? "BEGIN IMMEDIATE" : "BEGIN").run();
     }
     ~Transaction()
     {
         if (!m_done)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, m_nested ? "ROLLBACK TO registry_call; RELEASE registry_call" : "ROLLBACK", nullptr,
+                         nullptr, nullptr);
     }
     LONG commit(LONG result = error::SUCCESS)
     {
-        Statement(m_db, "COMMIT").run();
+        Statement(m_db, m_nested ? "RELEASE registry_call" : "COMMIT").run();
         m_done = true;
         return result;
     }
 
 private:
     sqlite3* m_db;
+    bool m_nested;
     bool m_done = false;
 };
 
@@ -339,6 +342,30 @@ LONG RegistryStore::open(const std::string& path, RegistryStore*& store)
     }
     store = t_connections.add({path, info.st_dev, info.st_ino, getpid(), std::move(opened)});
     return error::SUCCESS;
+}
+
+LONG RegistryStore::beginBatch()
+{
+    if (sqlite3_get_autocommit(m_db) == 0)
+        return failure(error::CANTWRITE, "writing the registry store", "a transaction is already open");
+    return guard(error::CANTWRITE, "writing the registry store", [&] {
+        Statement(m_db, "BEGIN IMMEDIATE").run();
+        return error::SUCCESS;
+    });
+}
+
+LONG RegistryStore::endBatch(bool commit)
+{
+    if (sqlite3_get_autocommit(m_db) != 0)
+        return failure(error::CANTWRITE, "writing the registry store", "the transaction was lost before it ended");
+    if (!commit) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error::SUCCESS;
+    }
+    return guard(error::CANTWRITE, "writing the registry store", [&] {
+        Statement(m_db, "COMMIT").run();
+        return error::SUCCESS;
+    });
 }
 
 LONG RegistryStore::failure(LONG code, const std::string& what, const std::string& why)

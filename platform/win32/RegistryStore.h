@@ -75,6 +75,12 @@ public:
     // Answers KEY_DELETED when the key no longer exists.
     LONG checkKey(KeyId key);
 
+    // A transaction that the calls made on this connection join until it ends: what they
+    // write is kept only when it commits, so a failure or a process killed half-way leaves
+    // the store as it was. Batches do not nest.
+    LONG beginBatch();
+    LONG endBatch(bool commit);
+
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
     ~RegistryStore();

@@ -221,6 +221,34 @@ TEST_F(ComcallTest, ALibraryAnotherUserCouldChangeIsNeverLoaded)
     }
 }
 
+TEST_F(ComcallTest, ARegistrationKilledBetweenTwoClassesLeavesTheStoreAsItWas)
+{
+    // Whether each of the library's two classes is registered.
+    const auto registeredClasses = [&] {
+        QStringList found;
+        for (const char* progId : {"QuorvaneComTest.Widget", "QuorvaneComTest.Broken"}) {
+            const ProgramRun run = comcall({progId});
+            if (!run.err.join('\n').contains("no class is registered"))
+                found << progId;
+        }
+        return found;
+    };
+    const QStringList both{"QuorvaneComTest.Widget", "QuorvaneComTest.Broken"};
+    {
+        const quorvane::test::ScopedEnv killed("QUORVANE_KILL_REGISTRATION_AFTER", "1");
+        EXPECT_EQ(registered().exitCode, -1); // killed after the first class
+    }
+    EXPECT_EQ(registeredClasses(), QStringList{});
+
+    ASSERT_EQ(registered().exitCode, 0);
+    EXPECT_EQ(registeredClasses(), both);
+    {
+        const quorvane::test::ScopedEnv killed("QUORVANE_KILL_REGISTRATION_AFTER", "1");
+        EXPECT_EQ(comcall({"--unregister", comtest::widgetLibrary}).exitCode, -1);
+    }
+    EXPECT_EQ(registeredClasses(), both);
+}
+
 TEST_F(ComcallTest, UnregisteredComponentsCanNoLongerBeCreated)
 {
     ASSERT_EQ(registered().exitCode, 0);

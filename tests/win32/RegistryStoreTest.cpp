@@ -302,3 +302,33 @@ TEST_F(RegistryStoreTest, ADamagedStoreReportsSqlitesOwnText)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+
+TEST_F(RegistryStoreTest, ATransactionKeepsAllItsWritesOrNone)
+{
+    ASSERT_EQ(writeNumber("Before", "n", 1), e::SUCCESS);
+    {
+        RegistryTransaction dropped;
+        ASSERT_EQ(dropped.status(), e::SUCCESS);
+        ASSERT_EQ(writeNumber("Dropped\\A", "n", 1), e::SUCCESS);
+        ASSERT_EQ(writeNumber("Before", "n", 2), e::SUCCESS);
+        // Left without commit: as if the process had stopped here.
+    }
+    DWORD value = 0;
+    EXPECT_EQ(readNumber("Dropped\\A", "n", value), e::FILE_NOT_FOUND);
+    ASSERT_EQ(readNumber("Before", "n", value), e::SUCCESS);
+    EXPECT_EQ(value, 1u);
+
+    RegistryTransaction kept;
+    ASSERT_EQ(kept.status(), e::SUCCESS);
+    RegistryTransaction nested;
+    EXPECT_EQ(nested.status(), e::CANTWRITE);
+    ASSERT_EQ(writeNumber("Kept\\A", "n", 1), e::SUCCESS);
+    // A call that fails inside undoes only its own part; the others stay in the transaction.
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Kept"), e::ACCESS_DENIED);
+    ASSERT_EQ(writeNumber("Kept\\B", "n", 2), e::SUCCESS);
+    EXPECT_EQ(kept.commit(), e::SUCCESS);
+    EXPECT_EQ(kept.commit(), e::CANTWRITE);
+    ASSERT_EQ(readNumber("Kept\\A", "n", value), e::SUCCESS);
+    ASSERT_EQ(readNumber("Kept\\B", "n", value), e::SUCCESS);
+    EXPECT_EQ(value, 2u);
+}
