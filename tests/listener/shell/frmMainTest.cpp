@@ -15,6 +15,8 @@
 #include "platform/ui/TextBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/StepRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,20 @@ protected:
     RecordingRegistration* registration = nullptr;
     std::unique_ptr<frmMain> window = std::make_unique<frmMain>();
 };
+
+// The main window's routine answers "go on" and leaves no trace, unlike the logging routines.
+TEST_F(FrmMainTest, TheWindowsErrorRoutineRecordsNothingAndGoesOn)
+{
+    int ran = 0;
+    vb::StepRunner proc(QStringLiteral("frmMain.LoadControl"),
+                        [this](const QString& label) { return window->ErrorHandler(label); });
+    EXPECT_FALSE(proc.step([] { throw vb::Error(91); }));
+    proc.step([&] { ++ran; });
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(proc.left());
+    EXPECT_TRUE(errorLogBytes().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(errorLog()));
+}
 
 // ---- Program mode ---------------------------------------------------------------------------
 
