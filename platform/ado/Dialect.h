@@ -38,6 +38,10 @@ public:
     virtual QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                                    const QString& stepColumn, const QString& keyColumn) const = 0;
 
+    // Whether a "/*" inside a block comment opens a nested comment that needs its own "*/", so
+    // the comment ends only when every one opened is closed, rather than at the first "*/".
+    virtual bool nestsBlockComments() const = 0;
+
     // Splits a possibly qualified, possibly delimited name into its parts ("a"."b" -> a, b).
     static QStringList splitQualifiedName(const QString& text);
 };
