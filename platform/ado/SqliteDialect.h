@@ -16,6 +16,9 @@ public:
     QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                            const QString& stepColumn, const QString& keyColumn) const override;
     bool nestsBlockComments() const override { return false; }
+
+protected:
+    QString sameValue(const QString& quotedColumn, bool isDate) const override;
 };
 
 } // namespace ado
