@@ -1,5 +1,5 @@
 #pragma once
-#include "defaults/engine/Predeclared.h"
+#include "platform/ui/Predeclared.h"
 
 #include "platform/ui/Form.h"
 
@@ -20,7 +20,7 @@ namespace defaults {
 // dialog with a minimum duration does: most creations are over before a person could read it,
 // and painting it would cost more than the creation. It also comes up before any prompt of
 // the creation, so that the prompt appears on top of it.
-class fdlgCreatingRecord : public ui::Form, public Predeclared<fdlgCreatingRecord> {
+class fdlgCreatingRecord : public ui::Form, public ui::Predeclared<fdlgCreatingRecord> {
     Q_OBJECT
 public:
     fdlgCreatingRecord();
