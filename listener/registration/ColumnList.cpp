@@ -42,13 +42,12 @@ bool ColumnList::LoadControl()
     vb::StepRunner proc(QStringLiteral("frmMain.LoadControl"), [this, &result](const QString& label) {
         // A database without the destination table is the wrong kind of database.
         if (vb::Err().Number() == NoSuchTable) {
-            if (m_window.DestinationDatabase() == 1)
-                ui::MsgBox(QStringLiteral("Database selected isn't a TarnCONTROL database. Please change the connection string"),
-                           ui::vbOKOnly | ui::vbInformation | ui::vbSystemModal, QStringLiteral("Not a TarnCONTROL database"));
-            else
-                ui::MsgBox(QStringLiteral("Database selected isn't a TarnPLANNING database. Please change the connection string"),
-                           ui::vbOKOnly | ui::vbInformation | ui::vbSystemModal,
-                           QStringLiteral("Not a TarnPLANNING database"));
+            const QString product = m_window.DestinationDatabase() == 1 ? QStringLiteral("TarnCONTROL")
+                                                                        : QStringLiteral("TarnPLANNING");
+            ui::MsgBox(QStringLiteral("Database selected isn't a %1 database. Please change the connection string")
+                           .arg(product),
+                       ui::vbOKOnly | ui::vbInformation | ui::vbSystemModal,
+                       QStringLiteral("Not a %1 database").arg(product));
         }
         result = false;
         return m_window.ErrorHandler(label);

@@ -295,9 +295,11 @@ void frmMain::handleListenerEvent(const char* procedure, const std::function<voi
 
 void frmMain::setDGate(com::ObjectPtr listener)
 {
+    vb::StepRunner proc(QStringLiteral("frmMain.DGate_Set"),
+                        [this](const QString& label) { return ErrorHandler(label); });
     releaseListener();
     if (listener)
-        attachListener(std::move(listener));
+        proc.step([&] { attachListener(std::move(listener)); });
 }
 
 // ---- Properties ---------------------------------------------------------------------------

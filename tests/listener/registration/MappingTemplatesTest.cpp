@@ -75,6 +75,33 @@ TEST_F(MappingTemplatesTest, ASavedTemplateHasTheExactLinesAndReadsBack)
     EXPECT_EQ(window->tvwDefaults()->node(QStringLiteral("Full Plans_C"))->Image().toInt(), 2);
 }
 
+// What a row maps comes back in upper case; a joined source keeps its parts in order, and an
+// empty part after a last " + " is no part.
+TEST_F(MappingTemplatesTest, MappedTextsSurviveARoundTripInUpperCase)
+{
+    const struct {
+        const char* written;
+        const char* read;
+    } cases[] = {{"SiteAddress", "SITEADDRESS"},
+                 {"First + Last", "FIRST + LAST"},
+                 {"a + b + c", "A + B + C"},
+                 {"x + ", "X"},
+                 {"Größe", "GRÖSSE"}};
+    window->variables().m_strDefaultType = QStringLiteral("Full Plans");
+    window->txtTemplateName()->setText(QStringLiteral("roundtrip.csv"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        ASSERT_TRUE(registration().LoadControl());
+        row(QStringLiteral("DESCRIPTION"))->setSubItems(2, QString::fromUtf8(c.written));
+        row(QStringLiteral("DESCRIPTION"))->setChecked(true);
+        std::filesystem::remove(templateFolder() / "roundtrip.csv");
+        registration().SaveMappingTemplate();
+        ASSERT_TRUE(registration().LoadControl());
+        EXPECT_EQ(registration().LoadMapping(QStringLiteral("roundtrip.csv")), 0);
+        EXPECT_EQ(mapped(), QStringList(QStringLiteral("DESCRIPTION=") + QString::fromUtf8(c.read)));
+    }
+}
+
 TEST_F(MappingTemplatesTest, TheReaderAnswersWhatItFound)
 {
     const struct {
