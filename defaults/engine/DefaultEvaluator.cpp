@@ -142,9 +142,10 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
             m_trace(QStringLiteral("Replacing tokens: '@") + field.name + QStringLiteral("@' for '") + *field.value +
                     u'\'');
     }
-    const SqlWithParameters ready = SubstituteSqlTokens(statement, record);
+    const auto db = m_engine.DBConnection();
+    const SqlWithParameters ready = SubstituteSqlTokens(statement, record, db->dialect());
     m_trace(QStringLiteral("Evaluating expression..."));
-    const auto rows = m_engine.DBConnection()->Execute(ready.sql, ready.parameters);
+    const auto rows = db->Execute(ready.sql, ready.parameters);
     if (rows->Eof())
         ado::raise(ado::err::NoCurrentRecord, QStringLiteral("The expression returned no row"));
     const vb::Variant result = rows->Fields(0).Value();
