@@ -8,35 +8,20 @@
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "qt/RunProgram.h"
 
 namespace {
 
+using quorvane::test::ProgramRun;
+
 class ComcallTest : public enginetest::EngineTest {
 protected:
-    struct Run {
-        int exitCode = -1;
-        QStringList out;
-        QStringList err;
-    };
     // Runs comcall with a window system (offscreen) or without any.
-    static Run comcall(const QStringList& arguments, bool windows)
+    static ProgramRun comcall(const QStringList& arguments, bool windows)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(QString::fromLatin1(name));
-        if (windows)
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(COMCALL_PROGRAM), QStringList{"--registry", QStringLiteral(BUILD_REGISTRY)} + arguments);
-        process.waitForFinished(-1);
-        Run run;
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        run.err = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-        return run;
+        return quorvane::test::runProgram(QStringLiteral(COMCALL_PROGRAM),
+                                          QStringList{"--registry", QStringLiteral(BUILD_REGISTRY)} + arguments,
+                                          quorvane::test::environmentWithoutDisplay(windows));
     }
 };
 
@@ -44,7 +29,7 @@ TEST_F(ComcallTest, ARecordIsCreatedEndToEndByName)
 {
     useSeed();
     database();
-    const Run run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "TP", "let", "DBType", "l:1",
+    const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "TP", "let", "DBType", "l:1",
                              "let", "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(),
                              "let", "AppDefaultType", "Householder", "call", "CreateRecord", "", "get", "DebugMode"},
                             true);
@@ -58,7 +43,7 @@ TEST_F(ComcallTest, ARecordIsCreatedEndToEndByName)
 
 TEST_F(ComcallTest, WithoutAWindowSystemTheCreationFailsByTheEnginesConvention)
 {
-    const Run run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "BC", "get", "appcode",
+    const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "BC", "get", "appcode",
                              "let", "DBType", "l:1", "get", "DBType", "let", "DebugMode", "b:true", "get", "DebugMode",
                              "get", "DBConnection", "let", "DefaultType", "Full",
                              // No window system: the progress dialog cannot run the creation.

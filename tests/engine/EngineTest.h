@@ -27,14 +27,13 @@ inline void PrintTo(const QString& text, std::ostream* os)
 namespace enginetest {
 
 // A test of the engine: windows offscreen with scripted prompts and modal forms, the engine's
-// thread state (current object, forms) fresh, the trace file in the test's own folder, and an
+// thread state (current object, forms) fresh, the trace file in the test's log folder, and an
 // empty application database made from the schema.
 class EngineTest : public quorvane::test::UiTest {
 protected:
     EngineTest();
     ~EngineTest() override;
 
-    std::filesystem::path logFolder() const { return dir() / "component"; }
     std::filesystem::path logFile() const { return logFolder() / "debug.txt"; }
     // The trace file's bytes; "" when there is none.
     std::string logBytes() const;
