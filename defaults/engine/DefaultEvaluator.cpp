@@ -1,5 +1,6 @@
 #include "defaults/engine/DefaultEvaluator.h"
 
+#include "defaults/engine/CreationQueries.h"
 #include "defaults/engine/CompositeTokens.h"
 #include "defaults/engine/DefaultTypes.h"
 #include "defaults/engine/SqlTokens.h"
@@ -115,9 +116,7 @@ DefaultResult DefaultEvaluator::promptList(const QString& rowSource)
 QString DefaultEvaluator::NextSequenceValue(const QString& sequenceName)
 {
     ado::Connection& db = *m_engine.DBConnection();
-    const QString draw = db.dialect().drawNextNumber(m_engine.DBOwner(), QStringLiteral("qsysSequences"),
-                                                     QStringLiteral("CurrentValue"), QStringLiteral("StepInterval"),
-                                                     QStringLiteral("SequenceName"));
+    const QString draw = CreationQueries(db.dialect(), m_engine.DBOwner()).drawSequenceNumber();
     if (m_sequenceDrawn)
         m_trace(QStringLiteral("Sequences table open, closing..."));
     m_trace(QStringLiteral("Open sequences table"));

@@ -15,6 +15,9 @@ public:
     QString selectTop(int n, const QString& selectList, const QString& rest) const override;
     QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                            const QString& stepColumn, const QString& keyColumn) const override;
+
+protected:
+    QString sameValue(const QString& quotedColumn, bool isDate) const override;
 };
 
 } // namespace ado

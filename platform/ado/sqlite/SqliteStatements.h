@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/ado/ResultSet.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <array>
+#include <functional>
 #include <span>
 #include <unordered_map>
 
@@ -14,15 +16,14 @@ struct sqlite3_stmt;
 
 namespace ado {
 
-// The statements of a native SQLite session, run on the connection's own handle rather than
-// through QtSql, whose per-statement bookkeeping would cost more than SQLite itself: each
+// The statements of a SQLite session, run on the session's own handle: each
 // text is prepared once and kept, values are bound from Variants as they are, and rows are
 // read straight into the result. The same rules as for any session: a result is read whole
 // and the statement released before run() returns, so no statement ever holds the connection.
 class SqliteStatements {
 public:
-    // `secret` is blanked out of error texts.
-    SqliteStatements(sqlite3* db, QString secret);
+    // `failure` makes the error of a statement SQLite refused, from the handle's last error.
+    SqliteStatements(sqlite3* db, std::function<vb::Error()> failure);
     ~SqliteStatements();
     SqliteStatements(const SqliteStatements&) = delete;
     SqliteStatements& operator=(const SqliteStatements&) = delete;
@@ -32,8 +33,14 @@ public:
     ResultSet run(const QString& sql, std::span<const vb::Variant> parameters, bool wantInsertId);
     ResultSet run(const QString& sql, std::span<const QVariant> boundValues, bool wantInsertId);
 
+    // A query prepared for this one run and not kept (catalogue reads), giving its rows.
+    std::vector<std::vector<QVariant>> queryOnce(const QString& sql, std::span<const QVariant> values);
+
     // BEGIN, COMMIT, ROLLBACK and the like, without a result.
     void execute(const char* sql);
+
+    // Drops every kept statement (before the handle closes).
+    void finalizeAll();
 
 private:
     struct Statement {
@@ -49,10 +56,9 @@ private:
     void bind(sqlite3_stmt* statement, int index, const vb::Variant& value);
     void bind(sqlite3_stmt* statement, int index, const QVariant& value);
     [[noreturn]] void fail();
-    void finalizeAll();
 
     sqlite3* m_db;
-    QString m_secret;
+    std::function<vb::Error()> m_failure;
     std::unordered_map<QString, Statement> m_statements;
     // The last statements run, found again by the text's own storage without hashing it:
     // callers run the same few texts over and over. The key copy keeps that storage alive,

@@ -1,8 +1,7 @@
-#include "platform/ado/SqliteStatements.h"
+#include "platform/ado/sqlite/SqliteStatements.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/SqliteCatalogue.h"
-#include "platform/ado/SqliteNative.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace ado {
 
@@ -60,9 +60,56 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
     }
 }
 
+QString fromUtf8(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// The columns of a prepared statement: declared types, origin tables and columns, nullability
+// and primary-key membership from the table's definition.
+std::vector<FieldInfo> describe(sqlite3_stmt* stmt, sqlite3* db)
+{
+    std::vector<FieldInfo> fields;
+    const int n = sqlite3_column_count(stmt);
+    fields.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        FieldInfo f;
+        f.name = fromUtf8(sqlite3_column_name(stmt, i));
+        f.declaredType = fromUtf8(sqlite3_column_decltype(stmt, i));
+        const char* table = sqlite3_column_table_name(stmt, i);
+        const char* origin = sqlite3_column_origin_name(stmt, i);
+        const char* database = sqlite3_column_database_name(stmt, i);
+        if (table && origin) {
+            int notNull = 0, pk = 0, autoIncrement = 0;
+            const char* declared = nullptr;
+            const char* collation = nullptr;
+            if (sqlite3_table_column_metadata(db, database, table, origin, &declared, &collation, &notNull, &pk,
+                                              &autoIncrement)
+                == SQLITE_OK) {
+                f.nullable = notNull == 0 && pk == 0;
+                f.keyColumn = pk != 0;
+            }
+            // Temporary objects (the catalogue's views) are not written back.
+            if (!database || qstrcmp(database, "temp") != 0) {
+                f.baseTable = fromUtf8(table);
+                f.baseColumn = fromUtf8(origin);
+            }
+        }
+        if (auto type = FieldType::fromDeclaredType(f.declaredType))
+            f.type = *type;
+        else
+            f.typeKnown = false;
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
 } // namespace
 
-SqliteStatements::SqliteStatements(sqlite3* db, QString secret) : m_db(db), m_secret(std::move(secret)) {}
+SqliteStatements::SqliteStatements(sqlite3* db, std::function<vb::Error()> failure)
+    : m_db(db), m_failure(std::move(failure))
+{
+}
 
 SqliteStatements::~SqliteStatements()
 {
@@ -79,7 +126,7 @@ void SqliteStatements::finalizeAll()
 
 void SqliteStatements::fail()
 {
-    throw providerError(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db))), QString(), m_secret);
+    throw m_failure();
 }
 
 SqliteStatements::Statement& SqliteStatements::prepared(const QString& sql)
@@ -254,7 +301,7 @@ ResultSet SqliteStatements::runPrepared(const QString& sql, std::span<const Valu
     if (result.returnsRows) {
         const int preparations = sqlite3_stmt_status(handle, SQLITE_STMTSTATUS_REPREPARE, 0);
         if (preparations != statement.preparations) {
-            statement.fields = SqliteNative::describe(handle, m_db);
+            statement.fields = describe(handle, m_db);
             statement.preparations = preparations;
         }
         result.fields = statement.fields;
@@ -264,6 +311,33 @@ ResultSet SqliteStatements::runPrepared(const QString& sql, std::span<const Valu
             result.lastInsertId = QVariant(static_cast<qlonglong>(sqlite3_last_insert_rowid(m_db)));
     }
     return result;
+}
+
+std::vector<std::vector<QVariant>> SqliteStatements::queryOnce(const QString& sql, std::span<const QVariant> values)
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare16_v2(m_db, sql.utf16(), static_cast<int>(sql.size() * sizeof(char16_t)), &raw, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        fail();
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    if (!raw)
+        return {};
+    for (size_t i = 0; i < values.size(); ++i)
+        bind(raw, static_cast<int>(i) + 1, values[i]);
+    std::vector<std::vector<QVariant>> rows;
+    const int columns = sqlite3_column_count(raw);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        std::vector<QVariant> row(static_cast<size_t>(columns));
+        for (int i = 0; i < columns; ++i)
+            row[static_cast<size_t>(i)] = columnValue(raw, i);
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        fail();
+    return rows;
 }
 
 void SqliteStatements::execute(const char* sql)

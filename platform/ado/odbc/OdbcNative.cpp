@@ -1,4 +1,4 @@
-#include "platform/ado/OdbcNative.h"
+#include "platform/ado/odbc/OdbcNative.h"
 
 #include "platform/ado/AdoError.h"
 
