@@ -20,7 +20,7 @@ protected:
     static ProgramRun comcall(const QStringList& arguments, bool windows)
     {
         return quorvane::test::runProgram(QStringLiteral(COMCALL_PROGRAM),
-                                          QStringList{"--registry", QStringLiteral(BUILD_REGISTRY)} + arguments,
+                                          QStringList{"--registry", QString::fromStdString(buildRegistry().string())} + arguments,
                                           quorvane::test::environmentWithoutDisplay(windows));
     }
 };
@@ -49,7 +49,8 @@ TEST_F(ComcallTest, WithoutAWindowSystemTheCreationFailsByTheEnginesConvention)
                              // No window system: the progress dialog cannot run the creation.
                              "call", "CreateRecord", "key"},
                             false);
-    EXPECT_EQ(run.out, (QStringList{"String: BC", "Long: 1", "Boolean: True", "Connection: "}))
+    // The failed call still shows its by-reference argument as the member left it.
+    EXPECT_EQ(run.out, (QStringList{"String: BC", "Long: 1", "Boolean: True", "Connection: ", "String: key"}))
         << run.err.join('\n').toStdString();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Error: %1").arg(defaults::creationErrorNumber(5))))

@@ -2,6 +2,7 @@
 #include "ui/UiTest.h"
 
 #include "platform/vb/Error.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include <QString>
@@ -10,18 +11,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <ostream>
 
 class QListWidget;
 class QListWidgetItem;
 
 namespace ado {
 class Connection;
-}
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
 }
 
 namespace enginetest {

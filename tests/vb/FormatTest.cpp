@@ -58,7 +58,7 @@ TEST(Format, DatePatterns)
 
 TEST(Format, LiteralsBetweenNumberPlaceholdersAreRefused)
 {
-    EXPECT_EQ(test::errorNumber([] { Format(1234, QStringLiteral("00-00")); }), 5);
+    EXPECT_EQ(quorvane::test::errorOf([] { Format(1234, QStringLiteral("00-00")); }), 5);
 }
 
 } // namespace
