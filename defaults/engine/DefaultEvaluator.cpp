@@ -6,6 +6,7 @@
 #include "defaults/engine/SqlTokens.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 #include "defaults/engine/fdlgCreateSelect.h"
+#include "defaults/engine/fdlgCreatingRecord.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
@@ -76,6 +77,7 @@ QString DefaultEvaluator::prompt(const QString& question)
     m_trace(quoted(QStringLiteral("Questoin text='"), question));
     // A typed question cannot abandon the creation: it is asked until it is answered.
     QString answer;
+    fdlgCreatingRecord::Default().showNow();  // the prompt comes up on top of it
     while (answer.isEmpty()) {
         answer = ui::InputBox(question, QStringLiteral("Defaults"));
         m_trace(u'\'' + answer + QStringLiteral("' entered"));
@@ -86,6 +88,7 @@ QString DefaultEvaluator::prompt(const QString& question)
 DefaultResult DefaultEvaluator::promptList(const QString& rowSource)
 {
     fdlgCreateSelect& list = fdlgCreateSelect::Default();
+    fdlgCreatingRecord::Default().showNow();  // the list comes up on top of it
     while (m_engine.PromptAnswer().isEmpty()) {
         m_trace(quoted(QStringLiteral("Row source = '"), rowSource));
         list.setRowSource(rowSource);
@@ -139,9 +142,10 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
             m_trace(QStringLiteral("Replacing tokens: '@") + field.name + QStringLiteral("@' for '") + *field.value +
                     u'\'');
     }
-    const SqlWithParameters ready = SubstituteSqlTokens(statement, record);
+    const auto db = m_engine.DBConnection();
+    const SqlWithParameters ready = SubstituteSqlTokens(statement, record, db->dialect());
     m_trace(QStringLiteral("Evaluating expression..."));
-    const auto rows = m_engine.DBConnection()->Execute(ready.sql, ready.parameters);
+    const auto rows = db->Execute(ready.sql, ready.parameters);
     if (rows->Eof())
         ado::raise(ado::err::NoCurrentRecord, QStringLiteral("The expression returned no row"));
     const vb::Variant result = rows->Fields(0).Value();

@@ -14,46 +14,6 @@ namespace {
 
 } // namespace
 
-bool DocumentRegistration::LoadControl()
-{
-    notBuilt("LoadControl");
-}
-
-int16_t DocumentRegistration::LoadMapping(const QString&)
-{
-    notBuilt("LoadMapping");
-}
-
-bool DocumentRegistration::CollectDefaults()
-{
-    notBuilt("CollectDefaults");
-}
-
-bool DocumentRegistration::LoadDefaults(const QString&)
-{
-    notBuilt("LoadDefaults");
-}
-
-void DocumentRegistration::DisplayDefaults()
-{
-    notBuilt("DisplayDefaults");
-}
-
-bool DocumentRegistration::DataDictionaryDescription()
-{
-    notBuilt("DataDictionaryDescription");
-}
-
-void DocumentRegistration::SaveMappingTemplate()
-{
-    notBuilt("SaveMappingTemplate");
-}
-
-void DocumentRegistration::tvwDefaults_Click()
-{
-    notBuilt("tvwDefaults_Click");
-}
-
 void DocumentRegistration::DataRead(vb::Variant&, const vb::Variant&, vb::Variant&)
 {
     notBuilt("m_objDGate_DataRead");

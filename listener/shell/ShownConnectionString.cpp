@@ -33,6 +33,9 @@ QString connectionStringFromBox(const QString& boxText, const QString& stored)
                 replaced = true;
             }
         }
+        // Written differently but the same entries: the stored string as it was.
+        if (typed.toString() == kept.toString())
+            return stored;
         return replaced ? typed.toString() : boxText;
     } catch (const vb::Error&) {
         return boxText;

@@ -40,6 +40,10 @@ public:
     virtual QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                                    const QString& stepColumn, const QString& keyColumn) const = 0;
 
+    // Whether a "/*" inside a block comment opens a nested comment that needs its own "*/", so
+    // the comment ends only when every one opened is closed, rather than at the first "*/".
+    virtual bool nestsBlockComments() const = 0;
+
     // The statements that write and find single rows. `table` is a table reference made by
     // qualify() or tableReference(), columns are plain names, and every value is a ? mark,
     // filled in the order the columns are named.

@@ -6,6 +6,10 @@
 
 #include <QStringList>
 
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,6 +182,76 @@ TEST_F(ComcallTest, AWrongCommandLineIsRefusedWithTheUsage)
         ASSERT_FALSE(run.err.isEmpty());
         EXPECT_TRUE(run.err.join('\n').contains("usage: comcall")) << arguments.join(' ').toStdString();
     }
+}
+
+TEST_F(ComcallTest, ANamedStoreInAFolderThatDoesNotExistIsRefused)
+{
+    const std::filesystem::path missing = dir() / "nowhere" / "registry.sqlite3";
+    const ProgramRun run = quorvane::test::runProgram(
+        comtest::comcallProgram, {"--registry", QString::fromStdString(missing.string()), "--register", comtest::widgetLibrary});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.join('\n').contains("the folder of the registry store " + QString::fromStdString(missing.string())
+                                            + " does not exist"))
+        << run.err.join('\n').toStdString();
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+}
+
+TEST_F(ComcallTest, ALibraryAnotherUserCouldChangeIsNeverLoaded)
+{
+    const std::filesystem::path folder = dir() / "components";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path copy = folder / "libwidget.so";
+    std::filesystem::copy_file(comtest::widgetLibrary.toStdString(), copy);
+    const QString library = QString::fromStdString(copy.string());
+    ASSERT_EQ(comcall({"--register", library}).exitCode, 0);
+    ASSERT_EQ(comcall({comtest::widgetProgId, "get", "Name"}).exitCode, 0);
+
+    // Anyone may now replace the library: neither creation nor registration loads it.
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const QString reason = "its folder " + QString::fromStdString(folder.string()) + " can be written by other users";
+    for (const QStringList& arguments : {QStringList{comtest::widgetProgId, "get", "Name"}, QStringList{"--register", library}}) {
+        const ProgramRun run = comcall(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains("Error: 429")) << run.err.join('\n').toStdString();
+        EXPECT_TRUE(run.err.join('\n').contains(reason)) << run.err.join('\n').toStdString();
+    }
+
+    // A library of another user (only root can make one here).
+    if (geteuid() == 0) {
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(copy.c_str(), 4242, 4242), 0);
+        const ProgramRun run = comcall({comtest::widgetProgId, "get", "Name"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.join('\n').contains("it belongs to user 4242")) << run.err.join('\n').toStdString();
+    }
+}
+
+TEST_F(ComcallTest, ARegistrationKilledBetweenTwoClassesLeavesTheStoreAsItWas)
+{
+    // Whether each of the library's two classes is registered.
+    const auto registeredClasses = [&] {
+        QStringList found;
+        for (const char* progId : {"QuorvaneComTest.Widget", "QuorvaneComTest.Broken"}) {
+            const ProgramRun run = comcall({progId});
+            if (!run.err.join('\n').contains("no class is registered"))
+                found << progId;
+        }
+        return found;
+    };
+    const QStringList both{"QuorvaneComTest.Widget", "QuorvaneComTest.Broken"};
+    {
+        const quorvane::test::ScopedEnv killed("QUORVANE_KILL_REGISTRATION_AFTER", "1");
+        EXPECT_EQ(registered().exitCode, -1); // killed after the first class
+    }
+    EXPECT_EQ(registeredClasses(), QStringList{});
+
+    ASSERT_EQ(registered().exitCode, 0);
+    EXPECT_EQ(registeredClasses(), both);
+    {
+        const quorvane::test::ScopedEnv killed("QUORVANE_KILL_REGISTRATION_AFTER", "1");
+        EXPECT_EQ(comcall({"--unregister", comtest::widgetLibrary}).exitCode, -1);
+    }
+    EXPECT_EQ(registeredClasses(), both);
 }
 
 TEST_F(ComcallTest, UnregisteredComponentsCanNoLongerBeCreated)

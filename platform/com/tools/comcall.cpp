@@ -181,7 +181,14 @@ int main(int argc, char* argv[])
         return Usage;
     }
     if (!script->registry.isEmpty()) {
-        const std::string store = std::filesystem::absolute(script->registry.toStdString()).string();
+        const std::filesystem::path store = std::filesystem::absolute(script->registry.toStdString());
+        // A mistyped folder would otherwise become a new, empty registry.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(store.parent_path(), ignored)) {
+            std::cerr << "comcall: the folder of the registry store " << store.string()
+                      << " does not exist; create it first or name another store\n";
+            return Usage;
+        }
         ::setenv("QUORVANE_REGISTRY", store.c_str(), 1);
     }
     if (!script->registerLibrary.isEmpty())

@@ -1,8 +1,8 @@
-#include "defaults/engine/ListBox.h"
+#include "platform/ui/ListBox.h"
 
 #include <QListWidget>
 
-namespace defaults {
+namespace ui {
 
 QString listText(const QListWidget& list)
 {
@@ -18,4 +18,4 @@ void addSorted(QListWidget& list, const QString& item)
     list.insertItem(row, item);
 }
 
-} // namespace defaults
+} // namespace ui

@@ -3,13 +3,13 @@
 
 #include <QDialog>
 
-namespace TNCommon362 {
+namespace ui {
 
 // Shows one of the standard dialogs as a modal form through the current modal runner, so that
 // a script can answer it like any other modal form. The dialog sits inside the form, which is
 // named after the system call that showed the dialog ("GetOpenFileName", "ChooseColor" ...) and
 // owned by the client's window when it has one. The form takes ownership of the dialog.
-class DialogHost : public ui::Form {
+class DialogHost : public Form {
     Q_OBJECT
 public:
     DialogHost(const QString& name, QDialog* dialog, int32_t ownerHandle);
@@ -22,4 +22,4 @@ private:
     bool m_accepted = false;
 };
 
-} // namespace TNCommon362
+} // namespace ui

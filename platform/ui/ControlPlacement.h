@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-namespace defaults {
+namespace ui {
 
 // Puts a control where the form's design put it, in twips.
 inline void place(QWidget& control, double left, double top, double width, double height)
@@ -12,4 +12,4 @@ inline void place(QWidget& control, double left, double top, double width, doubl
                         ui::pixelsFromTwips(height));
 }
 
-} // namespace defaults
+} // namespace ui

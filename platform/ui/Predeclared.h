@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-namespace defaults {
+namespace ui {
 
 // A VB form's predeclared instance: one per thread, made on first use and kept until it is
 // reset (tests reset it between cases).
@@ -24,4 +24,4 @@ private:
     }
 };
 
-} // namespace defaults
+} // namespace ui

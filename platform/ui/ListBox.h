@@ -3,9 +3,9 @@
 
 class QListWidget;
 
-namespace defaults {
+namespace ui {
 
-// What the engine's dialogs need of a VB list box, over a QListWidget.
+// What forms need of a VB list box, over a QListWidget.
 
 // The list's Text: the selected item's text, "" when no item is selected.
 QString listText(const QListWidget& list);
@@ -15,4 +15,4 @@ QString listText(const QListWidget& list);
 // were added in.
 void addSorted(QListWidget& list, const QString& item);
 
-} // namespace defaults
+} // namespace ui

@@ -1,14 +1,14 @@
-#include "common/DialogHost.h"
+#include "platform/ui/DialogHost.h"
 
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/WindowFunctions.h"
 
 #include <QVBoxLayout>
 
-namespace TNCommon362 {
+namespace ui {
 
 DialogHost::DialogHost(const QString& name, QDialog* dialog, int32_t ownerHandle)
-    : ui::Form(name, ui::windowFromHandle(static_cast<WId>(static_cast<uint32_t>(ownerHandle)))), m_dialog(dialog)
+    : Form(name, windowFromHandle(static_cast<WId>(static_cast<uint32_t>(ownerHandle)))), m_dialog(dialog)
 {
     setWindowTitle(dialog->windowTitle());
     dialog->setParent(this, Qt::Widget);
@@ -30,4 +30,4 @@ bool DialogHost::exec()
     return m_accepted;
 }
 
-} // namespace TNCommon362
+} // namespace ui
