@@ -42,8 +42,9 @@ TEST_F(FocusEventsTest, EachControlReportsTheFocusMovingThroughTheForm)
         control->setFocus(Qt::TabFocusReason);
     order.front()->setFocus(Qt::BacktabFocusReason);
     EXPECT_EQ(events.join(QLatin1Char(' ')),
-              QStringLiteral("txtApplicationStore+ txtApplicationStore- fleTemplates+ fleTemplates- chkTruncateStrings+ "
-                             "chkTruncateStrings- optProgramMode+ optProgramMode- txtApplicationStore+"));
+              QStringLiteral("txtApplicationStore+ txtApplicationStore- fleTemplates+ fleTemplates- "
+                             "chkTruncateStrings+ chkTruncateStrings- optProgramMode+ optProgramMode- "
+                             "txtApplicationStore+"));
 }
 
 } // namespace
