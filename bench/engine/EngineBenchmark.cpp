@@ -174,10 +174,21 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The figures are the output: the window system's notes (a window that cannot be raised
+// offscreen, once per creation) are dropped; critical and fatal messages still go out.
+QtMessageHandler qtDefaultHandler = nullptr;
+
+void onlySeriousQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler)
+        qtDefaultHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    qtDefaultHandler = qInstallMessageHandler(onlySeriousQtMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // every creation shows its progress dialog
