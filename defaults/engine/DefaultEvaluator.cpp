@@ -6,6 +6,7 @@
 #include "defaults/engine/SqlTokens.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 #include "defaults/engine/fdlgCreateSelect.h"
+#include "defaults/engine/fdlgCreatingRecord.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
@@ -76,6 +77,7 @@ QString DefaultEvaluator::prompt(const QString& question)
     m_trace(quoted(QStringLiteral("Questoin text='"), question));
     // A typed question cannot abandon the creation: it is asked until it is answered.
     QString answer;
+    fdlgCreatingRecord::Default().showNow();  // the prompt comes up on top of it
     while (answer.isEmpty()) {
         answer = ui::InputBox(question, QStringLiteral("Defaults"));
         m_trace(u'\'' + answer + QStringLiteral("' entered"));
@@ -86,6 +88,7 @@ QString DefaultEvaluator::prompt(const QString& question)
 DefaultResult DefaultEvaluator::promptList(const QString& rowSource)
 {
     fdlgCreateSelect& list = fdlgCreateSelect::Default();
+    fdlgCreatingRecord::Default().showNow();  // the list comes up on top of it
     while (m_engine.PromptAnswer().isEmpty()) {
         m_trace(quoted(QStringLiteral("Row source = '"), rowSource));
         list.setRowSource(rowSource);

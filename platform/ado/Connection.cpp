@@ -185,6 +185,11 @@ std::shared_ptr<Connection> Connection::openSibling() const
     return sibling;
 }
 
+bool Connection::sameTarget(const Connection& other) const
+{
+    return m_session && other.m_session && m_target && other.m_target && *m_target == *other.m_target;
+}
+
 std::shared_ptr<Recordset> Connection::OpenSchema(int32_t schema, const std::vector<vb::Variant>& restrictions)
 {
     Session& s = session();

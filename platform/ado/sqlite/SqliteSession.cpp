@@ -78,8 +78,9 @@ vb::Error SqliteSession::failure() const
     QString message = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_db)));
     if ((sqlite3_extended_errcode(m_db) & 0xff) == SQLITE_BUSY) {
         const QString wait = m_commandTimeout <= 0 ? QStringLiteral("without a time limit")
-                                                   : QStringLiteral("for %1 s").arg(m_commandTimeout);
-        message = QStringLiteral("%1: another connection held the lock on %2; waited %3 (CommandTimeout)")
+                                                   : QStringLiteral("up to %1 s").arg(m_commandTimeout);
+        message = QStringLiteral("%1: another connection holds the write lock on %2 (a writer waits %3, "
+                                 "the command timeout)")
                       .arg(message, target().databaseName, wait);
     }
     return providerError(message, QString(), target().password);
