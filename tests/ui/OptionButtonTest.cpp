@@ -25,10 +25,14 @@ protected:
         auto* frame = new QFrame(&form);
         for (int i = 1; i <= 2; ++i)
             kinds.push_back(new OptionButton(QStringLiteral("optKind"), frame, i));
-        for (OptionButton* option : modes)
-            QObject::connect(option, &OptionButton::Click, [this, option] { clicks += "m" + std::to_string(option->Index()); });
-        for (OptionButton* option : kinds)
-            QObject::connect(option, &OptionButton::Click, [this, option] { clicks += "k" + std::to_string(option->Index()); });
+        for (OptionButton* option : modes) {
+            QObject::connect(option, &OptionButton::Click,
+                             [this, option] { clicks += "m" + std::to_string(option->Index()); });
+        }
+        for (OptionButton* option : kinds) {
+            QObject::connect(option, &OptionButton::Click,
+                             [this, option] { clicks += "k" + std::to_string(option->Index()); });
+        }
     }
 
     // "m" then each mode's value, "k" then each kind's: "m010k10".
@@ -110,7 +114,8 @@ TEST_F(OptionButtonTest, FailingClickHandlerReachesCodeAndIsRoutedForTheUser)
     modes[0]->click();
     modes[1]->click();
     ASSERT_EQ(routedErrors().size(), 1);
-    EXPECT_TRUE(routedErrors().front().startsWith(QStringLiteral("optMode_Click: 91"))) << routedErrors().front().toStdString();
+    EXPECT_TRUE(routedErrors().front().startsWith(QStringLiteral("optMode_Click: 91")))
+        << routedErrors().front().toStdString();
     EXPECT_TRUE(modes[1]->Value());
 }
 
