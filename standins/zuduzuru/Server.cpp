@@ -13,6 +13,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <cerrno>
 #include <iostream>
 
 namespace zuduzuru {
@@ -89,13 +90,11 @@ void Server::scanInbox()
 void Server::dispatch()
 {
     for (auto& [socket, connection] : m_connections) {
-        if (m_queue.empty())
-            return;
-        if (connection.outstanding)
-            continue;
-        Item item = m_queue.front();
-        m_queue.pop_front();
-        deliver(socket, std::move(item));
+        while (!m_queue.empty() && !connection.outstanding) {
+            Item item = m_queue.front();
+            m_queue.pop_front();
+            deliver(socket, std::move(item));
+        }
     }
 }
 
@@ -104,6 +103,12 @@ void Server::deliver(QLocalSocket* socket, Item item)
     Connection& connection = m_connections.at(socket);
     const QString path = m_options.spool.inbox + u'/' + item.fileName;
     const DocumentText document = readDocument(path);
+    if (!document.ok && document.error == ENOENT) {
+        // Taken out of the inbox by someone else since it was queued: nothing to deliver.
+        m_known.erase(item.fileName);
+        report(QStringLiteral("gone ") + describe(item));
+        return;
+    }
     QByteArray message;
     if (document.ok) {
         message = frame(QJsonObject{{QStringLiteral("type"), item.write ? QStringLiteral("DataWrite") : QStringLiteral("DataRead")},
