@@ -1,6 +1,6 @@
 #include "common/CommonDialogs.h"
 
-#include "common/DialogHost.h"
+#include "platform/ui/DialogHost.h"
 #include "common/Enumerations.h"
 #include "common/Printers.h"
 #include "platform/vb/Error.h"
@@ -161,7 +161,7 @@ QString CommonDialogs::showFileDialog(bool save, int32_t ParentHWND, const QStri
     if (!defaultName.isEmpty())
         dialog->selectFile(defaultName);
 
-    DialogHost host(save ? QStringLiteral("GetSaveFileName") : QStringLiteral("GetOpenFileName"), dialog, ParentHWND);
+    ui::DialogHost host(save ? QStringLiteral("GetSaveFileName") : QStringLiteral("GetOpenFileName"), dialog, ParentHWND);
     if (!host.exec())
         return {};
     // The filter the user ended on is where the next file dialog of this object starts.
@@ -188,7 +188,7 @@ int32_t CommonDialogs::ShowColorDialog(int32_t ParentHWND, int32_t FlagsIn)
     auto* dialog = new QColorDialog;
     dialog->setOption(QColorDialog::DontUseNativeDialog);
     dialog->setCurrentColor(Qt::black);
-    DialogHost host(QStringLiteral("ChooseColor"), dialog, ParentHWND);
+    ui::DialogHost host(QStringLiteral("ChooseColor"), dialog, ParentHWND);
     if (!host.exec())
         return Cancelled;
     for (int i = 0; i < 16; ++i)
@@ -218,7 +218,7 @@ std::shared_ptr<FontObject> CommonDialogs::ShowFontDialog(int32_t ParentHWND, in
     // as it is keeps the face asked for.
     const QString shownFamily = dialog->currentFont().family();
 
-    DialogHost host(QStringLiteral("ChooseFont"), dialog, ParentHWND);
+    ui::DialogHost host(QStringLiteral("ChooseFont"), dialog, ParentHWND);
     if (!host.exec())
         return nullptr;
 
@@ -248,7 +248,7 @@ int32_t CommonDialogs::ShowPageSetupDlg(int32_t ParentHWND, int32_t FlagsIn)
     (void)FlagsIn;
     QPrinter printer;
     auto* dialog = new QPageSetupDialog(&printer);
-    DialogHost host(QStringLiteral("PageSetupDlg"), dialog, ParentHWND);
+    ui::DialogHost host(QStringLiteral("PageSetupDlg"), dialog, ParentHWND);
     return host.exec() ? 0 : Cancelled;
 }
 
@@ -276,7 +276,7 @@ std::shared_ptr<Printer> CommonDialogs::ShowPrinterDialog(int32_t ParentHWND, in
     options.setFlag(QAbstractPrintDialog::PrintCurrentPage, bool(PrintFlags & PD_CURRENTPAGE));
     dialog->setOptions(options);
 
-    DialogHost host(QStringLiteral("PrintDlg"), dialog, ParentHWND);
+    ui::DialogHost host(QStringLiteral("PrintDlg"), dialog, ParentHWND);
     if (!host.exec())
         return current;
 
@@ -306,7 +306,7 @@ QString CommonDialogs::ShowFolderDialog(int32_t ParentHWND, const QString& Dialo
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
     }
-    DialogHost host(QStringLiteral("SHBrowseForFolder"), dialog, ParentHWND);
+    ui::DialogHost host(QStringLiteral("SHBrowseForFolder"), dialog, ParentHWND);
     if (!host.exec())
         return {};
     const QStringList chosen = dialog->selectedFiles();

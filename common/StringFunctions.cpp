@@ -8,6 +8,8 @@ namespace TNCommon362 {
 namespace {
 
 constexpr int32_t Overflow = 6;
+// The longest text the library's 16-bit positions can walk.
+constexpr qsizetype LongestText = 32766;
 
 // Replaces every occurrence once, left to right; inserted text is not searched again.
 QString replaceInOnePass(const QString& body, const QString& find, const QString& replacement)
@@ -26,10 +28,15 @@ QString replaceInOnePass(const QString& body, const QString& find, const QString
 // match that a replacement forms with the text before it is replaced too ("aabb", "ab", "b"
 // gives "bb"). Only a match that reaches into the replacement can be new, so the search
 // resumes where such a match could start at the earliest.
+// A replacement can re-form the search text with its neighbours for ever ("abb", "ab",
+// "bbaa"): the body is a 16-bit text, so once it has grown past the longest one and still
+// holds a match, the replacing overflows. A body that ends past that length keeps its result.
 QString replaceUntilGone(QString body, const QString& find, const QString& replacement)
 {
     qsizetype from = 0;
     for (qsizetype at; (at = body.indexOf(find, from, Qt::CaseInsensitive)) >= 0;) {
+        if (body.size() > LongestText)
+            throw vb::Error(Overflow);
         body.replace(at, find.size(), replacement);
         from = std::max<qsizetype>(0, at - find.size() + 1);
     }
@@ -44,7 +51,7 @@ QString StringFunctions::RemoveAnsiNulls(const QString& SourceString) const
     // null's position: these are the lengths at which that counter overflowed.
     const qsizetype length = SourceString.size();
     const qsizetype nullAt = SourceString.indexOf(QChar(u'\0'));
-    if (length >= 32767 || (length == 32766 && nullAt >= 0))
+    if (length > LongestText || (length == LongestText && nullAt >= 0))
         throw vb::Error(Overflow);
     return nullAt < 0 ? SourceString : SourceString.left(nullAt);
 }

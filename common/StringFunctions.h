@@ -13,7 +13,9 @@ public:
     // ItemToReplace. Each text is first cut at its first null character, and the cut search
     // text is written back into ItemToFind. An empty search text, or one equal to the
     // replacement as passed, gives BodyText as passed; one equal to the cut replacement gives
-    // the cut body. Raises 6 for a text that RemoveAnsiNulls refuses.
+    // the cut body. Raises 6 for a text that RemoveAnsiNulls refuses, and when the body has
+    // grown past 32,766 characters and still holds the search text (a replacement that forms
+    // new matches with its neighbours would otherwise grow it for ever).
     QString FindAndReplace(const QString& BodyText, QString& ItemToFind, const QString& ItemToReplace) const;
 
     // The characters before the first null character, or the whole text. Positions are counted

@@ -1,5 +1,6 @@
 #include "defaults/engine/DefaultEvaluator.h"
 
+#include "defaults/engine/CreationQueries.h"
 #include "defaults/engine/CompositeTokens.h"
 #include "defaults/engine/DefaultTypes.h"
 #include "defaults/engine/SqlTokens.h"
@@ -115,9 +116,7 @@ DefaultResult DefaultEvaluator::promptList(const QString& rowSource)
 QString DefaultEvaluator::NextSequenceValue(const QString& sequenceName)
 {
     ado::Connection& db = *m_engine.DBConnection();
-    const QString draw = db.dialect().drawNextNumber(m_engine.DBOwner(), QStringLiteral("qsysSequences"),
-                                                     QStringLiteral("CurrentValue"), QStringLiteral("StepInterval"),
-                                                     QStringLiteral("SequenceName"));
+    const QString draw = CreationQueries(db.dialect(), m_engine.DBOwner()).drawSequenceNumber();
     if (m_sequenceDrawn)
         m_trace(QStringLiteral("Sequences table open, closing..."));
     m_trace(QStringLiteral("Open sequences table"));
@@ -140,9 +139,10 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
             m_trace(QStringLiteral("Replacing tokens: '@") + field.name + QStringLiteral("@' for '") + *field.value +
                     u'\'');
     }
-    const SqlWithParameters ready = SubstituteSqlTokens(statement, record);
+    const auto db = m_engine.DBConnection();
+    const SqlWithParameters ready = SubstituteSqlTokens(statement, record, db->dialect());
     m_trace(QStringLiteral("Evaluating expression..."));
-    const auto rows = m_engine.DBConnection()->Execute(ready.sql, ready.parameters);
+    const auto rows = db->Execute(ready.sql, ready.parameters);
     if (rows->Eof())
         ado::raise(ado::err::NoCurrentRecord, QStringLiteral("The expression returned no row"));
     const vb::Variant result = rows->Fields(0).Value();

@@ -1,5 +1,7 @@
 #include "defaults/engine/SqlTokens.h"
 
+#include "platform/ado/Dialect.h"
+
 namespace defaults {
 
 namespace {
@@ -20,11 +22,32 @@ const WorkingRecord::Field* tokenAt(const QString& sql, qsizetype at, const Work
     return nullptr;
 }
 
-// The end (one past the last character) of the comment that opens at `at` and closes with `close`.
-qsizetype spanEnd(const QString& sql, qsizetype at, QStringView close)
+// The end (one past the last character) of the line comment that opens at `at`.
+qsizetype lineCommentEnd(const QString& sql, qsizetype at)
 {
-    const qsizetype found = sql.indexOf(close, at + 1);
-    return found < 0 ? sql.size() : found + close.size();
+    const qsizetype found = sql.indexOf(u'\n', at + 2);
+    return found < 0 ? sql.size() : found + 1;
+}
+
+// The end of the block comment that opens at `at`, read as the server reads it: where block
+// comments nest, every "/*" inside needs its own "*/". An unclosed comment runs to the end.
+qsizetype blockCommentEnd(const QString& sql, qsizetype at, bool nested)
+{
+    int depth = 1;
+    qsizetype i = at + 2;
+    while (i + 1 < sql.size()) {
+        if (sql[i] == u'*' && sql[i + 1] == u'/') {
+            i += 2;
+            if (--depth == 0)
+                return i;
+        } else if (nested && sql[i] == u'/' && sql[i + 1] == u'*') {
+            ++depth;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return sql.size();
 }
 
 // The end of the delimited identifier that opens at `at`; a doubled closing delimiter inside
@@ -47,8 +70,10 @@ qsizetype identifierEnd(const QString& sql, qsizetype at, QChar close)
 
 } // namespace
 
-SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRecord& record)
+SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRecord& record,
+                                      const ado::Dialect& dialect)
 {
+    const bool nestedComments = dialect.nestsBlockComments();
     SqlWithParameters out;
     QString& sql = out.sql;
     sql.reserve(statement.size());
@@ -82,9 +107,9 @@ SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRec
         if (!inLiteral) {
             qsizetype end = -1;
             if (c == u'-' && i + 1 < n && statement[i + 1] == u'-')
-                end = spanEnd(statement, i + 1, u"\n");
+                end = lineCommentEnd(statement, i);
             else if (c == u'/' && i + 1 < n && statement[i + 1] == u'*')
-                end = spanEnd(statement, i + 1, u"*/");
+                end = blockCommentEnd(statement, i, nestedComments);
             else if (c == u'"')
                 end = identifierEnd(statement, i, u'"');
             else if (c == u'[')

@@ -7,6 +7,10 @@
 
 #include <vector>
 
+namespace ado {
+class Dialect;
+}
+
 namespace defaults {
 
 // An SQL-expression default ready to run: the statement and the values of its ? marks.
@@ -22,8 +26,11 @@ struct SqlWithParameters {
 //     number is wanted);
 //   - in comments and delimited identifiers ("..." and [...]) not at all, since a value can
 //     become neither.
-// The statement is read once from left to right, so a value is never searched for tokens.
+// The statement is read once from left to right, so a value is never searched for tokens, and
+// with the server's own comment rules (block comments nest on SQL Server, not on SQLite), so a
+// token counts as code, literal or comment exactly as the server will read it.
 // Tokens of fields without a value stay as written.
-SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRecord& record);
+SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRecord& record,
+                                      const ado::Dialect& dialect);
 
 } // namespace defaults

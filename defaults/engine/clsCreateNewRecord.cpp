@@ -1,6 +1,7 @@
 #include "defaults/engine/clsCreateNewRecord.h"
 
 #include "defaults/engine/CreationError.h"
+#include "defaults/engine/CreationQueries.h"
 #include "defaults/engine/DefaultEvaluator.h"
 #include "defaults/engine/DefaultTypes.h"
 #include "defaults/engine/DebugLog.h"
@@ -220,9 +221,10 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     const std::shared_ptr<ado::Connection> own = ownConnection(db);
 
     WriteDebugLog(QStringLiteral("Read in the default configuration for selected application type"));
-    const auto rows = configuration(*own, QStringLiteral("*"));
+    // The record type's rows are read once; the count and each kind's rows come from them.
+    const auto rows = own->Execute(CreationQueries(own->dialect(), m_dbOwner).configuration(),
+                                   {vb::Variant(m_appCode), vb::Variant(m_appDefaultType)});
     WriteDebugLog(QStringLiteral("Reading count of the number of fields configured"));
-    const auto count = configuration(*own, QStringLiteral("COUNT(*) AS CountOfRecords"));
 
     if (m_dbType == SQLServer) {
         WriteDebugLog(QStringLiteral("Checking security"));
@@ -234,7 +236,8 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     }
 
     WriteDebugLog(QStringLiteral("Configuring progress bar (Access 2000/VB only)"));
-    progress.ctlProgBar().setRange(0, vb::CLng(count->Fields(QStringLiteral("CountOfRecords")).Value()) + 1);
+    const std::vector<ConfiguredDefault> defaults = configuredDefaults(*rows);
+    progress.ctlProgBar().setRange(0, static_cast<int>(defaults.size()) + 1);
     progress.ctlProgBar().setValue(0);
     reTop(progress);
     repaint(progress);
@@ -242,15 +245,15 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     WriteDebugLog(QStringLiteral("Creating empty recordset"));
     WorkingRecord record;
     WriteDebugLog(QStringLiteral("Adding fields:"));
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const QString field = vb::CStr(rows->Fields(QStringLiteral("FieldName")).Value());
+    for (const ConfiguredDefault& row : defaults) {
+        const QString field = vb::CStr(row.fieldName);
         record.append(field);
         WriteDebugLog(QStringLiteral("Field '") + field + QStringLiteral("' added OK"));
     }
     WriteDebugLog(QStringLiteral("All fields addedd OK"));
     rows->Close();
 
-    switch (fillRecord(*own, foreignKey, record, progress)) {
+    switch (fillRecord(defaults, foreignKey, record, progress)) {
     case Outcome::Cancelled: return commitStep(QStringLiteral("False"));
     case Outcome::ForeignKeyExit: return std::nullopt;
     case Outcome::Filled: break;
@@ -259,9 +262,7 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     WriteDebugLog(QStringLiteral("Starting create record routine"));
     // The key column is looked up before anything is written: an application without a row
     // there gets no record at all, and the numbers drawn for it are given back.
-    const auto key = own->Execute(QStringLiteral("SELECT UniqueIdentifier FROM %1 WHERE ApplicationCode = ?")
-                                      .arg(table(*own, QStringLiteral("zstblAddToSQL"))),
-                                  {vb::Variant(m_appCode)});
+    const auto key = own->Execute(CreationQueries(own->dialect(), m_dbOwner).keyColumn(), {vb::Variant(m_appCode)});
     if (key->Eof()) {
         rollBackOwnTransaction();
         WriteDebugLog(QStringLiteral("Retrieving primary key"));
@@ -310,21 +311,43 @@ void clsCreateNewRecord::beginTransaction(ado::Connection& db)
 bool clsCreateNewRecord::insertPermitted(ado::Connection& db, const QString& tableName)
 {
     constexpr int32_t InsertAction = 195;
-    const auto grants = db.Execute(QStringLiteral("SELECT COUNT(*) FROM sysprotects INNER JOIN sysobjects ON "
-                                                  "sysobjects.id = sysprotects.id WHERE sysobjects.name = ? AND "
-                                                  "sysprotects.action = ?"),
-                                   {vb::Variant(tableName), vb::Variant(InsertAction)});
+    const CreationQueries queries(db.dialect(), m_dbOwner);
+    const auto grants = db.Execute(queries.insertGrants(), {vb::Variant(tableName), vb::Variant(InsertAction)});
     if (vb::CLng(grants->Fields(0).Value()) >= 1)
         return true;
     grants->Close();
-    const auto membership = db.Execute(QStringLiteral("select is_member('db_owner') + IS_SRVROLEMEMBER('sysadmin')"));
+    const auto membership = db.Execute(queries.ownerOrAdministrator());
     const vb::Variant sum = membership->Fields(0).Value();
     // Unknown (Null) is not below 1.
     return sum.isNull() || vb::CDbl(sum) >= 1;
 }
 
-clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(ado::Connection& own, const QString& foreignKey,
-                                                           WorkingRecord& record, fdlgCreatingRecord& progress)
+std::vector<clsCreateNewRecord::ConfiguredDefault> clsCreateNewRecord::configuredDefaults(ado::Recordset& rows)
+{
+    std::vector<ConfiguredDefault> defaults;
+    for (; !rows.Eof(); rows.MoveNext())
+        defaults.push_back(ConfiguredDefault{rows.Fields(QStringLiteral("TableName")).Value(),
+                                             rows.Fields(QStringLiteral("FieldName")).Value(),
+                                             rows.Fields(QStringLiteral("DefaultType")).Value(),
+                                             rows.Fields(QStringLiteral("DefaultValue")).Value()});
+    return defaults;
+}
+
+bool clsCreateNewRecord::ConfiguredDefault::isOfKind(int32_t kind) const
+{
+    // As "DefaultType = kind" selects: Null and what is no number are of no kind.
+    if (defaultType.isNull() || defaultType.isEmpty())
+        return false;
+    try {
+        return vb::CDbl(defaultType) == kind;
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(const std::vector<ConfiguredDefault>& defaults,
+                                                           const QString& foreignKey, WorkingRecord& record,
+                                                           fdlgCreatingRecord& progress)
 {
     struct Kind {
         DefaultTypes code;
@@ -347,7 +370,6 @@ clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(ado::Connection& own,
     };
     bool opened = false;
     for (const Kind& kind : kinds) {
-        const auto rows = configuration(own, QStringLiteral("*"), kind.code);
         if (kind.code == edtPassedParam)
             WriteDebugLog(QStringLiteral("8"));
         WriteDebugLog(QString::fromLatin1(kind.line));
@@ -355,22 +377,21 @@ clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(ado::Connection& own,
             WriteDebugLog(QStringLiteral("Defaults recordset closed, opening..."));
             opened = true;
         }
-        for (; !rows->Eof();) {
-            const vb::Variant tableName = rows->Fields(QStringLiteral("TableName")).Value();
-            WriteDebugLog(QStringLiteral("Logging table name ") + joinText(tableName));
-            m_insertTable = vb::CStr(tableName);
-            const QString field = vb::CStr(rows->Fields(QStringLiteral("FieldName")).Value());
+        for (const ConfiguredDefault& row : defaults) {
+            if (!row.isOfKind(kind.code))
+                continue;
+            WriteDebugLog(QStringLiteral("Logging table name ") + joinText(row.tableName));
+            m_insertTable = vb::CStr(row.tableName);
+            const QString field = vb::CStr(row.fieldName);
             WriteDebugLog(QStringLiteral("Logging field name ") + field);
             m_currentField = field;
-            const DefaultResult result =
-                evaluator.evaluate(kind.code, rows->Fields(QStringLiteral("DefaultValue")).Value(), foreignKey, record);
+            const DefaultResult result = evaluator.evaluate(kind.code, row.defaultValue, foreignKey, record);
             if (result.exit == DefaultResult::Exit::ForeignKey)
                 return Outcome::ForeignKeyExit;
             if (result.exit == DefaultResult::Exit::Cancel)
                 return Outcome::Cancelled;
             record.setValue(field, result.value);
             checkpoint(kind, "1");
-            rows->MoveNext();
             checkpoint(kind, "2");
             progress.ctlProgBar().setValue(std::min(progress.ctlProgBar().value() + 1, progress.ctlProgBar().maximum()));
             checkpoint(kind, "3");
@@ -395,38 +416,19 @@ void clsCreateNewRecord::insertRecord(ado::Connection& db, const WorkingRecord& 
                         QStringLiteral("RealCreateRecord"));
     WriteDebugLog(QStringLiteral("Opening new recordset"));
     QStringList columns;
-    QStringList marks;
     std::vector<vb::Variant> values;
     for (const WorkingRecord::Field& field : record.fields()) {
         m_currentField = field.name;
         if (!field.value)
             continue;
         WriteDebugLog(QStringLiteral("Field '") + field.name + QStringLiteral("' = '") + *field.value + u'\'');
-        columns << db.dialect().quoteIdentifier(field.name);
-        marks << QStringLiteral("?");
+        columns << field.name;
         values.emplace_back(*field.value);
     }
     WriteDebugLog(QStringLiteral("Completing update..."));
-    const QString target = table(db, m_insertTable);
     // Each text is converted to its column's type by the database; one that does not convert,
     // or is too long for its column, fails the insert.
-    db.Execute(columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target)
-                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(target, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               values);
-}
-
-std::shared_ptr<ado::Recordset> clsCreateNewRecord::configuration(ado::Connection& own, const QString& selectList,
-                                                                  std::optional<int32_t> kind) const
-{
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE AppCode = ? AND AppDefaultType = ?")
-                      .arg(selectList, table(own, QStringLiteral("qsysDefaultsMain")));
-    std::vector<vb::Variant> parameters{vb::Variant(m_appCode), vb::Variant(m_appDefaultType)};
-    if (kind) {
-        sql += QStringLiteral(" AND DefaultType = ?");
-        parameters.emplace_back(*kind);
-    }
-    return own.Execute(sql, parameters);
+    db.Execute(CreationQueries(db.dialect(), m_dbOwner).insertRecord(m_insertTable, columns), values);
 }
 
 bool clsCreateNewRecord::promptForRecordType()
@@ -434,9 +436,7 @@ bool clsCreateNewRecord::promptForRecordType()
     WriteDebugLog(QStringLiteral("Opening details of available record types"));
     // A connection of its own, outside the creation's transaction.
     const auto own = DBConnection()->openSibling();
-    const QString sql = QStringLiteral("SELECT AppDefaultType FROM %1 WHERE AppCode = ? GROUP BY AppDefaultType")
-                            .arg(table(*own, QStringLiteral("qsysDefaultsMain")));
-    auto types = own->Execute(sql, {vb::Variant(m_appCode)});
+    auto types = own->Execute(CreationQueries(own->dialect(), m_dbOwner).recordTypes(), {vb::Variant(m_appCode)});
 
     WriteDebugLog(QStringLiteral("Populating list"));
     frmPromptForRecordType& prompt = frmPromptForRecordType::Default();
@@ -451,11 +451,6 @@ bool clsCreateNewRecord::promptForRecordType()
         return false;
     types->Close();
     return true;
-}
-
-QString clsCreateNewRecord::table(const ado::Connection& on, const QString& name) const
-{
-    return on.dialect().qualify(m_dbOwner, name);
 }
 
 void clsCreateNewRecord::takeErrorPath(const vb::Error& caught)

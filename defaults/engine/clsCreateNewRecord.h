@@ -4,6 +4,7 @@
 
 #include "platform/com/Object.h"
 #include "platform/vb/Error.h"
+#include "platform/vb/Variant.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ado {
 class Connection;
@@ -92,6 +94,15 @@ public:
 private:
     enum class Outcome { Filled, ForeignKeyExit, Cancelled };
 
+    // One configuration row of the record type, as read at the start of a creation.
+    struct ConfiguredDefault {
+        vb::Variant tableName;
+        vb::Variant fieldName;
+        vb::Variant defaultType;
+        vb::Variant defaultValue;
+        bool isOfKind(int32_t kind) const;
+    };
+
     // The creation up to its result; nothing when it ends without a key and without a failure.
     std::optional<QString> createRecord(const QString& foreignKey);
     // Asks for the record type once; false when the user cancelled.
@@ -102,16 +113,11 @@ private:
     // The two permission queries: an insert entry for the table, or owner or administrator.
     bool insertPermitted(ado::Connection& db, const QString& tableName);
     // Fills the working record kind by kind, in the order 1, 7, 5, 6, 2, 3, 4.
-    Outcome fillRecord(ado::Connection& own, const QString& foreignKey, WorkingRecord& record,
-                       fdlgCreatingRecord& progress);
+    Outcome fillRecord(const std::vector<ConfiguredDefault>& defaults, const QString& foreignKey,
+                       WorkingRecord& record, fdlgCreatingRecord& progress);
+    static std::vector<ConfiguredDefault> configuredDefaults(ado::Recordset& rows);
     // One INSERT of the fields that have a value, on the creation's connection.
     void insertRecord(ado::Connection& db, const WorkingRecord& record);
-    // The configuration rows of the record type, on the given connection; `kind` narrows them
-    // to one kind of default.
-    std::shared_ptr<ado::Recordset> configuration(ado::Connection& own, const QString& selectList,
-                                                  std::optional<int32_t> kind = std::nullopt) const;
-    // A table of the engine's statements, named with DBOwner when there is one.
-    QString table(const ado::Connection& on, const QString& name) const;
     // The connection "of its own" for the creation's reads, outside its transaction: made from
     // DBConnection and kept while DBConnection stays the same open connection, since opening
     // one costs more than every read of a creation together.

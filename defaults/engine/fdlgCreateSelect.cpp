@@ -1,7 +1,7 @@
 #include "defaults/engine/fdlgCreateSelect.h"
 
-#include "defaults/engine/ControlPlacement.h"
-#include "defaults/engine/ListBox.h"
+#include "platform/ui/ControlPlacement.h"
+#include "platform/ui/ListBox.h"
 #include "defaults/engine/RowSource.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
@@ -37,14 +37,14 @@ fdlgCreateSelect::fdlgCreateSelect()
 
     m_list->setObjectName(QStringLiteral("lstSelectMe"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    place(*m_list, 60, 60, 3255, 4740);
+    ui::place(*m_list, 60, 60, 3255, 4740);
 
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setAutoDefault(false);
-    place(*m_cmdOK, 60, 4860, 1215, 375);
+    ui::place(*m_cmdOK, 60, 4860, 1215, 375);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(false);
-    place(*m_cmdCancel, 2100, 4860, 1215, 375);
+    ui::place(*m_cmdCancel, 2100, 4860, 1215, 375);
     setDefaultButton(m_cmdOK); // Enter chooses; Cancel is not the cancel button, so Esc does nothing
 
     // The timer runs only while the window is loaded.
@@ -108,7 +108,7 @@ void fdlgCreateSelect::setRowSource(const QString& text)
             fillFromQuery();
         } else {
             for (const QString& item : parse.items)
-                addSorted(lstSelectMe(), item);
+                ui::addSorted(lstSelectMe(), item);
         }
         if (isLoaded())
             m_list->update();
@@ -129,7 +129,7 @@ void fdlgCreateSelect::fillFromQuery()
         if (value.isNull())
             throw vb::Error(94, QStringLiteral("The pick list's query returned an empty (Null) item"),
                             QStringLiteral("fdlgCreateSelect.RowSource"));
-        addSorted(lstSelectMe(), vb::CStr(value));
+        ui::addSorted(lstSelectMe(), vb::CStr(value));
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "defaults/engine/Predeclared.h"
+#include "platform/ui/Predeclared.h"
 
 #include "platform/ui/Form.h"
 #include "platform/vb/Error.h"
@@ -22,7 +22,7 @@ namespace defaults {
 // the answer goes to the engine's current object (PromptAnswer): the chosen item, "Cancel", or
 // "Error" when the text or its query could not be read. Enter presses OK, Esc does nothing, and
 // every 10 seconds the window puts itself on top again.
-class fdlgCreateSelect : public ui::Form, public Predeclared<fdlgCreateSelect> {
+class fdlgCreateSelect : public ui::Form, public ui::Predeclared<fdlgCreateSelect> {
     Q_OBJECT
 public:
     fdlgCreateSelect();

@@ -1,6 +1,6 @@
 #include "defaults/engine/fdlgCreatingRecord.h"
 
-#include "defaults/engine/ControlPlacement.h"
+#include "platform/ui/ControlPlacement.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 
@@ -28,10 +28,10 @@ fdlgCreatingRecord::fdlgCreatingRecord()
     m_progBar->setRange(0, 100);
     m_progBar->setValue(0);
     m_progBar->setTextVisible(false);
-    place(*m_progBar, 120, 120, 6255, 255);
+    ui::place(*m_progBar, 120, 120, 6255, 255);
 
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(*m_cmdCancel, 2700, 480, 1095, 375);
+    ui::place(*m_cmdCancel, 2700, 480, 1095, 375);
     setCancelButton(m_cmdCancel); // Esc presses it; it has no action of its own
 }
 

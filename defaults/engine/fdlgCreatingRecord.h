@@ -1,5 +1,5 @@
 #pragma once
-#include "defaults/engine/Predeclared.h"
+#include "platform/ui/Predeclared.h"
 
 #include "platform/ui/Form.h"
 
@@ -13,7 +13,7 @@ namespace defaults {
 // "Creating Record...": the modal progress dialog that CreateRecord shows. Its load runs the
 // whole creation on the engine's current object and unloads it again, so showing it returns
 // when the creation has ended; the user never works with it, and Cancel and Esc do nothing.
-class fdlgCreatingRecord : public ui::Form, public Predeclared<fdlgCreatingRecord> {
+class fdlgCreatingRecord : public ui::Form, public ui::Predeclared<fdlgCreatingRecord> {
     Q_OBJECT
 public:
     fdlgCreatingRecord();

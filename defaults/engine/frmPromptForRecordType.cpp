@@ -1,7 +1,7 @@
 #include "defaults/engine/frmPromptForRecordType.h"
 
-#include "defaults/engine/ControlPlacement.h"
-#include "defaults/engine/ListBox.h"
+#include "platform/ui/ControlPlacement.h"
+#include "platform/ui/ListBox.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 
@@ -24,14 +24,14 @@ frmPromptForRecordType::frmPromptForRecordType()
 
     m_list->setObjectName(QStringLiteral("lstRecordTypes"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    place(*m_list, 120, 120, 2655, 2205);
+    ui::place(*m_list, 120, 120, 2655, 2205);
 
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setAutoDefault(false);
-    place(*m_cmdOK, 120, 2460, 1215, 375);
+    ui::place(*m_cmdOK, 120, 2460, 1215, 375);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(false);
-    place(*m_cmdCancel, 1560, 2460, 1215, 375);
+    ui::place(*m_cmdCancel, 1560, 2460, 1215, 375);
     setCancelButton(m_cmdCancel);
 
     connect(m_cmdOK, &QPushButton::clicked, this,
@@ -64,7 +64,7 @@ void frmPromptForRecordType::Form_Unload(int&)
 
 void frmPromptForRecordType::cmdOK_Click()
 {
-    basMain::CurrentObject()->setSelectedRecordType(listText(*m_list));
+    basMain::CurrentObject()->setSelectedRecordType(ui::listText(*m_list));
     Unload();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "defaults/engine/Predeclared.h"
+#include "platform/ui/Predeclared.h"
 
 #include "platform/ui/Form.h"
 
@@ -12,7 +12,7 @@ namespace defaults {
 // when the client named none. The answer goes to the engine's current object
 // (SelectedRecordType): the chosen type, "" for OK without a choice, "0000" for Cancel or Esc.
 // Enter does nothing; there is no other way to close it.
-class frmPromptForRecordType : public ui::Form, public Predeclared<frmPromptForRecordType> {
+class frmPromptForRecordType : public ui::Form, public ui::Predeclared<frmPromptForRecordType> {
     Q_OBJECT
 public:
     frmPromptForRecordType();

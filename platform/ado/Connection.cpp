@@ -103,7 +103,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
 
 void Connection::openTarget(const ConnectionTarget& target)
 {
-    m_session = std::make_unique<Session>(target, m_commandTimeout);
+    m_session = Session::open(target, m_commandTimeout);
     m_target = target;
     m_inTransaction = false;
 }

@@ -40,10 +40,17 @@ QString readQuoted(const QString& text, qsizetype& i, QChar close)
     malformed();
 }
 
+// Whether an unquoted value would lose a character at an end: the parser trims unquoted values
+// of every kind of white space, vertical tab and no-break space included.
+bool trimmable(const QString& value)
+{
+    return !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+}
+
 QString quoteAdo(const QString& value)
 {
     const bool plain = !value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'')
-                       && !value.startsWith(u'{') && (value.isEmpty() || (!isSpace(value.front()) && !isSpace(value.back())));
+                       && !value.startsWith(u'{') && !trimmable(value);
     if (plain)
         return value;
     if (!value.contains(u'"'))
@@ -58,7 +65,7 @@ QString quoteAdo(const QString& value)
 QString quoteOdbc(const QString& value)
 {
     const bool plain = !value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') && !value.contains(u'=')
-                       && (value.isEmpty() || (!isSpace(value.front()) && !isSpace(value.back())));
+                       && !trimmable(value);
     if (plain)
         return value;
     QString doubled = value;
@@ -66,11 +73,19 @@ QString quoteOdbc(const QString& value)
     return u'{' + doubled + u'}';
 }
 
-} // namespace
+// One "key=value" entry as read, with where its value stands in the text (quotes included).
+struct Entry {
+    QString key;
+    QString value;
+    qsizetype valueStart = 0;
+    qsizetype valueEnd = 0;
+};
 
-ConnectionString ConnectionString::parse(const QString& text)
+// Reads the entries of a connection string in order, handing each to `visit`; raises
+// 0x80004005 at the first thing that is not well formed.
+template <typename Visit>
+void scan(const QString& text, Visit&& visit)
 {
-    ConnectionString result;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n) {
@@ -82,28 +97,97 @@ ConnectionString ConnectionString::parse(const QString& text)
         const qsizetype semi = text.indexOf(u';', i);
         if (eq < 0 || (semi >= 0 && semi < eq))
             malformed();
-        const QString key = text.mid(i, eq - i).trimmed();
-        if (key.isEmpty())
+        Entry entry;
+        entry.key = text.mid(i, eq - i).trimmed();
+        if (entry.key.isEmpty())
             malformed();
         i = eq + 1;
         while (i < n && isSpace(text[i]))
             ++i;
-        QString value;
+        entry.valueStart = i;
         if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
-            value = readQuoted(text, i, text[i]);
+            entry.value = readQuoted(text, i, text[i]);
+            entry.valueEnd = i;
         } else if (i < n && text[i] == u'{') {
-            value = readQuoted(text, i, u'}');
+            entry.value = readQuoted(text, i, u'}');
+            entry.valueEnd = i;
         } else {
+            // An unquoted value runs to the next ';' and loses the white space at its ends.
             const qsizetype end = text.indexOf(u';', i);
-            value = text.mid(i, (end < 0 ? n : end) - i).trimmed();
             i = end < 0 ? n : end;
+            qsizetype last = i;
+            while (entry.valueStart < last && text[entry.valueStart].isSpace())
+                ++entry.valueStart;
+            while (last > entry.valueStart && text[last - 1].isSpace())
+                --last;
+            entry.value = text.mid(entry.valueStart, last - entry.valueStart);
+            entry.valueEnd = last;
         }
         while (i < n && isSpace(text[i]))
             ++i;
         if (i < n && text[i] != u';')
             malformed();
-        result.set(key, value);
+        visit(entry);
     }
+}
+
+// How deep connection strings inside values are masked entry by entry; a value deeper down that
+// looks like one is hidden whole.
+constexpr int NestedLevels = 3;
+
+QString maskedValue(const QString& key, const QString& value, int level);
+
+// The text with the secrets of its entries masked where they stand and everything else kept as
+// written, so masking adds at most a few characters per entry whatever the nesting.
+QString maskInPlace(const QString& text, int level)
+{
+    QString out;
+    qsizetype copied = 0;
+    scan(text, [&](const Entry& entry) {
+        const QString masked = maskedValue(entry.key, entry.value, level);
+        if (masked == entry.value)
+            return;
+        out += QStringView(text).mid(copied, entry.valueStart - copied);
+        // Written back in the value's own quotes: masking adds no quote character, so each
+        // doubled one stays as it was.
+        const QChar open = entry.valueStart < entry.valueEnd ? text[entry.valueStart] : QChar();
+        if (open == u'"' || open == u'\'')
+            out += open + QString(masked).replace(open, QString(2, open)) + open;
+        else if (open == u'{')
+            out += u'{' + QString(masked).replace(u'}', QStringLiteral("}}")) + u'}';
+        else
+            out += masked;
+        copied = entry.valueEnd;
+    });
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+// A value as it may be shown: "****" for a secret, and a connection string inside a value (as in
+// Extended Properties) masked too, or hidden whole when it does not parse or lies too deep.
+QString maskedValue(const QString& key, const QString& value, int level)
+{
+    if (ConnectionString::isSecretKey(key))
+        return QStringLiteral("****");
+    if (!value.contains(u'='))
+        return value;
+    if (level >= NestedLevels)
+        return QStringLiteral("****");
+    try {
+        return maskInPlace(value, level + 1);
+    } catch (const vb::Error&) {
+        return QStringLiteral("****");
+    }
+}
+
+} // namespace
+
+ConnectionString ConnectionString::parse(const QString& text)
+{
+    ConnectionString result;
+    scan(text, [&](const Entry& entry) { result.set(entry.key, entry.value); });
     return result;
 }
 
@@ -164,19 +248,15 @@ QString ConnectionString::toOdbcString() const
 
 bool ConnectionString::isSecretKey(const QString& key)
 {
-    return key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
-           || key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
+    return key.contains(QLatin1String("password"), Qt::CaseInsensitive)
+           || key.contains(QLatin1String("pwd"), Qt::CaseInsensitive);
 }
 
 QString ConnectionString::masked() const
 {
     ConnectionString copy = *this;
-    for (auto& [key, value] : copy.m_entries) {
-        if (isSecretKey(key))
-            value = QStringLiteral("****");
-        else if (value.contains(u'='))  // an ODBC string inside, as in Extended Properties
-            value = mask(value);
-    }
+    for (auto& [key, value] : copy.m_entries)
+        value = maskedValue(key, value, 0);
     return copy.toString();
 }
 

@@ -27,12 +27,16 @@ public:
     QString toString() const;
     QString toOdbcString() const;
 
-    // The text with every password replaced by "****", for anything shown or logged.
+    // The text with every password replaced by "****", for anything shown or logged. A value
+    // that holds a connection string of its own (Extended Properties) has its passwords masked
+    // where they stand; one that does not parse, or lies more than three levels down, is hidden
+    // whole. The result is at most a small multiple of the text's length.
     QString masked() const;
     // Masks a text that may not even parse; a text that does not parse is hidden whole.
     static QString mask(const QString& text);
 
-    // Password, PWD: values that must never be shown.
+    // Keys whose values must never be shown: any whose name holds "password" or "pwd", without
+    // regard to case (Password, PWD, Jet OLEDB:Database Password).
     static bool isSecretKey(const QString& key);
 
 private:

@@ -64,4 +64,64 @@ QString Dialect::tableReference(const QString& text) const
     return qualify(owner, table);
 }
 
+QString Dialect::selectTable(const QString& table) const
+{
+    return QStringLiteral("SELECT * FROM ") + table;
+}
+
+QString Dialect::insert(const QString& table, const QStringList& columns) const
+{
+    if (columns.isEmpty())
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+    QStringList names;
+    QStringList marks;
+    for (const QString& column : columns) {
+        names << quoteIdentifier(column);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+}
+
+QString Dialect::selectByKey(const QString& table, const QStringList& columns, const QStringList& keyColumns) const
+{
+    QStringList names;
+    for (const QString& column : columns)
+        names << quoteIdentifier(column);
+    QStringList terms;
+    for (const QString& key : keyColumns)
+        terms << quoteIdentifier(key) + QStringLiteral(" = ?");
+    return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table
+           + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+QString Dialect::sameValue(const QString& quotedColumn, bool /*isDate*/) const
+{
+    return quotedColumn + QStringLiteral(" = ?");
+}
+
+QString Dialect::rowCriteria(const std::vector<ReadValue>& read) const
+{
+    QStringList terms;
+    for (const ReadValue& value : read) {
+        const QString column = quoteIdentifier(value.column);
+        terms << (value.isNull ? column + QStringLiteral(" IS NULL") : sameValue(column, value.isDate));
+    }
+    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+}
+
+QString Dialect::updateRow(const QString& table, const QStringList& columns, const std::vector<ReadValue>& read) const
+{
+    QStringList assignments;
+    for (const QString& column : columns)
+        assignments << quoteIdentifier(column) + QStringLiteral(" = ?");
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments.join(QStringLiteral(", "))
+           + rowCriteria(read);
+}
+
+QString Dialect::deleteRow(const QString& table, const std::vector<ReadValue>& read) const
+{
+    return QStringLiteral("DELETE FROM ") + table + rowCriteria(read);
+}
+
 } // namespace ado

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace ado {
 
 // The SQL that differs between the servers this layer reaches, for the statements the system
@@ -38,8 +40,42 @@ public:
     virtual QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                                    const QString& stepColumn, const QString& keyColumn) const = 0;
 
+    // Whether a "/*" inside a block comment opens a nested comment that needs its own "*/", so
+    // the comment ends only when every one opened is closed, rather than at the first "*/".
+    virtual bool nestsBlockComments() const = 0;
+
+    // The statements that write and find single rows. `table` is a table reference made by
+    // qualify() or tableReference(), columns are plain names, and every value is a ? mark,
+    // filled in the order the columns are named.
+
+    // SELECT * of a table named by itself.
+    QString selectTable(const QString& table) const;
+    // INSERT of the named columns; of the table's defaults alone when none is named.
+    QString insert(const QString& table, const QStringList& columns) const;
+    // SELECT of the named columns of the row whose key columns hold the given values.
+    QString selectByKey(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
+
+    // A column of the row as it was read, for the optimistic check: the row is found again only
+    // while every such column still holds what was read (Null, or the value of a ? mark).
+    struct ReadValue {
+        QString column;
+        bool isNull = false;
+        bool isDate = false;
+    };
+    // UPDATE of the named columns (their ? marks first) of the row that still holds `read`.
+    QString updateRow(const QString& table, const QStringList& columns, const std::vector<ReadValue>& read) const;
+    // DELETE of the row that still holds `read`.
+    QString deleteRow(const QString& table, const std::vector<ReadValue>& read) const;
+
     // Splits a possibly qualified, possibly delimited name into its parts ("a"."b" -> a, b).
     static QStringList splitQualifiedName(const QString& text);
+
+protected:
+    // The test that a column still holds the value of a ? mark.
+    virtual QString sameValue(const QString& quotedColumn, bool isDate) const;
+
+private:
+    QString rowCriteria(const std::vector<ReadValue>& read) const;
 };
 
 } // namespace ado

@@ -125,8 +125,8 @@ void Recordset::openOn(const QString& source, const std::shared_ptr<Connection>&
                        int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters)
 {
     const bool table = options == adCmdTable || ((options == adCmdUnknown || options == adCmdUnspecified) && isTableName(source));
-    const QString sql =
-        table ? QStringLiteral("SELECT * FROM ") + connection->dialect().tableReference(source) : source;
+    const Dialect& dialect = connection->dialect();
+    const QString sql = table ? dialect.selectTable(dialect.tableReference(source)) : source;
     ResultSet result = connection->session().run(sql, parameters);
     m_connection = connection;
     m_source = source;
@@ -380,8 +380,8 @@ void Recordset::Delete()
         raise(err::ConnectionUnusable);
     const QString table = baseTable();
     std::vector<QVariant> values;
-    const QString where = rowCriteria(table, values);
-    const QString sql = QStringLiteral("DELETE FROM ") + m_connection->dialect().tableReference(table) + where;
+    const Dialect& dialect = m_connection->dialect();
+    const QString sql = dialect.deleteRow(dialect.tableReference(table), readRow(table, values));
     const ResultSet result = m_connection->session().run(sql, values, false);
     if (result.rowsAffected == 0)
         raise(err::RowChanged);
@@ -415,10 +415,9 @@ QStringList Recordset::keyColumns(const QString& table)
     return *m_keyColumns;
 }
 
-QString Recordset::rowCriteria(const QString& table, std::vector<QVariant>& values)
+std::vector<Dialect::ReadValue> Recordset::readRow(const QString& table, std::vector<QVariant>& values)
 {
     const QStringList key = keyColumns(table);
-    const Dialect& dialect = m_connection->dialect();
     for (const QString& k : key) {
         const bool present = std::any_of(m_info.begin(), m_info.end(), [&](const FieldInfo& f) {
             return f.baseColumn.compare(k, Qt::CaseInsensitive) == 0;
@@ -428,34 +427,25 @@ QString Recordset::rowCriteria(const QString& table, std::vector<QVariant>& valu
     }
     if (key.isEmpty())
         raise(err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
-    QStringList terms;
+    std::vector<Dialect::ReadValue> read;
     const auto& row = m_rows[m_position];
     for (size_t i = 0; i < m_info.size(); ++i) {
         const FieldInfo& f = m_info[i];
         if (f.baseTable.isEmpty() || !comparable(f))
             continue;
-        const QString column = dialect.quoteIdentifier(f.baseColumn);
-        if (row[i].isNull()) {
-            terms << column + QStringLiteral(" IS NULL");
-        } else if (dialect.isSqlite() && f.type.isDate()) {
-            // SQLite keeps dates as text, which may be written in more than one form
-            // ("2006-04-02T00:00:00", "2006-04-02 00:00:00.000"); compare the points in time.
-            terms << QStringLiteral("julianday(") + column + QStringLiteral(") = julianday(?)");
+        read.push_back(Dialect::ReadValue{f.baseColumn, row[i].isNull(), f.type.isDate()});
+        if (!row[i].isNull())
             values.push_back(row[i]);
-        } else {
-            terms << column + QStringLiteral(" = ?");
-            values.push_back(row[i]);
-        }
     }
-    return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    return read;
 }
 
 void Recordset::writeChanges()
 {
     const QString table = baseTable();
     const Dialect& dialect = m_connection->dialect();
-    const bool forSqlite = m_connection->session().target().backend == ConnectionTarget::Backend::Sqlite;
-    QStringList assignments;
+    Session& session = m_connection->session();
+    QStringList columns;
     std::vector<QVariant> values;
     std::vector<std::pair<size_t, QVariant>> written;
     for (size_t i = 0; i < m_info.size(); ++i) {
@@ -463,15 +453,14 @@ void Recordset::writeChanges()
             continue;
         if (m_info[i].baseTable.isEmpty())
             raise(err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
-        assignments << dialect.quoteIdentifier(m_info[i].baseColumn) + QStringLiteral(" = ?");
-        values.push_back(toBindValue(*pendingValue(i), forSqlite));
+        columns << m_info[i].baseColumn;
+        values.push_back(session.bindValue(*pendingValue(i)));
         written.emplace_back(i, values.back());
     }
-    if (assignments.isEmpty())
+    if (columns.isEmpty())
         return;
-    const QString where = rowCriteria(table, values);
-    const QString sql = QStringLiteral("UPDATE ") + dialect.tableReference(table) + QStringLiteral(" SET ")
-                        + assignments.join(QStringLiteral(", ")) + where;
+    const std::vector<Dialect::ReadValue> read = readRow(table, values);
+    const QString sql = dialect.updateRow(dialect.tableReference(table), columns, read);
     const ResultSet result = m_connection->session().run(sql, values, false);
     if (result.rowsAffected == 0)
         raise(err::RowChanged);
@@ -484,15 +473,14 @@ void Recordset::resync(const QString& table)
 {
     const Dialect& dialect = m_connection->dialect();
     auto& row = m_rows[m_position];
-    QStringList terms;
+    const QStringList key = keyColumns(table);
     std::vector<QVariant> values;
-    for (const QString& k : keyColumns(table)) {
+    for (const QString& k : key) {
         const auto it = std::find_if(m_info.begin(), m_info.end(), [&](const FieldInfo& f) {
             return f.baseColumn.compare(k, Qt::CaseInsensitive) == 0;
         });
         if (it == m_info.end() || row[it - m_info.begin()].isNull())
             return;
-        terms << dialect.quoteIdentifier(k) + QStringLiteral(" = ?");
         values.push_back(row[it - m_info.begin()]);
     }
     QStringList columns;
@@ -500,15 +488,13 @@ void Recordset::resync(const QString& table)
     for (size_t i = 0; i < m_info.size(); ++i) {
         if (m_info[i].baseTable.isEmpty())
             continue;
-        columns << dialect.quoteIdentifier(m_info[i].baseColumn);
+        columns << m_info[i].baseColumn;
         indexes.push_back(i);
     }
-    if (terms.isEmpty() || columns.isEmpty())
+    if (key.isEmpty() || columns.isEmpty())
         return;
     const ResultSet fresh = m_connection->session().run(
-        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-            + dialect.tableReference(table) + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")),
-        values, false);
+        dialect.selectByKey(dialect.tableReference(table), columns, key), values, false);
     if (fresh.rows.size() != 1)
         return;
     for (size_t j = 0; j < indexes.size(); ++j)
@@ -519,24 +505,18 @@ void Recordset::writeNewRow()
 {
     const QString table = baseTable();
     const Dialect& dialect = m_connection->dialect();
-    const bool forSqlite = m_connection->session().target().backend == ConnectionTarget::Backend::Sqlite;
+    Session& session = m_connection->session();
     QStringList columns;
-    QStringList marks;
     std::vector<QVariant> values;
     std::vector<QVariant> row(m_info.size());
     for (size_t i = 0; i < m_info.size(); ++i) {
         if (!pendingValue(i) || m_info[i].baseTable.isEmpty())
             continue;
-        columns << dialect.quoteIdentifier(m_info[i].baseColumn);
-        marks << QStringLiteral("?");
-        values.push_back(toBindValue(*pendingValue(i), forSqlite));
+        columns << m_info[i].baseColumn;
+        values.push_back(session.bindValue(*pendingValue(i)));
         row[i] = values.back();
     }
-    const QString sql = columns.isEmpty()
-                            ? QStringLiteral("INSERT INTO ") + dialect.tableReference(table) + QStringLiteral(" DEFAULT VALUES")
-                            : QStringLiteral("INSERT INTO ") + dialect.tableReference(table) + QStringLiteral(" (")
-                                  + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                                  + marks.join(QStringLiteral(", ")) + u')';
+    const QString sql = dialect.insert(dialect.tableReference(table), columns);
     // A key that the database fills (an identity) is read back into the new row.
     const QStringList key = keyColumns(table);
     int generatedKey = -1;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ado/AdoConstants.h"
+#include "platform/ado/Dialect.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/ResultSet.h"
 #include "platform/com/Object.h"
@@ -124,8 +125,9 @@ private:
 
     QString baseTable() const;
     QStringList keyColumns(const QString& table);
-    // WHERE part that finds the current row only while it still holds what was read.
-    QString rowCriteria(const QString& table, std::vector<QVariant>& values);
+    // The current row as it was read, for finding it again only while it still holds that;
+    // the values of its ? marks are appended to `values`.
+    std::vector<Dialect::ReadValue> readRow(const QString& table, std::vector<QVariant>& values);
     void writeChanges();
     void writeNewRow();
     // Reads the current row back, so that it holds what the database made of the values written

@@ -5,76 +5,79 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
 
-#include <QHash>
-#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
-
-class QSqlError;
-class QSqlQuery;
 
 namespace ado {
 
 class Dialect;
-class SqliteStatements;
 
-// One open database session behind a Connection: its own QtSql connection name, the server's
-// dialect, prepared statements kept for reuse, and the catalogue SQLite needs. QtSql opens the
-// database; on a native SQLite session the statements then run on SQLite's own handle, while
-// ODBC sessions run them through QtSql.
+// One open database session behind a Connection. Each backend has its own: SQLite on its own
+// handle (sqlite/) and ODBC through QtSql (odbc/); Connection::Open picks one from the target.
+// Every statement goes through run(), which reads its whole result before it returns, so that
+// no statement ever keeps the session busy.
 class Session {
 public:
-    // Opens; raises the provider's error when the database cannot be reached.
-    Session(const ConnectionTarget& target, int32_t commandTimeout);
-    ~Session();
+    // Opens a session of the backend the target names; raises the provider's error when the
+    // database cannot be reached.
+    static std::unique_ptr<Session> open(const ConnectionTarget& target, int32_t commandTimeout);
+
+    virtual ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     const ConnectionTarget& target() const { return m_target; }
     const Dialect& dialect() const { return *m_dialect; }
 
-    // Runs one statement with positional parameters and reads its whole result; the new row's
-    // id is asked for only when wanted, as some drivers need a statement of their own for it.
+    // Runs one statement with a value for each ? mark, in order. The new row's id is asked for
+    // only when wanted, as some drivers need a statement of their own for it.
     ResultSet run(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId = false);
+    // The same with values already in the form bindValue() gives.
     ResultSet run(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId);
 
+    // A transaction begun here may write: on SQLite it takes the write lock at once, so that a
+    // writer waits for another rather than failing when it first writes.
     void begin();
     void commit();
     void rollback();
 
-    void setCommandTimeout(int32_t seconds);
+    // Seconds a statement may take (0: no limit); on SQLite, how long it waits for a lock.
+    virtual void setCommandTimeout(int32_t seconds) = 0;
+
+    // A Variant as this backend binds it (dates as SQLite's text, or as date-times for ODBC).
+    virtual QVariant bindValue(const vb::Variant& value) const = 0;
 
     // Catalogue reads; owner and catalogue restrictions are dropped where the server has none.
-    std::vector<SchemaColumn> columns(const QString& catalog, const QString& owner, const QString& table,
-                                      const QString& column);
-    QStringList primaryKey(const QString& owner, const QString& table);
+    virtual std::vector<SchemaColumn> columns(const QString& catalog, const QString& owner, const QString& table,
+                                              const QString& column) = 0;
+    virtual QStringList primaryKey(const QString& owner, const QString& table) = 0;
+
+    // A seam for tests and measurements, per thread: the hook sees the text of every statement
+    // that a session of this thread sends for its callers, transaction control included
+    // ("BEGIN TRANSACTION", "COMMIT TRANSACTION", "ROLLBACK TRANSACTION"), before it goes to the
+    // database. An error the hook throws is that statement's failure, and the statement is not
+    // sent. Returns the hook that was set before; an empty one removes it.
+    using StatementHook = std::function<void(const QString& statement)>;
+    static StatementHook setStatementHook(StatementHook hook);
+
+protected:
+    Session(const ConnectionTarget& target, const Dialect& dialect);
+    void setDialect(const Dialect& dialect) { m_dialect = &dialect; }
+
+    virtual ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) = 0;
+    virtual ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) = 0;
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
 
 private:
-    // A statement kept prepared, with the description of its result columns while SQLite has
-    // not had to prepare it again (after a change of the schema).
-    struct Prepared {
-        std::shared_ptr<QSqlQuery> query;
-        std::vector<FieldInfo> fields;
-        int preparations = -1;
-    };
-
-    ResultSet runThroughQtSql(const QString& text, const std::vector<QVariant>& boundValues, bool wantInsertId);
-    Prepared& prepared(const QString& sql);
-    std::vector<FieldInfo> describe(Prepared& statement);
-    vb::Error failure(const QSqlQuery& query) const;
-    vb::Error failure(const QSqlError& error) const;
-    void completeSqliteDescriptions(std::vector<FieldInfo>& fields);
-    void applySqliteSettings();
-
     ConnectionTarget m_target;
-    QString m_name;
-    QSqlDatabase m_db;
-    const Dialect* m_dialect = nullptr;
-    int32_t m_commandTimeout = 30;
-    QHash<QString, Prepared> m_statements;
-    std::unique_ptr<SqliteStatements> m_native;
+    const Dialect* m_dialect;
 };
 
 } // namespace ado

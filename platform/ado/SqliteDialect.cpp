@@ -30,4 +30,13 @@ QString SqliteDialect::drawNextNumber(const QString& owner, const QString& table
         .arg(qualify(owner, table), value, quoteIdentifier(stepColumn), quoteIdentifier(keyColumn));
 }
 
+QString SqliteDialect::sameValue(const QString& quotedColumn, bool isDate) const
+{
+    // SQLite keeps dates as text, which may be written in more than one form
+    // ("2006-04-02T00:00:00", "2006-04-02 00:00:00.000"); compare the points in time.
+    if (isDate)
+        return QStringLiteral("julianday(") + quotedColumn + QStringLiteral(") = julianday(?)");
+    return Dialect::sameValue(quotedColumn, isDate);
+}
+
 } // namespace ado

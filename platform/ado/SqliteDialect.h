@@ -15,6 +15,10 @@ public:
     QString selectTop(int n, const QString& selectList, const QString& rest) const override;
     QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                            const QString& stepColumn, const QString& keyColumn) const override;
+    bool nestsBlockComments() const override { return false; }
+
+protected:
+    QString sameValue(const QString& quotedColumn, bool isDate) const override;
 };
 
 } // namespace ado

@@ -1,5 +1,7 @@
 #include "platform/com/LibraryCache.h"
 
+#include "platform/win32/FileTrust.h"
+
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -39,6 +41,11 @@ void* LibraryCache::load(const std::string& path, std::string& failure)
     auto found = loaded().find(path);
     if (found != loaded().end())
         return found->second;
+    // Code that another user could have changed is never run.
+    if (const std::string problem = win32::untrustedLibrary(path); !problem.empty()) {
+        failure = "library \"" + path + "\" is not loaded: " + problem;
+        return nullptr;
+    }
     // Local symbols: each library keeps its own copy of the platform layers it links.
     dlerror();
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

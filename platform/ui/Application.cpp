@@ -28,6 +28,33 @@ public:
     }
 };
 
+// A display that does not answer must not abort the program inside Qt's start: Qt tries each
+// platform of the list in turn, and offscreen always starts. The variable is put back
+// afterwards, so programs started from here see what the user set.
+QApplication* startApplication(int& argc, char** argv)
+{
+    constexpr char variable[] = "QT_QPA_PLATFORM";
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    const QByteArray asked = qgetenv(variable);
+    if (!asked.split(';').contains("offscreen")) {
+        QByteArrayList platforms;
+        if (!asked.isEmpty())
+            platforms << asked;
+        else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("DISPLAY"))
+            platforms << (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? "xcb" : "wayland;xcb");
+        platforms << "offscreen";
+        qputenv(variable, platforms.join(';'));
+    }
+    auto* app = new HostApplication(argc, argv);
+    if (wasSet)
+        qputenv(variable, asked);
+    else
+        qunsetenv(variable);
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") && !asked.split(';').contains("offscreen"))
+        qWarning("No window system answers; windows are drawn offscreen and no question can be asked");
+    return app;
+}
+
 QString& programNameOverride()
 {
     static QString name;
@@ -56,7 +83,7 @@ QApplication& Application::ensure()
     static char programArg[] = "quorvane";
     static char* argv[] = {programArg, nullptr};
     // Lives until the process ends: windows of components may outlast any owner we could give it.
-    static QApplication* app = new HostApplication(argc, argv);
+    static QApplication* app = startApplication(argc, argv);
     return *app;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// VB's constants for message boxes and forms, with their VB values.
+// VB's constants for message boxes, forms and controls, with their VB values.
 namespace ui {
 
 // MsgBox buttons (low 4 bits).
@@ -23,6 +23,7 @@ inline constexpr int vbDefaultButton2 = 256;
 inline constexpr int vbDefaultButton3 = 512;
 inline constexpr int vbApplicationModal = 0;
 inline constexpr int vbSystemModal = 4096;
+inline constexpr int vbMsgBoxSetForeground = 65536;
 
 // MsgBox answers.
 inline constexpr int vbOK = 1;
@@ -32,6 +33,11 @@ inline constexpr int vbRetry = 4;
 inline constexpr int vbIgnore = 5;
 inline constexpr int vbYes = 6;
 inline constexpr int vbNo = 7;
+
+// Check box values.
+inline constexpr int vbUnchecked = 0;
+inline constexpr int vbChecked = 1;
+inline constexpr int vbGrayed = 2;
 
 // Why a form is being unloaded (QueryUnload's UnloadMode).
 inline constexpr int vbFormControlMenu = 0;

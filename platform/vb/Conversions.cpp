@@ -38,7 +38,7 @@ double number(const Variant& value)
     case K::Long: return value.longValue();
     case K::Double: return finiteOrOverflow(value.doubleValue());
     case K::Currency: return value.currencyValue().toDouble();
-    case K::Date: return value.dateValue().serial();
+    case K::Date: return finiteOrOverflow(value.dateValue().serial());
     case K::String:
         if (const auto n = parseNumber(value.stringValue()))
             return finiteOrOverflow(*n);
@@ -71,7 +71,8 @@ QString CStr(const Variant& value)
     case K::Byte: return QString::number(value.byteValue());
     case K::Integer: return QString::number(value.integerValue());
     case K::Long: return QString::number(value.longValue());
-    case K::Double: return numberText(value.doubleValue());
+    // "INF" or "NAN" would be text that no later conversion reads back as the value.
+    case K::Double: return numberText(finiteOrOverflow(value.doubleValue()));
     case K::Currency: return currencyText(value.currencyValue());
     case K::Date: return dateText(value.dateValue());
     case K::String: return value.stringValue();

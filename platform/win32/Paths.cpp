@@ -67,6 +67,10 @@ std::string homeFolder()
 
 std::string nativePath(std::string_view windowsPath)
 {
+    // A file name ends at its first NUL once it is opened: what follows would slip past the
+    // checks made here ("C:..\0x" would open the folder above the drive root).
+    if (windowsPath.find('\0') != std::string_view::npos)
+        return {};
     if (windowsPath.size() >= 2 && isSeparator(windowsPath[0]) && isSeparator(windowsPath[1])) {
         // "\\?\C:\..." is a drive path in long-path form; every other network or device
         // path has no place in the local tree.

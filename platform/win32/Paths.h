@@ -11,7 +11,7 @@
 //                   as a drive root always exists on Windows.
 //   "\\?\C:\dir"    the long-path prefix is dropped and the rest maps as above.
 //   "\\server\x"    network (UNC) and device paths are refused: the answer is "", which no
-//                   file can be opened under.
+//                   file can be opened under. So is any path holding a NUL character.
 //   "dir\file"      relative paths stay relative: backslashes become slashes.
 //   "\dir", "/dir"  rooted paths stay rooted in the native tree, so a native folder that the
 //                   code extended with Windows-style parts ("/opt/app\cdsetup\x.ini") works.

@@ -343,4 +343,32 @@ std::string RegistryStoreError()
     return RegistryStore::lastError();
 }
 
+RegistryTransaction::RegistryTransaction() : m_store(RegistryStore::location())
+{
+    RegistryStore* store = nullptr;
+    m_status = RegistryStore::open(m_store, store);
+    if (m_status == error::SUCCESS)
+        m_status = store->beginBatch();
+    m_open = m_status == error::SUCCESS;
+}
+
+RegistryTransaction::~RegistryTransaction()
+{
+    RegistryStore* store = nullptr;
+    if (m_open && RegistryStore::open(m_store, store) == error::SUCCESS)
+        store->endBatch(false);
+}
+
+LONG RegistryTransaction::commit()
+{
+    if (!m_open)
+        return m_status == error::SUCCESS ? error::CANTWRITE : m_status;
+    m_open = false;
+    // The store is looked up again: the calls in between used this thread's same connection.
+    RegistryStore* store = nullptr;
+    if (const LONG rc = RegistryStore::open(m_store, store); rc != error::SUCCESS)
+        return rc;
+    return store->endBatch(true);
+}
+
 } // namespace win32

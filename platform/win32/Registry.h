@@ -61,4 +61,25 @@ LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classSize, DWORD* reserv
 // Why the last call on this thread that answered 1011, 1012 or 1013 failed.
 std::string RegistryStoreError();
 
+// Makes the registry calls of this thread on the store the environment names (the store of
+// the predefined roots) one transaction, from construction to commit(): a failure, a scope
+// left without commit() or a process killed in between keeps none of their writes. Calls on
+// keys of another store are not part of it. Transactions do not nest.
+class RegistryTransaction {
+public:
+    RegistryTransaction();
+    ~RegistryTransaction();
+    RegistryTransaction(const RegistryTransaction&) = delete;
+    RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+
+    // SUCCESS when the transaction began; the store's failure code otherwise.
+    LONG status() const { return m_status; }
+    LONG commit();
+
+private:
+    std::string m_store;
+    LONG m_status;
+    bool m_open = false;
+};
+
 } // namespace win32

@@ -1,5 +1,6 @@
 #include "platform/win32/RegistryStore.h"
 
+#include "platform/win32/FileTrust.h"
 #include "platform/win32/NameFold.h"
 #include "platform/win32/Paths.h"
 
@@ -54,9 +55,17 @@ INSERT OR IGNORE INTO keys (id, parent, name, fold, written) VALUES
 )sql";
 
 // A failed SQLite call inside one store operation; the operation turns it into its code.
+// SQLite's text is taken at once: the rollback on the way out would leave "not an error".
 struct SqlFailure {
     int rc;
+    std::string message;
 };
+
+[[noreturn]] void throwSqlFailure(sqlite3* db, int rc)
+{
+    const char* message = db ? sqlite3_errmsg(db) : nullptr;
+    throw SqlFailure{rc, message && sqlite3_errcode(db) == rc ? message : sqlite3_errstr(rc)};
+}
 
 uint64_t fileTimeNow()
 {
@@ -74,7 +83,7 @@ std::string describe(const std::string& what, const std::string& path, const std
 
 class RegistryStore::Statement {
 public:
-    Statement(sqlite3* db, const char* sql)
+    Statement(sqlite3* db, const char* sql) : m_db(db)
     {
         check(sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr));
     }
@@ -107,7 +116,7 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        throw SqlFailure{rc};
+        throwSqlFailure(m_db, rc);
     }
     void reset()
     {
@@ -133,36 +142,40 @@ public:
     }
 
 private:
-    static void check(int rc)
+    void check(int rc) const
     {
         if (rc != SQLITE_OK)
-            throw SqlFailure{rc};
+            throwSqlFailure(m_db, rc);
     }
+    sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
 };
 
 // One transaction; rolled back unless committed. Writers take the write lock at the
-// start, so two processes never both read and then both try to write.
+// start, so two processes never both read and then both try to write. Inside a batch the
+// call's work is a savepoint of the batch's transaction: a failed call undoes its own part.
 class RegistryStore::Transaction {
 public:
-    Transaction(sqlite3* db, bool write) : m_db(db)
+    Transaction(sqlite3* db, bool write) : m_db(db), m_nested(sqlite3_get_autocommit(db) == 0)
     {
-        Statement(db, write ? "BEGIN IMMEDIATE" : "BEGIN").run();
+        Statement(db, m_nested ? "SAVEPOINT registry_call" : write ? "BEGIN IMMEDIATE" : "BEGIN").run();
     }
     ~Transaction()
     {
         if (!m_done)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, m_nested ? "ROLLBACK TO registry_call; RELEASE registry_call" : "ROLLBACK", nullptr,
+                         nullptr, nullptr);
     }
     LONG commit(LONG result = error::SUCCESS)
     {
-        Statement(m_db, "COMMIT").run();
+        Statement(m_db, m_nested ? "RELEASE registry_call" : "COMMIT").run();
         m_done = true;
         return result;
     }
 
 private:
     sqlite3* m_db;
+    bool m_nested;
     bool m_done = false;
 };
 
@@ -231,7 +244,7 @@ namespace {
 thread_local RegistryConnections t_connections;
 }
 
-RegistryStore::RegistryStore(sqlite3* db) : m_db(db) {}
+RegistryStore::RegistryStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
 RegistryStore::~RegistryStore()
 {
@@ -268,7 +281,8 @@ LONG RegistryStore::open(const std::string& path, RegistryStore*& store)
 {
     store = nullptr;
     struct stat info{};
-    if (stat(path.c_str(), &info) == 0 && (store = t_connections.find(path, info)))
+    // lstat: a link put where the store was is not the store that was checked.
+    if (lstat(path.c_str(), &info) == 0 && (store = t_connections.find(path, info)))
         return error::SUCCESS;
 
     const auto fail = [&](const std::string& why) {
@@ -276,16 +290,25 @@ LONG RegistryStore::open(const std::string& path, RegistryStore*& store)
         return error::CANTOPEN;
     };
     std::string why;
-    if (const std::string folder = folderOf(path); !folder.empty() && !makePrivateFolders(folder, &why))
+    const std::string folder = folderOf(path);
+    if (!folder.empty() && !makePrivateFolders(folder, &why))
         return fail(why);
-    // Made here rather than by SQLite so that it is private from its first moment.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Nothing is made in a folder where someone else could swap the store afterwards.
+    if (const std::string problem = untrustedFolder(folder.empty() ? std::string(".") : folder); !problem.empty())
+        return fail(problem);
+    // Made here rather than by SQLite so that it is private from its first moment; a link is
+    // never followed, so a dangling one cannot make the store wherever it points.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ELOOP)
+        return fail("it is a symbolic link; name the store file itself");
     if (fd < 0)
         return fail(std::strerror(errno));
     const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
     if (!regular)
         return fail("not a regular file");
+    if (const std::string problem = untrustedStoreFile(path, info); !problem.empty())
+        return fail(problem);
 
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -293,7 +316,7 @@ LONG RegistryStore::open(const std::string& path, RegistryStore*& store)
         sqlite3_close_v2(db);
         return fail(message);
     }
-    auto opened = std::unique_ptr<RegistryStore>(new RegistryStore(db));
+    auto opened = std::unique_ptr<RegistryStore>(new RegistryStore(db, path));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     try {
         // A file that is not a store fails here, at the first read of its header.
@@ -308,22 +331,46 @@ LONG RegistryStore::open(const std::string& path, RegistryStore*& store)
             Statement again(db, "PRAGMA user_version");
             again.step();
             if (again.integer(0) < kSchemaVersion) {
-                if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-                    throw SqlFailure{sqlite3_errcode(db)};
+                if (const int rc = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+                    throwSqlFailure(db, rc);
                 Statement(db, "PRAGMA user_version = 1").run();
             }
             transaction.commit();
         }
-    } catch (const SqlFailure&) {
-        return fail(sqlite3_errmsg(db));
+    } catch (const SqlFailure& failure) {
+        return fail(failure.message);
     }
     store = t_connections.add({path, info.st_dev, info.st_ino, getpid(), std::move(opened)});
     return error::SUCCESS;
 }
 
-LONG RegistryStore::failure(LONG code, const std::string& what)
+LONG RegistryStore::beginBatch()
 {
-    t_lastError = what + ": " + sqlite3_errmsg(m_db);
+    if (sqlite3_get_autocommit(m_db) == 0)
+        return failure(error::CANTWRITE, "writing the registry store", "a transaction is already open");
+    return guard(error::CANTWRITE, "writing the registry store", [&] {
+        Statement(m_db, "BEGIN IMMEDIATE").run();
+        return error::SUCCESS;
+    });
+}
+
+LONG RegistryStore::endBatch(bool commit)
+{
+    if (sqlite3_get_autocommit(m_db) != 0)
+        return failure(error::CANTWRITE, "writing the registry store", "the transaction was lost before it ended");
+    if (!commit) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return error::SUCCESS;
+    }
+    return guard(error::CANTWRITE, "writing the registry store", [&] {
+        Statement(m_db, "COMMIT").run();
+        return error::SUCCESS;
+    });
+}
+
+LONG RegistryStore::failure(LONG code, const std::string& what, const std::string& why)
+{
+    t_lastError = describe(what, m_path, why);
     return code;
 }
 
@@ -332,8 +379,8 @@ LONG RegistryStore::guard(LONG code, const char* what, Operation&& operation)
 {
     try {
         return operation();
-    } catch (const SqlFailure&) {
-        return failure(code, what);
+    } catch (const SqlFailure& sql) {
+        return failure(code, what, sql.message);
     } catch (const std::bad_alloc&) {
         return error::NOT_ENOUGH_MEMORY;
     }
@@ -369,14 +416,14 @@ void RegistryStore::touch(KeyId key)
 
 LONG RegistryStore::checkKey(KeyId key)
 {
-    return guard(error::CANTREAD, "reading the registry", [&] {
+    return guard(error::CANTREAD, "reading the registry store", [&] {
         return exists(key) ? error::SUCCESS : error::KEY_DELETED;
     });
 }
 
 LONG RegistryStore::findKey(KeyId parent, const std::vector<std::string>& path, KeyId& key)
 {
-    return guard(error::CANTREAD, "reading the registry", [&] {
+    return guard(error::CANTREAD, "reading the registry store", [&] {
         Transaction transaction(m_db, false);
         size_t found;
         return walk(parent, path, found, key);
@@ -386,7 +433,7 @@ LONG RegistryStore::findKey(KeyId parent, const std::vector<std::string>& path, 
 LONG RegistryStore::createKey(KeyId parent, const std::vector<std::string>& path, const std::string& className,
                               bool mayCreate, KeyId& key, DWORD& disposition)
 {
-    return guard(error::CANTWRITE, "writing the registry", [&] {
+    return guard(error::CANTWRITE, "writing the registry store", [&] {
         Transaction transaction(m_db, true);
         size_t found;
         const LONG rc = walk(parent, path, found, key);
@@ -423,7 +470,7 @@ LONG RegistryStore::deleteBelow(KeyId key)
 
 LONG RegistryStore::deleteKey(KeyId parent, const std::vector<std::string>& path, bool wholeTree)
 {
-    return guard(error::CANTWRITE, "writing the registry", [&] {
+    return guard(error::CANTWRITE, "writing the registry store", [&] {
         Transaction transaction(m_db, true);
         size_t found;
         KeyId key;
@@ -454,7 +501,7 @@ LONG RegistryStore::deleteKey(KeyId parent, const std::vector<std::string>& path
 
 LONG RegistryStore::queryValue(KeyId key, const std::string& name, Value& value)
 {
-    return guard(error::CANTREAD, "reading the registry", [&] {
+    return guard(error::CANTREAD, "reading the registry store", [&] {
         Transaction transaction(m_db, false);
         if (!exists(key))
             return error::KEY_DELETED;
@@ -468,7 +515,7 @@ LONG RegistryStore::queryValue(KeyId key, const std::string& name, Value& value)
 
 LONG RegistryStore::setValue(KeyId key, const std::string& name, DWORD type, const BYTE* data, DWORD size)
 {
-    return guard(error::CANTWRITE, "writing the registry", [&] {
+    return guard(error::CANTWRITE, "writing the registry store", [&] {
         Transaction transaction(m_db, true);
         if (!exists(key))
             return error::KEY_DELETED;
@@ -483,7 +530,7 @@ LONG RegistryStore::setValue(KeyId key, const std::string& name, DWORD type, con
 
 LONG RegistryStore::deleteValue(KeyId key, const std::string& name)
 {
-    return guard(error::CANTWRITE, "writing the registry", [&] {
+    return guard(error::CANTWRITE, "writing the registry store", [&] {
         Transaction transaction(m_db, true);
         if (!exists(key))
             return error::KEY_DELETED;
@@ -497,7 +544,7 @@ LONG RegistryStore::deleteValue(KeyId key, const std::string& name)
 
 LONG RegistryStore::subKeyAt(KeyId key, DWORD index, SubKey& subKey)
 {
-    return guard(error::CANTREAD, "reading the registry", [&] {
+    return guard(error::CANTREAD, "reading the registry store", [&] {
         Transaction transaction(m_db, false);
         if (!exists(key))
             return error::KEY_DELETED;
@@ -511,7 +558,7 @@ LONG RegistryStore::subKeyAt(KeyId key, DWORD index, SubKey& subKey)
 
 LONG RegistryStore::valueAt(KeyId key, DWORD index, Value& value)
 {
-    return guard(error::CANTREAD, "reading the registry", [&] {
+    return guard(error::CANTREAD, "reading the registry store", [&] {
         Transaction transaction(m_db, false);
         if (!exists(key))
             return error::KEY_DELETED;
@@ -525,7 +572,7 @@ LONG RegistryStore::valueAt(KeyId key, DWORD index, Value& value)
 
 LONG RegistryStore::keyInfo(KeyId key, KeyInfo& info)
 {
-    return guard(error::CANTREAD, "reading the registry", [&] {
+    return guard(error::CANTREAD, "reading the registry store", [&] {
         Transaction transaction(m_db, false);
         Statement self(m_db, "SELECT class, written FROM keys WHERE id = ?");
         if (!self.bind(1, key).step())

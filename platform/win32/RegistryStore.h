@@ -40,7 +40,9 @@ public:
     static std::string location();
 
     // Opens the store at `path` for this thread, creating the file (0600) and its folders
-    // (0700) when missing. Connections are kept per thread and per file; one whose file has
+    // (0700) when missing. A store that another user could read or change is refused: a
+    // symbolic link, a file of another user's or with group or other permissions, a file in a
+    // folder that others may write to (FileTrust.h). Connections are kept per thread and per file; one whose file has
     // been replaced or that was inherited across fork() is not used again.
     static LONG open(const std::string& path, RegistryStore*& store);
 
@@ -73,6 +75,12 @@ public:
     // Answers KEY_DELETED when the key no longer exists.
     LONG checkKey(KeyId key);
 
+    // A transaction that the calls made on this connection join until it ends: what they
+    // write is kept only when it commits, so a failure or a process killed half-way leaves
+    // the store as it was. Batches do not nest.
+    LONG beginBatch();
+    LONG endBatch(bool commit);
+
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
     ~RegistryStore();
@@ -80,8 +88,8 @@ public:
 private:
     class Statement;
     class Transaction;
-    explicit RegistryStore(sqlite3* db);
-    LONG failure(LONG code, const std::string& what);
+    RegistryStore(sqlite3* db, std::string path);
+    LONG failure(LONG code, const std::string& what, const std::string& why);
     template <class Operation>
     LONG guard(LONG code, const char* what, Operation&& operation);
     bool exists(KeyId key);
@@ -90,6 +98,7 @@ private:
     LONG deleteBelow(KeyId key);
 
     sqlite3* m_db;
+    std::string m_path;
 };
 
 } // namespace win32

@@ -131,4 +131,25 @@ TEST_P(ComcallTest, FailuresReachTheClientAsAdoErrors)
     EXPECT_TRUE(closed.err.contains(QStringLiteral("Error: %1").arg(ado::err::ObjectClosed)));
 }
 
+TEST_P(ComcallTest, APasswordReachesNoStreamAndCanStayOffTheCommandLine)
+{
+    // A database in a folder that does not exist cannot be opened: the step is echoed.
+    const QString missing = QString::fromStdString((dir() / "missing" / "app.sqlite3").string());
+    const QString secretKey = GetParam() == quorvane::test::Backend::Sqlite ? "Password" : "PWD";
+    QString failing = connectionString();
+    failing.replace(QString::fromStdString(databaseFile().string()), missing);
+    failing += secretKey + "=hunter2;";
+    const ProgramRun run = comcall({"ADODB.Connection", "call", "Open", failing, "get", "State"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.join('\n').contains(secretKey + "=****")) << run.err.join('\n').toStdString();
+    for (const QStringList& stream : {run.out, run.err})
+        EXPECT_FALSE(stream.join('\n').contains("hunter2")) << stream.join('\n').toStdString();
+
+    // The connection string read from the environment: the command line holds only its name.
+    const quorvane::test::ScopedEnv fromEnvironment("COMCALL_TEST_CONNECTION", connectionString().toStdString());
+    const ProgramRun opened = comcall({"ADODB.Connection", "call", "Open", "env:COMCALL_TEST_CONNECTION", "get", "State"});
+    ASSERT_EQ(opened.exitCode, 0) << opened.err.join('\n').toStdString();
+    EXPECT_EQ(opened.out, (QStringList{"Empty: ", "Long: 1"}));
+}
+
 QUORVANE_BOTH_BACKENDS(ComcallTest);

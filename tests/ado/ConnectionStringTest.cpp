@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace ado;
+using namespace Qt::StringLiterals;
 using quorvane::test::errorDescription;
 using quorvane::test::errorNumber;
 
@@ -55,6 +56,81 @@ TEST(ConnectionStringTest, MasksEveryPassword)
     EXPECT_FALSE(masked.contains(QLatin1String("p2")));
     EXPECT_TRUE(masked.contains(QLatin1String("User ID=sa")));
     EXPECT_EQ(ConnectionString::mask(QStringLiteral("Password=\"unterminated")), QStringLiteral("****"));
+}
+
+TEST(ConnectionStringTest, MasksEveryKeyNamingAPassword)
+{
+    for (const char* key : {"Password", "PWD", "pwd", "Database Password", "Jet OLEDB:Database Password",
+                            "Jet OLEDB:New Database PASSWORD", "OldPwd"}) {
+        SCOPED_TRACE(key);
+        const QString masked =
+            ConnectionString::mask(QStringLiteral("User ID=sa;%1=s3cret;Mode=Read").arg(QLatin1String(key)));
+        EXPECT_EQ(masked, QStringLiteral("User ID=sa;%1=****;Mode=Read;").arg(QLatin1String(key)));
+    }
+    for (const char* key : {"User ID", "Passphrase Hint", "Data Source"})
+        EXPECT_FALSE(ConnectionString::isSecretKey(QLatin1String(key))) << key;
+}
+
+// A connection string inside a value is masked where it stands, without being quoted again at
+// every level, so the masked text stays within a few times the length of the original.
+TEST(ConnectionStringTest, MaskingNestedValuesStaysSmall)
+{
+    // Each level inside braces: a doubled closing brace stands for one.
+    const auto inBraces = [](const QString& inner) {
+        return u'{' + QString(inner).replace(u'}', QStringLiteral("}}")) + u'}';
+    };
+    // Three levels down a value is masked entry by entry; one level deeper it is hidden whole.
+    for (const int wraps : {2, 3}) {
+        SCOPED_TRACE(wraps);
+        QString nested = QStringLiteral("PWD=deep;Keep='it''s \"so\"'");
+        for (int level = 0; level < wraps; ++level)
+            nested = QStringLiteral("Extended Properties=") + inBraces(nested) + QStringLiteral(";PWD=p%1").arg(level);
+        const QString masked = ConnectionString::mask(QStringLiteral("Provider=MSDASQL;Extended Properties=") +
+                                                      inBraces(nested));
+        for (const char* secret : {"deep", "p0", "p1", "p2"})
+            EXPECT_FALSE(masked.contains(QLatin1String(secret))) << secret << " in " << masked.toStdString();
+        EXPECT_EQ(masked.contains(QLatin1String("Keep='it''s \"\"so\"\"'")), wraps == 2) << masked.toStdString();
+    }
+
+    const QString shallow =
+        ConnectionString::mask(QStringLiteral("A=\"B='C={PWD=x;Keep=it''s};Pwd=y';D=1\";Password=z"));
+    EXPECT_EQ(shallow, QStringLiteral("A=\"B='C={PWD=****;Keep=it''s};Pwd=****';D=1\";Password=****;"));
+
+    // Values inside values, each written with the quotes it needs.
+    QString quoted = QStringLiteral("PWD=x;y='\"'");
+    for (int level = 0; level < 10; ++level) {
+        ConnectionString outer;
+        outer.set(QStringLiteral("k"), quoted);
+        outer.set(QStringLiteral("Password"), QStringLiteral("p"));
+        quoted = outer.toString();
+    }
+    for (const QString& text : {QStringLiteral("k=").repeated(24) + u'v', QStringLiteral("k=").repeated(5000) + u'v',
+                                quoted, QStringLiteral("pwd=;").repeated(1000)}) {
+        const QString result = ConnectionString::mask(text);
+        EXPECT_LE(result.size(), 3 * text.size() + 16) << text.left(40).toStdString();
+    }
+}
+
+// Unquoted values lose the white space at their ends when read, of every kind, so a value
+// that has such a character at an end is written in quotes and reads back the same.
+TEST(ConnectionStringTest, EveryValueSurvivesBeingWrittenAndReadAgain)
+{
+    const QString ends[] = {u"\x0b"_s, u"\x0c"_s, u"\u00a0"_s, u"\u2003"_s, u"\u3000"_s, u"\u2028"_s,
+                            u"\x85"_s, u" "_s, u"\t"_s};
+    for (const QString& end : ends) {
+        for (const QString& value : {u"pw"_s + end, end + u"pw"_s, end, end + u"'\""_s}) {
+            SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(end.front().unicode()));
+            ConnectionString cs;
+            cs.set(QStringLiteral("Password"), value);
+            cs.set(QStringLiteral("k"), value);
+            const auto again = ConnectionString::parse(cs.toString());
+            EXPECT_EQ(again.entries(), cs.entries());
+            EXPECT_EQ(ConnectionString::parse(again.toOdbcString()).entries(), cs.entries());
+        }
+    }
+    const auto quoted = ConnectionString::parse(u"k=\"a\x0b\";Password=\"pw\u00a0\""_s);
+    EXPECT_EQ(quoted.value(QStringLiteral("k")), u"a\x0b"_s);
+    EXPECT_EQ(ConnectionString::parse(quoted.toString()).entries(), quoted.entries());
 }
 
 TEST(ConnectionTargetTest, SqlServerProvidersBecomeAnOdbcConnection)

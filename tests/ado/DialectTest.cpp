@@ -38,3 +38,41 @@ TEST(DialectTest, QualifiedNamesSplitAtDotsOutsideDelimiters)
 {
     EXPECT_EQ(Dialect::splitQualifiedName(QStringLiteral("[a.b].\"c\"\"d\".e")), (QStringList{"a.b", "c\"d", "e"}));
 }
+
+// The row statements of both servers: the optimistic check compares what was read, Null with
+// IS NULL, and dates on SQLite as points in time, since SQLite keeps them as text of more than
+// one form.
+TEST(DialectTest, RowStatementsOfBothServers)
+{
+    const std::vector<Dialect::ReadValue> read{{QStringLiteral("Id")},
+                                               {QStringLiteral("Note"), true},
+                                               {QStringLiteral("Made"), false, true}};
+    struct Case {
+        const Dialect& dialect;
+        QString insert, insertDefaults, selectByKey, update, remove;
+    };
+    const Case cases[] = {
+        {Dialect::sqlServer(), QStringLiteral("INSERT INTO [dbo].[T] ([A], [odd]]b]) VALUES (?, ?)"),
+         QStringLiteral("INSERT INTO [dbo].[T] DEFAULT VALUES"),
+         QStringLiteral("SELECT [A], [B] FROM [dbo].[T] WHERE [K1] = ? AND [K2] = ?"),
+         QStringLiteral("UPDATE [dbo].[T] SET [A] = ? WHERE [Id] = ? AND [Note] IS NULL AND [Made] = ?"),
+         QStringLiteral("DELETE FROM [dbo].[T] WHERE [Id] = ? AND [Note] IS NULL AND [Made] = ?")},
+        {Dialect::sqlite(), QStringLiteral("INSERT INTO \"T\" (\"A\", \"odd]b\") VALUES (?, ?)"),
+         QStringLiteral("INSERT INTO \"T\" DEFAULT VALUES"),
+         QStringLiteral("SELECT \"A\", \"B\" FROM \"T\" WHERE \"K1\" = ? AND \"K2\" = ?"),
+         QStringLiteral("UPDATE \"T\" SET \"A\" = ? WHERE \"Id\" = ? AND \"Note\" IS NULL AND julianday(\"Made\") = julianday(?)"),
+         QStringLiteral("DELETE FROM \"T\" WHERE \"Id\" = ? AND \"Note\" IS NULL AND julianday(\"Made\") = julianday(?)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialect.name().toStdString());
+        const QString table = c.dialect.qualify(QStringLiteral("dbo"), QStringLiteral("T"));
+        EXPECT_EQ(c.dialect.insert(table, {QStringLiteral("A"), QStringLiteral("odd]b")}), c.insert);
+        EXPECT_EQ(c.dialect.insert(table, {}), c.insertDefaults);
+        EXPECT_EQ(c.dialect.selectByKey(table, {QStringLiteral("A"), QStringLiteral("B")},
+                                        {QStringLiteral("K1"), QStringLiteral("K2")}),
+                  c.selectByKey);
+        EXPECT_EQ(c.dialect.updateRow(table, {QStringLiteral("A")}, read), c.update);
+        EXPECT_EQ(c.dialect.deleteRow(table, read), c.remove);
+        EXPECT_EQ(c.dialect.selectTable(table), QStringLiteral("SELECT * FROM ") + table);
+    }
+}

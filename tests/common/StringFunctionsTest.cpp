@@ -70,6 +70,41 @@ TEST(FindAndReplace, OverlongTextRaisesOverflowBeforeAnythingIsWritten)
     EXPECT_EQ(errorOf([&] { StringFunctions().FindAndReplace(u"x"_s, find, QString(40000, u'y')); }), 6);
 }
 
+// Each text that FindAndReplace works on is a 16-bit text: a body that has grown past 32,766
+// characters and still holds the search text overflows, so a replacement that keeps forming new
+// matches with its neighbours ends. A body that ends past that length keeps its result.
+TEST(FindAndReplace, GrowingPastTheTextLimitWithAMatchLeftOverflows)
+{
+    struct Case {
+        const char* name;
+        QString body;
+        QString find;
+        QString replacement;
+        int error;
+        QString expected;
+    };
+    const QString x32000(32000, u'x');
+    const QString y1000(1000, u'y');
+    const QString y20000(20000, u'y');
+    const Case cases[] = {
+        {"ReformsTheMatchAcrossItsEdge", u"abb"_s, u"ab"_s, u"bbaa"_s, 6, {}},
+        {"ReformsTheMatchInAnyCase", u"aabb"_s, u"ab"_s, u"bbbaA"_s, 6, {}},
+        {"CompositeTokenOfAFieldHoldingItsName", u"@@F@"_s, u"@F@"_s, u"F@@F"_s, 6, {}},
+        {"ShrinksToItsEnd", u"aabb"_s, u"ab"_s, u"b"_s, 0, u"bb"_s},
+        {"OneMatchEndsPastTheLimit", x32000 + u'@', u"@"_s, y1000, 0, x32000 + y1000},
+        {"LastMatchCrossesTheLimit", u"@@"_s, u"@"_s, y20000, 0, y20000 + y20000},
+        {"MatchLeftPastTheLimit", u"@@@"_s, u"@"_s, y20000, 6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString find = c.find;
+        QString result;
+        EXPECT_EQ(errorOf([&] { result = StringFunctions().FindAndReplace(c.body, find, c.replacement); }), c.error);
+        EXPECT_EQ(result.size(), c.expected.size());
+        EXPECT_TRUE(result == c.expected);
+    }
+}
+
 struct NullCase {
     const char* name;
     QString text;

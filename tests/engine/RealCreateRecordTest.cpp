@@ -326,6 +326,21 @@ TEST_F(RealCreateRecordTest, FailuresOfTheDefaultsTakeTheErrorPath)
     }
 }
 
+// A composite whose field value forms the field's token again with the text around it would
+// replace for ever; the text overflows and the creation fails like any other.
+TEST_F(RealCreateRecordTest, ACompositeThatKeepsFormingItsTokenOverflows)
+{
+    registerApplication(QStringLiteral("BC"));
+    addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("Description"), 1,
+               QStringLiteral("Description@@Description"));
+    addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AltRef"), 4, QStringLiteral("@@Description@"));
+    connect(QStringLiteral("BC"), QStringLiteral("T"));
+    const vb::Error raised = enginetest::raisedBy([&] { create(); });
+    EXPECT_EQ(raised.number(), defaults::creationErrorNumber(6)) << raised.description().toStdString();
+    EXPECT_TRUE(raised.description().endsWith(QStringLiteral(" (AltRef)"))) << raised.description().toStdString();
+    EXPECT_EQ(rowCount("Applications"), 0);
+}
+
 TEST_F(RealCreateRecordTest, AClientTransactionIsRefusedAndLeftAsItWas)
 {
     registerApplication(QStringLiteral("BC"));

@@ -116,6 +116,9 @@ TEST(Conversions, CStrWritesShortestNumbersAndFixedDates)
         {Date(-657434.0), "01/01/0100"},
         {"Grüße", "Grüße"},
         {Null, {}, 94}, {Missing, {}, 13}, {Nothing, {}, 91},
+        // No text ("INF", "NAN") for a value that no number reads back as.
+        {HUGE_VAL, {}, 6}, {-HUGE_VAL, {}, 6}, {std::nan(""), {}, 6},
+        {Date(HUGE_VAL), {}, 6}, {Date(std::nan("")), {}, 6},
     }, [](const Variant& v) { return CStr(v); });
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace vb {
 namespace {
 
@@ -54,6 +56,17 @@ TEST(Format, DatePatterns)
         {37442.0, "yyyymmdd", "20020705"}, {"05/07/2002", "yyyymmdd", "20020705"},
         {"2002-07-05 18:30", "hh:nn", "18:30"}, {"next week", "dd", "next week"},
     });
+}
+
+TEST(Format, NonFiniteValuesOverflowWithEveryPattern)
+{
+    for (const Variant& value : {Variant(HUGE_VAL), Variant(-HUGE_VAL), Variant(std::nan("")), Variant(Date(HUGE_VAL)),
+                                 Variant(Date(-HUGE_VAL)), Variant(Date(std::nan("")))}) {
+        for (const char* pattern : {"0", "0000", "#.00", "dd/mm/yyyy", ""}) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(value) << " with \"" << pattern << '"');
+            EXPECT_EQ(test::errorNumber([&] { Format(value, QString::fromLatin1(pattern)); }), 6);
+        }
+    }
 }
 
 TEST(Format, LiteralsBetweenNumberPlaceholdersAreRefused)

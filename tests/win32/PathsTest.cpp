@@ -41,6 +41,15 @@ TEST_F(PathsTest, NativePathTable)
         EXPECT_EQ(nativePath(c.windows), c.native) << c.windows;
 }
 
+TEST_F(PathsTest, PathsHoldingANulAreRefused)
+{
+    using namespace std::string_view_literals;
+    // Opened as a C string, each would stop at the NUL, past the checks made on the whole.
+    for (const std::string_view path : {"C:..\0x"sv, "C:\\dir\0\\..\\..\\x"sv, "notes\0.txt"sv,
+                                        "\\\\?\\C:\\a\0"sv, "\0"sv})
+        EXPECT_EQ(nativePath(path), "") << std::string(path).replace(path.find('\0'), 1, "\\0");
+}
+
 TEST_F(PathsTest, DriveRootExistsAsPrivateFolder)
 {
     const std::string file = nativePath("E:\\settings.ini");

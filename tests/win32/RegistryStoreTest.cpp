@@ -1,16 +1,22 @@
+#include "platform/win32/FileTrust.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryStore.h"
 
 #include "IsolatedTest.h"
 #include "ScopedEnv.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace win32;
+using win32::FileUser;
 namespace e = win32::error;
 
 namespace {
@@ -165,4 +171,164 @@ TEST_F(RegistryStoreTest, TwoProcessesWriteAtOnce)
                   e::SUCCESS);
         EXPECT_EQ(value, DWORD(kWrites - 1));
     }
+}
+
+TEST_F(RegistryStoreTest, AStoreAnotherUserCouldChangeIsRefusedAndSaysHowToMendIt)
+{
+    // Each case leaves the store path in a state someone else could have put it in.
+    const std::filesystem::path existing = dir() / "existing.sqlite3";
+    {
+        quorvane::test::ScopedEnv store("QUORVANE_REGISTRY", existing.string());
+        ASSERT_EQ(writeNumber("Software", "n", 1), e::SUCCESS);
+    }
+    struct Case {
+        const char* name;
+        std::function<std::filesystem::path()> prepare; // the store path, made unsafe
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"dangling link",
+         [&] {
+             std::filesystem::create_symlink(dir() / "elsewhere.sqlite3", dir() / "dangling.sqlite3");
+             return dir() / "dangling.sqlite3";
+         },
+         "it is a symbolic link"},
+        {"link to a store",
+         [&] {
+             std::filesystem::create_symlink(existing, dir() / "link.sqlite3");
+             return dir() / "link.sqlite3";
+         },
+         "it is a symbolic link"},
+        {"readable by others",
+         [&] {
+             std::filesystem::copy_file(existing, dir() / "open.sqlite3");
+             ::chmod((dir() / "open.sqlite3").c_str(), 0644);
+             return dir() / "open.sqlite3";
+         },
+         "(mode 0644); run chmod 600 " + (dir() / "open.sqlite3").string()},
+        {"folder writable by all",
+         [&] {
+             std::filesystem::create_directory(dir() / "public");
+             ::chmod((dir() / "public").c_str(), 0777);
+             return dir() / "public" / "registry.sqlite3";
+         },
+         "its folder " + (dir() / "public").string() + " can be written by other users (mode 0777)"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path path = c.prepare();
+        const auto before = std::filesystem::symlink_status(path).type();
+        quorvane::test::ScopedEnv store("QUORVANE_REGISTRY", path.string());
+        HKEY key{};
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, access::KEY_READ, &key), e::CANTOPEN) << c.name;
+        EXPECT_EQ(writeNumber("Software", "n", 2), e::CANTOPEN) << c.name;
+        EXPECT_EQ(RegistryStoreError().find("cannot open the registry store " + path.string() + ": "), 0u)
+            << c.name << ": " << RegistryStoreError();
+        EXPECT_NE(RegistryStoreError().find(c.reason), std::string::npos) << c.name << ": " << RegistryStoreError();
+        // Nothing was made or changed: not the link's target, not a file in the open folder.
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir() / "elsewhere.sqlite3"));
+    EXPECT_EQ(modeOf(dir() / "open.sqlite3"), 0644u);
+}
+
+TEST_F(RegistryStoreTest, AStoreIsKeptWhereOthersMayOnlyAddFilesOrInItsOwnersGroup)
+{
+    // The sticky bit stops others from renaming or removing the user's files.
+    std::filesystem::create_directory(dir() / "sticky");
+    ::chmod((dir() / "sticky").c_str(), 01777);
+    {
+        quorvane::test::ScopedEnv store("QUORVANE_REGISTRY", (dir() / "sticky" / "registry.sqlite3").string());
+        EXPECT_EQ(writeNumber("Software", "n", 1), e::SUCCESS) << RegistryStoreError();
+    }
+    // A group-writable folder is refused unless its group holds this user alone.
+    const std::filesystem::path group = dir() / "group";
+    std::filesystem::create_directory(group);
+    ::chmod(group.c_str(), 0770);
+    struct stat info{};
+    ASSERT_EQ(::stat(group.c_str(), &info), 0);
+    if (info.st_gid == FileUser::current().privateGroup && geteuid() == 0) {
+        ASSERT_EQ(::chown(group.c_str(), static_cast<uid_t>(-1), 4242), 0);
+    }
+    ASSERT_EQ(::stat(group.c_str(), &info), 0);
+    quorvane::test::ScopedEnv store("QUORVANE_REGISTRY", (group / "registry.sqlite3").string());
+    if (info.st_gid == FileUser::current().privateGroup) {
+        EXPECT_EQ(writeNumber("Software", "n", 1), e::SUCCESS) << RegistryStoreError();
+    } else {
+        EXPECT_EQ(writeNumber("Software", "n", 1), e::CANTOPEN);
+        EXPECT_NE(RegistryStoreError().find("(mode 0770)"), std::string::npos) << RegistryStoreError();
+    }
+}
+
+TEST_F(RegistryStoreTest, AStoreOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file away; FileTrustTest covers the rule";
+    ASSERT_EQ(writeNumber("Software", "n", 1), e::SUCCESS);
+    const std::filesystem::path foreign = dir() / "foreign.sqlite3";
+    std::filesystem::copy_file(registryFile(), foreign);
+    ASSERT_EQ(::chown(foreign.c_str(), 4242, 4242), 0);
+    quorvane::test::ScopedEnv store("QUORVANE_REGISTRY", foreign.string());
+    EXPECT_EQ(writeNumber("Software", "n", 2), e::CANTOPEN);
+    EXPECT_NE(RegistryStoreError().find("it belongs to user 4242"), std::string::npos) << RegistryStoreError();
+}
+
+TEST_F(RegistryStoreTest, ADamagedStoreReportsSqlitesOwnText)
+{
+    ASSERT_EQ(writeNumber("Software\\Test", "n", 1), e::SUCCESS);
+    // Everything into the main file, then every page after the first overwritten; a second
+    // process opens the damaged store afresh.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(registryFile().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const auto size = std::filesystem::file_size(registryFile());
+    ASSERT_GT(size, 4096u);
+    {
+        std::fstream file(registryFile(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        file << std::string(size - 4096, '\xff');
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DWORD value = 0;
+        const LONG rc = readNumber("Software\\Test", "n", value);
+        const std::string& why = RegistryStoreError();
+        const bool named = why.find(registryFile().string()) != std::string::npos;
+        const bool sqlites = why.find("malformed") != std::string::npos && why.find("not an error") == std::string::npos;
+        _exit(rc != e::SUCCESS && named && sqlites ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST_F(RegistryStoreTest, ATransactionKeepsAllItsWritesOrNone)
+{
+    ASSERT_EQ(writeNumber("Before", "n", 1), e::SUCCESS);
+    {
+        RegistryTransaction dropped;
+        ASSERT_EQ(dropped.status(), e::SUCCESS);
+        ASSERT_EQ(writeNumber("Dropped\\A", "n", 1), e::SUCCESS);
+        ASSERT_EQ(writeNumber("Before", "n", 2), e::SUCCESS);
+        // Left without commit: as if the process had stopped here.
+    }
+    DWORD value = 0;
+    EXPECT_EQ(readNumber("Dropped\\A", "n", value), e::FILE_NOT_FOUND);
+    ASSERT_EQ(readNumber("Before", "n", value), e::SUCCESS);
+    EXPECT_EQ(value, 1u);
+
+    RegistryTransaction kept;
+    ASSERT_EQ(kept.status(), e::SUCCESS);
+    RegistryTransaction nested;
+    EXPECT_EQ(nested.status(), e::CANTWRITE);
+    ASSERT_EQ(writeNumber("Kept\\A", "n", 1), e::SUCCESS);
+    // A call that fails inside undoes only its own part; the others stay in the transaction.
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Kept"), e::ACCESS_DENIED);
+    ASSERT_EQ(writeNumber("Kept\\B", "n", 2), e::SUCCESS);
+    EXPECT_EQ(kept.commit(), e::SUCCESS);
+    EXPECT_EQ(kept.commit(), e::CANTWRITE);
+    ASSERT_EQ(readNumber("Kept\\A", "n", value), e::SUCCESS);
+    ASSERT_EQ(readNumber("Kept\\B", "n", value), e::SUCCESS);
+    EXPECT_EQ(value, 2u);
 }

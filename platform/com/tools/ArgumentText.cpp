@@ -2,11 +2,25 @@
 
 #include "platform/com/CreateObject.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 
 #include <functional>
 #include <utility>
 
 namespace comcall {
+
+namespace {
+
+// Other local users can read a command line while it runs, not another user's environment.
+QString fromEnvironment(const QString& name)
+{
+    const QByteArray variable = name.toLocal8Bit();
+    if (name.isEmpty() || !qEnvironmentVariableIsSet(variable.constData()))
+        throw vb::Error(5, QStringLiteral("The environment variable \"%1\" is not set").arg(name));
+    return qEnvironmentVariable(variable.constData());
+}
+
+} // namespace
 
 vb::Variant parseArgument(const QString& text)
 {
@@ -30,6 +44,7 @@ vb::Variant parseArgument(const QString& text)
         {QLatin1String("b:"), [](const vb::Variant& v) { return vb::Variant(vb::CBool(v)); }},
         {QLatin1String("date:"), [](const vb::Variant& v) { return vb::Variant(vb::CDate(v)); }},
         {QLatin1String("new:"), [](const vb::Variant& v) { return vb::Variant(com::CreateObject(v.stringValue())); }},
+        {QLatin1String("env:"), [](const vb::Variant& v) { return vb::Variant(fromEnvironment(v.stringValue())); }},
     };
     for (const auto& [prefix, read] : typed) {
         if (text.startsWith(prefix))

@@ -1,5 +1,10 @@
 #include "ComcallScript.h"
 
+#include "platform/ado/ConnectionString.h"
+#include "platform/vb/Error.h"
+
+#include <QRegularExpression>
+
 namespace comcall {
 
 namespace {
@@ -30,10 +35,29 @@ QString kindWord(Step::Kind kind)
 
 } // namespace
 
+QString shownArgument(const QString& argument)
+{
+    if (!argument.contains(u'='))
+        return argument;
+    // A connection string shows its passwords as "****"; the rest of it stays readable.
+    try {
+        const ado::ConnectionString parsed = ado::ConnectionString::parse(argument);
+        const QString masked = parsed.masked();
+        if (masked != parsed.toString())
+            return masked;
+    } catch (const vb::Error&) {
+    }
+    // Anything else that names a password (a statement, a string that does not parse) is hidden.
+    static const QRegularExpression namesPassword(QStringLiteral(R"(\b(password|pwd)\s*=)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    return namesPassword.match(argument).hasMatch() ? QStringLiteral("****") : argument;
+}
+
 QString Step::text() const
 {
     QStringList words{kindWord(kind), path};
-    words += args;
+    for (const QString& arg : args)
+        words << shownArgument(arg);
     return words.join(QLatin1Char(' '));
 }
 
@@ -87,7 +111,7 @@ std::optional<Script> parseScript(const QStringList& arguments, QString& failure
     while (i < arguments.size()) {
         const std::optional<Step::Kind> kind = stepKind(arguments[i]);
         if (!kind) {
-            failure = QStringLiteral("\"%1\" is not a step (get, call, let or set)").arg(arguments[i]);
+            failure = QStringLiteral("\"%1\" is not a step (get, call, let or set)").arg(shownArgument(arguments[i]));
             return std::nullopt;
         }
         if (++i >= arguments.size() || stepKind(arguments[i])) {
@@ -114,7 +138,8 @@ QString usage()
         "       comcall [--registry FILE] [--events] PROGID STEP...\n"
         "steps: get PATH [ARG...] | call PATH [ARG...] | let PATH [ARG...] VALUE | set PATH [ARG...] OBJECT\n"
         "arguments: text (default), s:TEXT, i:INTEGER, l:LONG, d:DOUBLE, cur:CURRENCY, byte:BYTE,\n"
-        "           b:true|false, date:YYYY-MM-DD[ HH:MM[:SS]], empty, null, missing, nothing, new:PROGID\n");
+        "           b:true|false, date:YYYY-MM-DD[ HH:MM[:SS]], empty, null, missing, nothing, new:PROGID,\n"
+        "           env:NAME (the text of an environment variable, for passwords)\n");
 }
 
 } // namespace comcall

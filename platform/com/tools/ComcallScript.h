@@ -26,8 +26,12 @@ struct Step {
     QString path;
     QStringList args;
 
-    QString text() const;  // the step as it was written, for messages
+    QString text() const;  // the step as it was written, passwords masked, for messages
 };
+
+// An argument as messages show it: a connection string with its passwords as "****", any other
+// text that names a password hidden whole, everything else as it was written.
+QString shownArgument(const QString& argument);
 
 struct Script {
     QString registry;          // empty: the store the environment names

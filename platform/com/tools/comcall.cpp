@@ -4,6 +4,7 @@
 // error), 2 the command line is wrong.
 #include "ArgumentText.h"
 #include "ComcallScript.h"
+#include "WindowSystem.h"
 
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/CreateObject.h"
@@ -11,7 +12,6 @@
 #include "platform/com/LibraryRegistration.h"
 #include "platform/vb/Error.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -90,8 +90,11 @@ void runStep(const com::ObjectPtr& root, const Step& step)
     printLine(comcall::describe(result));
     const com::Member* declared = target->members().find(member, kind);
     for (size_t i = 0; declared && i < args.size() && i < declared->params.size(); ++i) {
-        if (declared->params[i].byRef)
-            printLine(comcall::describe(args[i]));
+        if (!declared->params[i].byRef)
+            continue;
+        // An argument handed back is echoed like the step: a password in it stays masked.
+        const bool text = args[i].kind() == vb::Variant::Kind::String;
+        printLine(comcall::describe(text ? vb::Variant(comcall::shownArgument(args[i].stringValue())) : args[i]));
     }
 }
 
@@ -134,14 +137,6 @@ int runScript(const Script& script)
     return code;
 }
 
-// A component may show windows (a progress dialog, a prompt): that needs a GUI application,
-// which can only be made where there is a window system to reach.
-bool windowSystemAvailable()
-{
-    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
-        || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
-}
-
 // Standard error carries the failures of the calls, nothing else: the window system's notes
 // (no runtime folder, a window that cannot be raised offscreen) are dropped, while critical and
 // fatal messages still go out.
@@ -158,9 +153,8 @@ void onlySeriousQtMessages(QtMsgType type, const QMessageLogContext& context, co
 int main(int argc, char* argv[])
 {
     qtDefaultHandler = qInstallMessageHandler(onlySeriousQtMessages);
-    const std::unique_ptr<QCoreApplication> app = windowSystemAvailable()
-        ? std::make_unique<QApplication>(argc, argv)
-        : std::make_unique<QCoreApplication>(argc, argv);
+    // A component may show windows (a progress dialog, a prompt).
+    const std::unique_ptr<QCoreApplication> app = comcall::makeApplication(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 
@@ -171,7 +165,14 @@ int main(int argc, char* argv[])
         return Usage;
     }
     if (!script->registry.isEmpty()) {
-        const std::string store = std::filesystem::absolute(script->registry.toStdString()).string();
+        const std::filesystem::path store = std::filesystem::absolute(script->registry.toStdString());
+        // A mistyped folder would otherwise become a new, empty registry.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(store.parent_path(), ignored)) {
+            std::cerr << "comcall: the folder of the registry store " << store.string()
+                      << " does not exist; create it first or name another store\n";
+            return Usage;
+        }
         ::setenv("QUORVANE_REGISTRY", store.c_str(), 1);
     }
     if (!script->registerLibrary.isEmpty())

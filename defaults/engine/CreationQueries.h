@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace ado {
+class Dialect;
+}
+
+namespace defaults {
+
+// The statements of a record creation, in the dialect of the server the creation runs on and
+// with the engine's tables named with DBOwner when there is one. Every value is a ? mark; the
+// comment of each statement names its values in order.
+class CreationQueries {
+public:
+    CreationQueries(const ado::Dialect& dialect, const QString& owner);
+
+    // Every configuration row of a record type: AppCode, AppDefaultType.
+    QString configuration() const;
+    // The record types configured for an application: AppCode.
+    QString recordTypes() const;
+    // The number of insert grants on a table: table name, action (195, insert).
+    QString insertGrants() const;
+    // 1 or more when the user owns the database or administers the server.
+    QString ownerOrAdministrator() const;
+    // The next number of a sequence, drawn and stored in one statement: sequence name.
+    QString drawSequenceNumber() const;
+    // The name of the key column of an application's records: application code.
+    QString keyColumn() const;
+    // The record itself, into `table` (named with the owner), its columns' values in order.
+    QString insertRecord(const QString& table, const QStringList& columns) const;
+
+private:
+    QString table(const QString& name) const;
+
+    const ado::Dialect& m_dialect;
+    QString m_owner;
+};
+
+} // namespace defaults

@@ -1,0 +1,183 @@
+#include "listener/registration/ColumnList.h"
+
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Dialect.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ui/ListItem.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/VbConstants.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Err.h"
+#include "platform/vb/StepRunner.h"
+
+namespace listener {
+
+namespace {
+
+// OLE DB's "table does not exist".
+constexpr int32_t NoSuchTable = static_cast<int32_t>(0x80040E37u);
+
+// Column positions of the list's rows.
+constexpr int SampleData = 1;
+constexpr int Datatype = 4;
+constexpr int AllowNulls = 5;
+constexpr int Length = 6;
+
+// The table that a schema query reads: the text after its FROM.
+QString tableOf(const QString& schemaQuery)
+{
+    const qsizetype from = schemaQuery.indexOf(QStringLiteral(" From "), 0, Qt::CaseInsensitive);
+    return from < 0 ? QString() : schemaQuery.mid(from + 6).trimmed();
+}
+
+} // namespace
+
+bool ColumnList::LoadControl()
+{
+    bool result = true;
+    vb::StepRunner proc(QStringLiteral("frmMain.LoadControl"), [this, &result](const QString& label) {
+        // A database without the destination table is the wrong kind of database.
+        if (vb::Err().Number() == NoSuchTable) {
+            const QString product = m_window.DestinationDatabase() == 1 ? QStringLiteral("TarnCONTROL")
+                                                                        : QStringLiteral("TarnPLANNING");
+            ui::MsgBox(QStringLiteral("Database selected isn't a %1 database. Please change the connection string")
+                           .arg(product),
+                       ui::vbOKOnly | ui::vbInformation | ui::vbSystemModal,
+                       QStringLiteral("Not a %1 database").arg(product));
+        }
+        result = false;
+        return m_window.ErrorHandler(label);
+    });
+
+    std::shared_ptr<ado::Connection> connection;
+    std::shared_ptr<ado::Recordset> recordset;
+    proc.step([&] { connection = ado::Connection::create(); });
+    proc.step([&] { recordset = ado::Recordset::create(); });
+    ui::ListView* list = m_window.lstControl();
+    proc.step([&] { list->setSmallIcons(m_window.ImageList1()); });
+    proc.step([&] { list->Clear(); });
+    proc.step([&] {
+        connection->setConnectionString(m_window.ConnectionString());
+        if (connection->State() != ado::adStateOpen)
+            connection->Open();
+    });
+    // The query is the destination's, in the SQL of the server reached.
+    proc.step([&] {
+        const QString table = tableOf(m_window.variables().m_strSchemaQuery);
+        const QString query = connection->dialect().selectTop(10, QStringLiteral("*"), QStringLiteral("From ") + table);
+        recordset->Open(query, connection, ado::adOpenStatic, ado::adLockOptimistic);
+    });
+    proc.stepIf([&] { return !recordset->Eof(); }, [&] {
+        int32_t count = 0;
+        proc.step([&] { count = recordset->Fields().Count(); });
+        for (int32_t index = 0; index < count; ++index) {
+            ado::Field* field = nullptr;
+            proc.step([&] { field = &recordset->Fields(index); });
+            if (!field || field->Type() == ado::adBinary)
+                continue;
+            ui::ListItem* row = nullptr;
+            proc.step([&] { row = list->add(); });
+            if (!row)
+                continue;
+            proc.step([&] {
+                row->setSubItems(AllowNulls, (field->Attributes() & ado::adFldIsNullable) ? QStringLiteral("YES")
+                                                                                           : QStringLiteral("NO"));
+            });
+            proc.step([&] { row->setText(field->Name().toUpper()); });
+            if (m_window.DDInstalled() == 1)
+                proc.step([&] { row->setToolTipText(FindColumnDescription(row->Text())); });
+            proc.step([&] { row->setKey(field->Name().toUpper()); });
+            proc.step([&] { row->setSubItems(Datatype, QString::number(field->Type())); });
+            proc.step([&] { row->setSubItems(Length, QString::number(field->DefinedSize())); });
+            // The sample: the first value that is not null among the rows read.
+            proc.step([&] {
+                while (!recordset->Eof()) {
+                    const vb::Variant value = recordset->Fields(index).Value();
+                    if (!value.isNull()) {
+                        row->setSubItems(SampleData, vb::CStr(value));
+                        break;
+                    }
+                    recordset->MoveNext();
+                }
+                recordset->MoveFirst();
+            });
+        }
+    });
+
+    proc.step([&] {
+        if (recordset && recordset->State() == ado::adStateOpen)
+            recordset->Close();
+    });
+    proc.step([&] {
+        if (connection && connection->State() == ado::adStateOpen)
+            connection->Close();
+    });
+    return result;
+}
+
+bool ColumnList::DataDictionaryDescription()
+{
+    bool result = true;
+    vb::StepRunner proc(QStringLiteral("frmMain.DataDictionaryDescription"), [this, &result](const QString& label) {
+        if (vb::Err().Number() == NoSuchTable)
+            ui::MsgBox(QStringLiteral("Database selected isn't a Data Dictionary. Please change the settings"),
+                       ui::vbOKOnly | ui::vbInformation | ui::vbSystemModal,
+                       QStringLiteral("Database isn't a Data Dictionary"));
+        result = false;
+        return m_window.ErrorHandler(label);
+    });
+    const std::shared_ptr<ado::Connection> connection = ado::Connection::create();
+    proc.step([&] { connection->Open(m_window.DDConnectionString()); });
+    if (connection->State() != ado::adStateOpen)
+        return false;
+
+    const std::shared_ptr<ado::Recordset> recordset = ado::Recordset::create();
+    QString query;
+    if (m_window.DestinationDatabase() == 1)
+        query = QStringLiteral("SELECT colDescription, colColumnName From qsysColumns Where colSystem = 'TC' AND "
+                               "colTableName = 'APPLICATIONS'");
+    else if (m_window.DestinationDatabase() == 2)
+        query = QStringLiteral("SELECT colDescription, colColumnName From qsysColumns Where colSystem = 'TP' AND "
+                               "colTableName = 'Planning_Applications'");
+    proc.step([&] { recordset->Open(query, connection, ado::adOpenDynamic, ado::adLockOptimistic); });
+    if (recordset->State() != ado::adStateOpen) {
+        connection->Close();
+        return false;
+    }
+    proc.step([&] {
+        if (!recordset->Eof())
+            recordset->MoveFirst();
+    });
+    m_arrColumnDescriptions.clear();
+    proc.step([&] {
+        while (!recordset->Eof()) {
+            const vb::Variant description = recordset->Fields(QStringLiteral("colDescription")).Value();
+            const vb::Variant column = recordset->Fields(QStringLiteral("colColumnName")).Value();
+            m_arrColumnDescriptions.emplace_back(column.isNull() ? QString() : vb::CStr(column),
+                                                 description.isNull() ? QString() : vb::CStr(description));
+            recordset->MoveNext();
+        }
+    });
+    // A dictionary without a description of this destination loaded nothing.
+    if (m_arrColumnDescriptions.empty())
+        result = false;
+    proc.step([&] { recordset->Close(); });
+    proc.step([&] { connection->Close(); });
+    return result;
+}
+
+QString ColumnList::FindColumnDescription(const QString& column) const
+{
+    QString found;
+    for (const auto& [name, description] : m_arrColumnDescriptions) {
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            found = description;
+    }
+    return found;
+}
+
+} // namespace listener

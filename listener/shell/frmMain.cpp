@@ -1,0 +1,620 @@
+#include "listener/shell/frmMain.h"
+
+#include "listener/registration/DocumentRegistration.h"
+#include "listener/shell/CRegistry.h"
+#include "listener/shell/SettingNumbers.h"
+#include "listener/shell/ShownConnectionString.h"
+
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/CreateObject.h"
+#include "platform/com/EventHandlers.h"
+#include "platform/com/GuidText.h"
+#include "platform/ui/CheckBox.h"
+#include "platform/ui/FileListBox.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Err.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/StepRunner.h"
+#include "platform/win32/ModuleFolders.h"
+#include "platform/win32/Paths.h"
+
+#include <QColor>
+#include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace listener {
+
+namespace {
+
+#ifndef PORTVIGIL_PRODUCT_CAPTION
+#define PORTVIGIL_PRODUCT_CAPTION "Portvigil V1.1"
+#endif
+
+const QString productCaption = QStringLiteral(PORTVIGIL_PRODUCT_CAPTION);
+const QString monitoringText = QStringLiteral("Monitoring.......");
+const QString notMonitoringText = QStringLiteral("Not Monitoring ......");
+const QString checkDefaultCodeText = QStringLiteral("Please check the default code");
+
+// The answer that ends a procedure at its first failure.
+constexpr int LeaveProcedure = 0;
+
+// VB's "Control array element doesn't exist".
+[[noreturn]] void noSuchElement(const char* array, int index)
+{
+    throw vb::Error(340, QStringLiteral("Control array element '%1' doesn't exist").arg(index),
+                    QString::fromUtf8(array));
+}
+
+// An event's argument; an event raised with too few is refused as VB refuses such a call.
+vb::Variant& argument(std::span<vb::Variant> args, size_t index)
+{
+    if (index >= args.size())
+        throw vb::Error(450);
+    return args[index];
+}
+
+} // namespace
+
+const QString frmMain::SettingsKey = QStringLiteral(".DEFAULT\\SOFTWARE\\Quorvane\\Portvigil\\");
+
+frmMain::frmMain(QWidget* parent)
+    : ui::Form(QStringLiteral("frmMain"), parent), m_registration(std::make_unique<DocumentRegistration>(*this))
+{
+    setCaption(QStringLiteral("Portvigil"));
+    createControls();
+}
+
+frmMain::~frmMain()
+{
+    // The listener object may outlive the window elsewhere; its events must not reach it.
+    releaseListener();
+}
+
+void frmMain::setRegistration(std::unique_ptr<RegistrationServices> registration)
+{
+    m_registration = std::move(registration);
+}
+
+void frmMain::createControls()
+{
+    auto* layout = new QVBoxLayout(this);
+
+    m_tabOptions = new ui::TabStrip(QStringLiteral("tabOptions"), this);
+    m_tabOptions->addTab(QStringLiteral("Monitor"), QStringLiteral("Monitor"));
+    m_tabOptions->addTab(QStringLiteral("Templates"), QStringLiteral("Templates"));
+    m_tabOptions->addTab(QStringLiteral("TarnSUITESettings"), QStringLiteral("TarnSUITE Settings"));
+    layout->addWidget(m_tabOptions);
+
+    // Monitor frame: the mode options and the monitor box. Option 1 is hidden and disabled but
+    // selected from the start, before any handler listens.
+    auto* monitor = new QWidget(this);
+    monitor->setObjectName(QStringLiteral("fmMonitorFrame"));
+    auto* monitorLayout = new QVBoxLayout(monitor);
+    const char* modeCaptions[] = {"Manual Register", "Auto Register", "Configure"};
+    for (int index = 1; index <= 3; ++index) {
+        auto* option = new ui::OptionButton(QStringLiteral("optProgramMode"), monitor, index);
+        option->setText(QString::fromUtf8(modeCaptions[index - 1]));
+        monitorLayout->addWidget(option);
+        m_optProgramMode[static_cast<size_t>(index - 1)] = option;
+    }
+    m_optProgramMode[0]->setValue(true);
+    m_optProgramMode[0]->setVisible(false);
+    m_optProgramMode[0]->setEnabled(false);
+    m_txtDGData = new ui::TextBox(QStringLiteral("txtDGData"), monitor, ui::TextBox::Lines::Multi);
+    monitorLayout->addWidget(m_txtDGData);
+    layout->addWidget(monitor);
+
+    // Templates frame.
+    auto* templates = new QWidget(this);
+    templates->setObjectName(QStringLiteral("Frame1"));
+    auto* templatesLayout = new QVBoxLayout(templates);
+    m_txtApplicationStore = new ui::TextBox(QStringLiteral("txtApplicationStore"), templates);
+    m_txtApplicationStore->setLocked(true);
+    m_fleTemplates = new ui::FileListBox(QStringLiteral("fleTemplates"), templates);
+    m_fleTemplates->setPattern(QStringLiteral("*.csv"));
+    m_txtTemplateName = new ui::TextBox(QStringLiteral("txtTemplateName"), templates);
+    m_tabTemplates = new QTabWidget(templates);
+    m_tabTemplates->setObjectName(QStringLiteral("tabTemplates"));
+    // Picture 1 marks a column, picture 2 the current record type.
+    m_imageList1 = new ui::ImageList(QStringLiteral("ImageList1"), this);
+    for (const QColor colour : {QColor(Qt::darkGray), QColor(Qt::darkGreen)}) {
+        QPixmap picture(16, 16);
+        picture.fill(colour);
+        m_imageList1->add(QString(), QIcon(picture));
+    }
+    m_lstControl = new ui::ListView(QStringLiteral("lstControl"), m_tabTemplates);
+    m_lstControl->setCheckboxes(true);
+    for (const char* header : {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"})
+        m_lstControl->addColumnHeader(QString::fromUtf8(header));
+    m_tvwDefaults = new ui::TreeView(QStringLiteral("tvwDefaults"), m_tabTemplates);
+    m_tvwDefaults->setImageList(m_imageList1);
+    m_tabTemplates->addTab(m_lstControl, QStringLiteral("Columns"));
+    m_tabTemplates->addTab(m_tvwDefaults, QStringLiteral("Record types"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_txtApplicationStore, m_fleTemplates, m_txtTemplateName,
+                                                           m_tabTemplates})
+        templatesLayout->addWidget(widget);
+    templates->setVisible(false);
+    layout->addWidget(templates);
+
+    // Settings frame.
+    auto* settings = new QWidget(this);
+    settings->setObjectName(QStringLiteral("fmTarnSUITEFrame"));
+    auto* settingsLayout = new QVBoxLayout(settings);
+    m_txtDataServerPath = new ui::TextBox(QStringLiteral("txtDataServerPath"), settings);
+    m_chkDDInstalled = new ui::CheckBox(QStringLiteral("chkDDInstalled"), settings);
+    m_chkDDInstalled->setText(QStringLiteral("Data dictionary installed?"));
+    m_lblDDConnectionString = new QLabel(QStringLiteral("Data Dictionary connection string"), settings);
+    m_lblDDConnectionString->setObjectName(QStringLiteral("lblDDConnectionString"));
+    m_txtDDConnectionString = new ui::TextBox(QStringLiteral("txtDDConnectionString"), settings);
+    m_chkTruncateStrings = new ui::CheckBox(QStringLiteral("chkTruncateStrings"), settings);
+    m_chkTruncateStrings->setText(QStringLiteral("Truncate strings?"));
+    auto* destination = new QGroupBox(QStringLiteral("Destination"), settings);
+    destination->setObjectName(QStringLiteral("frmDestination"));
+    auto* destinationLayout = new QVBoxLayout(destination);
+    const char* destinationCaptions[] = {"TarnCONTROL", "TarnPLANNING"};
+    for (int index = 1; index <= 2; ++index) {
+        auto* option = new ui::OptionButton(QStringLiteral("chkTarnSUITE"), destination, index);
+        option->setText(QString::fromUtf8(destinationCaptions[index - 1]));
+        destinationLayout->addWidget(option);
+        m_chkTarnSUITE[static_cast<size_t>(index - 1)] = option;
+    }
+    m_txtCurrentApplicationCode = new ui::TextBox(QStringLiteral("txtCurrentApplicationCode"), destination);
+    m_txtConnectionString = new ui::TextBox(QStringLiteral("txtConnectionString"), destination);
+    destinationLayout->addWidget(m_txtCurrentApplicationCode);
+    destinationLayout->addWidget(m_txtConnectionString);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_txtDataServerPath, m_chkDDInstalled, m_lblDDConnectionString,
+                                                           m_txtDDConnectionString, m_chkTruncateStrings, destination})
+        settingsLayout->addWidget(widget);
+    settings->setVisible(false);
+    layout->addWidget(settings);
+
+    m_stbStatusBar = new ui::StatusBar(QStringLiteral("stbStatusBar"), this);
+    m_stbStatusBar->addPanel(QString(), QStringLiteral("ZuduZuru"));
+    m_stbStatusBar->addPanel(QStringLiteral("monitoring"));
+    layout->addWidget(m_stbStatusBar);
+}
+
+ui::OptionButton* frmMain::optProgramMode(int index) const
+{
+    if (index < 1 || index > 3)
+        noSuchElement("optProgramMode", index);
+    return m_optProgramMode[static_cast<size_t>(index - 1)];
+}
+
+ui::OptionButton* frmMain::chkTarnSUITE(int index) const
+{
+    if (index < 1 || index > 2)
+        noSuchElement("chkTarnSUITE", index);
+    return m_chkTarnSUITE[static_cast<size_t>(index - 1)];
+}
+
+int frmMain::ErrorHandler(const QString&)
+{
+    // The main window keeps its failures to itself: nothing is recorded or shown.
+    return vb::ResumeNext;
+}
+
+void frmMain::setMonitoringText(const QString& text)
+{
+    m_stbStatusBar->panel(QStringLiteral("monitoring"))->setText(text);
+}
+
+// ---- Program mode and the listener object ------------------------------------------------
+
+void frmMain::setProgramMode(int32_t mode)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.ProgramMode_Let"), [this](const QString& label) {
+        ErrorHandler(label);
+        return LeaveProcedure;
+    });
+    m_programMode = mode;
+    proc.step([&] { setCaption(productCaption + QStringLiteral(" - [") + optProgramMode(mode)->text() + u']'); });
+    proc.step([&] {
+        if (mode == 3 || mode == 2) {
+            if (!m_objDGate)
+                connectListener();
+            m_txtDGData->setText(QString());
+            setMonitoringText(monitoringText);
+        } else if (mode == 1) {
+            m_txtDGData->setText(QString());
+            setMonitoringText(notMonitoringText);
+            releaseListener();
+        }
+    });
+    proc.step([&] { optProgramMode(mode)->setValue(true); });
+    // A mode that cannot be entered leaves no usable mode; the caller is not told.
+    if (proc.left())
+        m_programMode = -1;
+}
+
+void frmMain::connectListener()
+{
+    attachListener(com::createInstance(*com::guidFromText(QString::fromUtf8(ListenerClassId))));
+}
+
+void frmMain::attachListener(com::ObjectPtr listener)
+{
+    com::ConnectionPoint* events = listener->connectionPoint();
+    if (!events)
+        throw vb::Error(459, QStringLiteral("Object or class does not support the set of events"),
+                        QStringLiteral("frmMain"));
+    auto sink = std::make_shared<com::EventHandlers>();
+    sink->on(QStringLiteral("DataRead"),
+             [this](std::span<vb::Variant> args) {
+                 handleListenerEvent("m_objDGate_DataRead", [&] {
+                     registration().DataRead(argument(args, 0), argument(args, 1), argument(args, 2));
+                 });
+             })
+        .on(QStringLiteral("DataWrite"),
+            [this](std::span<vb::Variant> args) {
+                handleListenerEvent("m_objDGate_DataWrite", [&] {
+                    registration().DataWrite(argument(args, 0), argument(args, 1), argument(args, 2));
+                });
+            })
+        .on(QStringLiteral("Error"), [this](std::span<vb::Variant> args) {
+            handleListenerEvent("m_objDGate_Error", [&] {
+                registration().Error(vb::CStr(argument(args, 0)), vb::CStr(argument(args, 1)), vb::CStr(argument(args, 2)),
+                                     vb::CStr(argument(args, 3)), vb::CStr(argument(args, 4)));
+            });
+        });
+    m_listenerCookie = events->connect(sink);
+    m_objDGate = listener;
+}
+
+void frmMain::releaseListener()
+{
+    if (!m_objDGate)
+        return;
+    const com::ObjectPtr listener = std::move(m_objDGate);
+    m_objDGate.reset();
+    if (com::ConnectionPoint* events = listener->connectionPoint())
+        events->disconnect(m_listenerCookie);
+    m_listenerCookie = 0;
+}
+
+void frmMain::handleListenerEvent(const char* procedure, const std::function<void()>& handler)
+{
+    // The object stays alive while its event is handled, even when the handler switches to a
+    // mode that releases it.
+    const com::ObjectPtr keep = m_objDGate;
+    vb::StepRunner proc(QStringLiteral("frmMain.") + QString::fromUtf8(procedure),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    proc.step(handler);
+}
+
+void frmMain::setDGate(com::ObjectPtr listener)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.DGate_Set"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    releaseListener();
+    if (listener)
+        proc.step([&] { attachListener(std::move(listener)); });
+}
+
+// ---- Properties ---------------------------------------------------------------------------
+
+void frmMain::setTruncateStrings(uint8_t truncate)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.TruncateStrings_Let"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    m_truncateStrings = truncate == 0 ? 0 : 1;
+    proc.step([&] { m_chkTruncateStrings->setValue(m_truncateStrings); });
+}
+
+QString frmMain::TemplateStore()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.TemplateStore_Get"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    // A folder that cannot be listed leaves the list on its old folder.
+    proc.step([&] { m_fleTemplates->setPath(m_templateStore); });
+    proc.step([&] { m_fleTemplates->Refresh(); });
+    return m_templateStore;
+}
+
+void frmMain::setTemplateStore(const QString& folder)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.TemplateStore_Let"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    m_templateStore = folder;
+    proc.step([&] { m_txtApplicationStore->setText(m_templateStore); });
+}
+
+void frmMain::SetTemplateStore(const QString& folder)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.SetTemplateStore"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    proc.step([&] { m_txtApplicationStore->setText(folder); });
+    proc.step([&] { m_fleTemplates->setPath(folder); });
+}
+
+QString frmMain::DefaultTemplateStore() const
+{
+    return QString::fromStdString(win32::programFolder()) + QStringLiteral("\\Templates\\");
+}
+
+QString frmMain::ConnectionString() const
+{
+    switch (m_destinationDatabase) {
+    case 1:
+        return m_controlConnectionString;
+    case 2:
+        return m_planningConnectionString;
+    default:
+        return {};
+    }
+}
+
+void frmMain::setConnectionString(const QString& connection)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.ConnectionString_Let"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    if (m_destinationDatabase == 1)
+        m_controlConnectionString = connection;
+    else if (m_destinationDatabase == 2)
+        m_planningConnectionString = connection;
+    else
+        return;
+    proc.step([&] { m_txtConnectionString->setText(shownConnectionString(ConnectionString())); });
+}
+
+void frmMain::setDataServerPath(const QString& command)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.DataServerPath_Let"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    m_dataServerPath = command;
+    proc.step([&] { m_txtDataServerPath->setText(m_dataServerPath); });
+}
+
+void frmMain::setDDInstalled(uint8_t installed)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.DDInstalled_Let"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    // Kept as given: a value the box refuses stays stored.
+    m_ddInstalled = installed;
+    proc.step([&] { m_chkDDInstalled->setValue(installed); });
+    proc.step([&] { chkDDInstalled_Click(); });
+}
+
+void frmMain::chkDDInstalled_Click()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.chkDDInstalled_Click"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    const bool ticked = m_chkDDInstalled->Value() == 1;
+    m_txtDDConnectionString->setEnabled(ticked);
+    m_lblDDConnectionString->setEnabled(ticked);
+    if (ticked) {
+        proc.step([&] {
+            const QString stored =
+                CRegistry().GetRegistryValue(SettingsRoot, SettingsKey, QStringLiteral("DDConnectionString"), QString());
+            m_txtDDConnectionString->setText(shownConnectionString(stored));
+        });
+    }
+}
+
+void frmMain::setDDConnectionString(const QString& connection)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.DDConnectionString_Let"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    m_ddConnectionString = connection;
+    proc.step([&] { m_txtDDConnectionString->setText(shownConnectionString(m_ddConnectionString)); });
+}
+
+QString frmMain::CurrentApplicationCode() const
+{
+    switch (m_destinationDatabase) {
+    case 1:
+        return m_controlAppCode;
+    case 2:
+        return m_planningAppCode;
+    default:
+        return {};
+    }
+}
+
+void frmMain::setCurrentApplicationCode(const QString& code)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.CurrentApplicationCode_Let"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    if (m_destinationDatabase == 1)
+        m_controlAppCode = code;
+    else if (m_destinationDatabase == 2)
+        m_planningAppCode = code;
+    else
+        return;
+    proc.step([&] { m_txtCurrentApplicationCode->setText(CurrentApplicationCode()); });
+}
+
+void frmMain::setDestinationDatabase(int32_t destination)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.DestinationDatabase_Let"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    m_destinationDatabase = destination;
+    // The option's click handler does nothing while the destination itself selects it.
+    m_changingDestination = true;
+    proc.step([&] { chkTarnSUITE(destination)->setValue(true); });
+    m_changingDestination = false;
+    if (destination == 1) {
+        m_variables.m_strSchemaQuery = QStringLiteral("Select Top 10 * From Applications");
+        proc.step([&] { m_fleTemplates->setPattern(QStringLiteral("DGSAP*") + QStringLiteral(".csv")); });
+        proc.step([&] { setConnectionString(m_controlConnectionString); });
+        proc.step([&] { setCurrentApplicationCode(m_controlAppCode); });
+    } else if (destination == 2) {
+        m_variables.m_strSchemaQuery = QStringLiteral("Select Top 10 * From Planning_Applications");
+        proc.step([&] { m_fleTemplates->setPattern(QStringLiteral("DGPP*") + QStringLiteral(".csv")); });
+        proc.step([&] { setConnectionString(m_planningConnectionString); });
+        proc.step([&] { setCurrentApplicationCode(m_planningAppCode); });
+    }
+    // Also for an unchanged or unknown destination.
+    proc.step([&] { m_txtTemplateName->setText(QString()); });
+    proc.step([&] { m_lstControl->Clear(); });
+}
+
+void frmMain::DataChanged(const QString& stored, const QString& onScreen)
+{
+    if (stored.compare(connectionStringFromBox(onScreen, stored), Qt::CaseInsensitive) != 0)
+        m_isDirty = true;
+}
+
+// ---- Applying the settings screen ---------------------------------------------------------
+
+void frmMain::UpdateApplicationState()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.UpdateApplicationState"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    // Option 1 stays selected until option 2 or 3 is, so this may well enter mode 1.
+    proc.step([&] {
+        for (int index = 1; index <= 3; ++index) {
+            if (optProgramMode(index)->Value()) {
+                setProgramMode(index);
+                break;
+            }
+        }
+    });
+    proc.step([&] { setTemplateStore(m_txtApplicationStore->Text()); });
+    proc.step([&] { setDataServerPath(m_txtDataServerPath->Text()); });
+    proc.step([&] { setDDInstalled(static_cast<uint8_t>(m_chkDDInstalled->Value())); });
+    proc.step([&] { setDDConnectionString(connectionStringFromBox(m_txtDDConnectionString->Text(), m_ddConnectionString)); });
+    // The connection string goes to the destination that was current before the switch, and
+    // the switch refills the code box with the stored code before the box is read: a code
+    // typed and never left is not applied.
+    const int destination = m_chkTarnSUITE[0]->Value() ? 1 : 2;
+    proc.step([&] { setConnectionString(connectionStringFromBox(m_txtConnectionString->Text(), ConnectionString())); });
+    proc.step([&] { setDestinationDatabase(destination); });
+    proc.step([&] { setCurrentApplicationCode(m_txtCurrentApplicationCode->Text()); });
+    proc.stepIf([&] { return registration().CollectDefaults(); },
+                [&] {
+                    proc.step([&] { registration().LoadDefaults(m_variables.m_strDefaultType); });
+                    proc.step([&] { m_tvwDefaults->Clear(); });
+                    proc.step([&] { registration().DisplayDefaults(); });
+                },
+                [&] {
+                    proc.step([&] { m_tvwDefaults->Clear(); });
+                    proc.step([&] { setMonitoringText(checkDefaultCodeText); });
+                });
+    proc.step([&] { setTruncateStrings(static_cast<uint8_t>(m_chkTruncateStrings->Value())); });
+    proc.step([&] { SaveSettings(); });
+}
+
+// ---- Settings in the registry -------------------------------------------------------------
+
+const char* frmMain::settingName(Setting setting)
+{
+    static const char* const names[SettingCount] = {
+        "ProgramMode",    "TemplateStore",      "ControlConnectionString", "PlanningConnectionString",
+        "DataServerPath", "DataDictionaryInstalled", "DDConnectionString", "ControlAppCode",
+        "PlanningAppCode", "TruncateStrings",   "DestinationDatabase",
+    };
+    return names[setting];
+}
+
+QString frmMain::settingText(Setting setting)
+{
+    switch (setting) {
+    case ProgramModeSetting:
+        return QString::number(ProgramMode());
+    case TemplateStoreSetting:
+        return TemplateStore();
+    case ControlConnectionSetting:
+        return m_controlConnectionString;
+    case PlanningConnectionSetting:
+        return m_planningConnectionString;
+    case DataServerPathSetting:
+        return DataServerPath();
+    case DDInstalledSetting:
+        return QString::number(DDInstalled());
+    case DDConnectionSetting:
+        return DDConnectionString();
+    case ControlAppCodeSetting:
+        return m_controlAppCode;
+    case PlanningAppCodeSetting:
+        return m_planningAppCode;
+    case TruncateStringsSetting:
+        return QString::number(TruncateStrings());
+    case DestinationSetting:
+        return QString::number(DestinationDatabase());
+    case SettingCount:
+        break;
+    }
+    return {};
+}
+
+void frmMain::LoadSettings()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.LoadSettings"), [this](const QString& label) {
+        ErrorHandler(label);
+        return LeaveProcedure;
+    });
+    CRegistry registry;
+    const auto stored = [&](Setting setting) {
+        return registry.GetRegistryValue(SettingsRoot, SettingsKey, QString::fromUtf8(settingName(setting)), QString());
+    };
+    // Each setting is loaded through the property that the screen uses, in this order.
+    const std::pair<Setting, std::function<void()>> steps[] = {
+        {ProgramModeSetting, [&] { setProgramMode(settingToLong(stored(ProgramModeSetting))); }},
+        {TemplateStoreSetting, [&] { setTemplateStore(stored(TemplateStoreSetting)); }},
+        {ControlConnectionSetting, [&] { m_controlConnectionString = stored(ControlConnectionSetting); }},
+        {PlanningConnectionSetting, [&] { m_planningConnectionString = stored(PlanningConnectionSetting); }},
+        {DataServerPathSetting, [&] { setDataServerPath(stored(DataServerPathSetting)); }},
+        {DDInstalledSetting, [&] { setDDInstalled(settingToByte(stored(DDInstalledSetting))); }},
+        {DDConnectionSetting, [&] { setDDConnectionString(stored(DDConnectionSetting)); }},
+        {ControlAppCodeSetting, [&] { m_controlAppCode = stored(ControlAppCodeSetting); }},
+        {PlanningAppCodeSetting, [&] { m_planningAppCode = stored(PlanningAppCodeSetting); }},
+        {TruncateStringsSetting, [&] { setTruncateStrings(settingToByte(stored(TruncateStringsSetting))); }},
+        {DestinationSetting, [&] { setDestinationDatabase(settingToLong(stored(DestinationSetting))); }},
+    };
+    m_unloaded.fill(false);
+    for (const auto& [setting, load] : steps) {
+        if (proc.left()) {
+            // Not reached: a value stored for it is kept by the saves until the setting changes.
+            if (!stored(setting).isEmpty()) {
+                m_unloaded[setting] = true;
+                m_textAfterLoad[setting] = settingText(setting);
+            }
+            continue;
+        }
+        // The setting that fails to load is not kept: what is stored for it cannot be used.
+        proc.step(load);
+    }
+    if (proc.left())
+        setProgramMode(-1);
+}
+
+void frmMain::SaveSettings()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.SaveSettings"), [this](const QString& label) {
+        ErrorHandler(label);
+        return LeaveProcedure;
+    });
+    CRegistry registry;
+    // The destination is saved before the truncation, the other way round from the load.
+    const Setting order[] = {ProgramModeSetting,        TemplateStoreSetting, ControlConnectionSetting,
+                             PlanningConnectionSetting, DataServerPathSetting, DDInstalledSetting,
+                             DDConnectionSetting,       ControlAppCodeSetting, PlanningAppCodeSetting,
+                             DestinationSetting,        TruncateStringsSetting};
+    for (const Setting setting : order) {
+        proc.step([&] {
+            const QString text = settingText(setting);
+            if (m_unloaded[setting]) {
+                if (text == m_textAfterLoad[setting])
+                    return;
+                m_unloaded[setting] = false;
+            }
+            registry.SaveRegistryValue(SettingsRoot, SettingsKey, QString::fromUtf8(settingName(setting)), text);
+        });
+    }
+    if (proc.left())
+        setProgramMode(-1);
+}
+
+} // namespace listener

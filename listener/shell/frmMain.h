@@ -1,0 +1,206 @@
+#pragma once
+#include "listener/registration/MainWindowServices.h"
+#include "listener/registration/RegistrationServices.h"
+
+#include "platform/ui/Form.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <functional>
+
+class QLabel;
+class QTabWidget;
+
+namespace com {
+class Object;
+using ObjectPtr = std::shared_ptr<Object>;
+} // namespace com
+
+namespace ui {
+class CheckBox;
+class FileListBox;
+class OptionButton;
+} // namespace ui
+
+namespace listener {
+
+// The listener's main window: its whole working state (program mode with the connection to
+// ZuduZuru, destination with its connection strings and application codes, template store,
+// data-dictionary settings, truncation, the edited flag), the properties over that state, and
+// the settings kept in the registry. Document registration reaches it through
+// MainWindowServices; it reaches registration through RegistrationServices.
+//
+// Every procedure hands its failed statements to ErrorHandler, which records nothing and lets
+// the procedure go on. The mode write and the settings load and save end at their first
+// failure instead and leave the mode at -1.
+// (No Q_OBJECT: the window declares no signals or slots of its own, and moc cannot read the
+// Variant types its interfaces carry.)
+class frmMain : public ui::Form, public MainWindowServices {
+public:
+    // ZuduZuru's listener object.
+    static constexpr const char* ListenerClassId = "{BC605157-4C2A-4A22-A499-196D958B42A4}";
+    // Where the settings live: HKEY_USERS and this key.
+    static constexpr uint32_t SettingsRoot = 0x80000003u;
+    static const QString SettingsKey;
+
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // Document registration, which a new window makes for itself; tests put a double in.
+    RegistrationServices& registration() { return *m_registration; }
+    void setRegistration(std::unique_ptr<RegistrationServices> registration);
+
+    int ErrorHandler(const QString& label) override;
+
+    int32_t ProgramMode() const override { return m_programMode; }
+    void setProgramMode(int32_t mode);
+    uint8_t TruncateStrings() const override { return m_truncateStrings; }
+    void setTruncateStrings(uint8_t truncate) override;
+    QString TemplateStore() override;
+    void setTemplateStore(const QString& folder);
+    QString ConnectionString() const override;
+    void setConnectionString(const QString& connection);
+    QString DataServerPath() const { return m_dataServerPath; }
+    void setDataServerPath(const QString& command);
+    uint8_t DDInstalled() const override { return m_ddInstalled; }
+    void setDDInstalled(uint8_t installed);
+    QString DDConnectionString() const override { return m_ddConnectionString; }
+    void setDDConnectionString(const QString& connection);
+    QString CurrentApplicationCode() const override;
+    void setCurrentApplicationCode(const QString& code) override;
+    int32_t DestinationDatabase() const override { return m_destinationDatabase; }
+    void setDestinationDatabase(int32_t destination) override;
+    int16_t MappingFormLoaded() const override { return m_mappingFormLoaded; }
+    void setMappingFormLoaded(int16_t loaded) override { m_mappingFormLoaded = loaded; }
+    bool IsDirty() const override { return m_isDirty; }
+
+    // The settings that are kept without being shown.
+    QString ControlConnectionString() const { return m_controlConnectionString; }
+    QString PlanningConnectionString() const { return m_planningConnectionString; }
+    QString ControlAppCode() const { return m_controlAppCode; }
+    QString PlanningAppCode() const { return m_planningAppCode; }
+
+    // Flags the settings as edited when the two texts differ, compared without case. A masked
+    // password left as shown is no difference.
+    void DataChanged(const QString& stored, const QString& onScreen);
+    // Applies the settings screen and saves the settings.
+    void UpdateApplicationState() override;
+
+    // ZuduZuru's listener object, present in modes 2 and 3.
+    com::ObjectPtr DGate() const { return m_objDGate; }
+    void setDGate(com::ObjectPtr listener);
+    // The program folder followed by "\Templates\".
+    QString DefaultTemplateStore() const;
+    // Shows a folder and lists its templates without storing it.
+    void SetTemplateStore(const QString& folder);
+
+    void LoadSettings();
+    void SaveSettings();
+
+    WindowVariables& variables() override { return m_variables; }
+
+    // Controls. Option arrays are indexed as on the window; a missing index raises 340.
+    ui::OptionButton* optProgramMode(int index) const;
+    ui::OptionButton* chkTarnSUITE(int index) const;
+    ui::CheckBox* chkDDInstalled() const { return m_chkDDInstalled; }
+    ui::CheckBox* chkTruncateStrings() const { return m_chkTruncateStrings; }
+    ui::TextBox* txtApplicationStore() const { return m_txtApplicationStore; }
+    ui::TextBox* txtDataServerPath() const { return m_txtDataServerPath; }
+    ui::TextBox* txtDDConnectionString() const { return m_txtDDConnectionString; }
+    ui::TextBox* txtConnectionString() const { return m_txtConnectionString; }
+    ui::TextBox* txtCurrentApplicationCode() const { return m_txtCurrentApplicationCode; }
+    ui::FileListBox* fleTemplates() const { return m_fleTemplates; }
+    ui::ListView* lstControl() override { return m_lstControl; }
+    ui::TreeView* tvwDefaults() override { return m_tvwDefaults; }
+    ui::ImageList* ImageList1() override { return m_imageList1; }
+    ui::TextBox* txtDGData() override { return m_txtDGData; }
+    ui::StatusBar* stbStatusBar() override { return m_stbStatusBar; }
+    ui::TabStrip* tabOptions() override { return m_tabOptions; }
+    QTabWidget* tabTemplates() override { return m_tabTemplates; }
+    ui::TextBox* txtTemplateName() override { return m_txtTemplateName; }
+
+protected:
+    // The data-dictionary check box: its connection box is usable only while it is ticked, and
+    // then shows the stored data-dictionary connection.
+    void chkDDInstalled_Click();
+
+private:
+    // One setting in the registry: how the window gives its text for saving.
+    enum Setting : int {
+        ProgramModeSetting,
+        TemplateStoreSetting,
+        ControlConnectionSetting,
+        PlanningConnectionSetting,
+        DataServerPathSetting,
+        DDInstalledSetting,
+        DDConnectionSetting,
+        ControlAppCodeSetting,
+        PlanningAppCodeSetting,
+        TruncateStringsSetting,
+        DestinationSetting,
+        SettingCount
+    };
+    static const char* settingName(Setting setting);
+    QString settingText(Setting setting);
+
+    void createControls();
+    void setMonitoringText(const QString& text);
+    void connectListener();
+    // Keeps the object and connects the window to its events.
+    void attachListener(com::ObjectPtr listener);
+    void releaseListener();
+    void handleListenerEvent(const char* procedure, const std::function<void()>& handler);
+
+    std::unique_ptr<RegistrationServices> m_registration;
+
+    int32_t m_programMode = 0;
+    QString m_templateStore;
+    QString m_controlConnectionString;
+    QString m_planningConnectionString;
+    QString m_dataServerPath;
+    uint8_t m_ddInstalled = 0;
+    QString m_ddConnectionString;
+    QString m_controlAppCode;
+    QString m_planningAppCode;
+    int32_t m_destinationDatabase = 0;
+    uint8_t m_truncateStrings = 0;
+    bool m_isDirty = false;
+    int16_t m_mappingFormLoaded = 0;
+    bool m_changingDestination = false;
+
+    com::ObjectPtr m_objDGate;
+    uint32_t m_listenerCookie = 0;  // the connection of the window's events
+
+    WindowVariables m_variables;
+
+    // Settings that a load ended before reaching while the registry held a value for them, with
+    // their text right after that load: a save leaves those stored values alone until the
+    // setting is changed, so an early end of the load never wipes the later settings.
+    std::array<bool, SettingCount> m_unloaded{};
+    std::array<QString, SettingCount> m_textAfterLoad{};
+
+    std::array<ui::OptionButton*, 3> m_optProgramMode{};
+    std::array<ui::OptionButton*, 2> m_chkTarnSUITE{};
+    ui::CheckBox* m_chkDDInstalled = nullptr;
+    ui::CheckBox* m_chkTruncateStrings = nullptr;
+    ui::TextBox* m_txtApplicationStore = nullptr;
+    ui::TextBox* m_txtDataServerPath = nullptr;
+    ui::TextBox* m_txtDDConnectionString = nullptr;
+    QLabel* m_lblDDConnectionString = nullptr;
+    ui::TextBox* m_txtConnectionString = nullptr;
+    ui::TextBox* m_txtCurrentApplicationCode = nullptr;
+    ui::TextBox* m_txtTemplateName = nullptr;
+    ui::TextBox* m_txtDGData = nullptr;
+    ui::FileListBox* m_fleTemplates = nullptr;
+    ui::ListView* m_lstControl = nullptr;
+    ui::TreeView* m_tvwDefaults = nullptr;
+    ui::ImageList* m_imageList1 = nullptr;
+    ui::StatusBar* m_stbStatusBar = nullptr;
+    ui::TabStrip* m_tabOptions = nullptr;
+    QTabWidget* m_tabTemplates = nullptr;
+};
+
+} // namespace listener

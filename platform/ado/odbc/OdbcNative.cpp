@@ -1,0 +1,286 @@
+#include "platform/ado/odbc/OdbcNative.h"
+
+#include "platform/ado/AdoError.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QSqlResult>
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <map>
+#include <memory>
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide text must be UTF-16");
+
+namespace ado {
+
+namespace {
+
+SQLHANDLE handleOf(const QVariant& v)
+{
+    if (!v.isValid() || v.metaType().sizeOf() != sizeof(SQLHANDLE))
+        return nullptr;
+    return *static_cast<const SQLHANDLE*>(v.constData());
+}
+
+SQLHDBC connectionHandle(const QSqlDatabase& db)
+{
+    return db.driver() ? handleOf(db.driver()->handle()) : nullptr;
+}
+
+SQLHSTMT statementHandle(const QSqlQuery& query)
+{
+    return query.result() ? handleOf(query.result()->handle()) : nullptr;
+}
+
+QString fromWide(const SQLWCHAR* text, qsizetype units)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), units);
+}
+
+// Wide text for an ODBC input argument; kept alive by the caller.
+struct WideArgument {
+    std::u16string text;
+    bool present = false;
+
+    explicit WideArgument(const QString& value, bool passNullWhenEmpty = true)
+        : text(value.toStdU16String()), present(!(passNullWhenEmpty && value.isEmpty()))
+    {
+    }
+    SQLWCHAR* data() { return present ? reinterpret_cast<SQLWCHAR*>(text.data()) : nullptr; }
+    SQLSMALLINT length() const { return present ? static_cast<SQLSMALLINT>(text.size()) : 0; }
+};
+
+QString columnText(SQLHSTMT stmt, SQLUSMALLINT column)
+{
+    SQLWCHAR buffer[1024];
+    SQLLEN indicator = 0;
+    const SQLRETURN r = SQLGetData(stmt, column, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+    if (!SQL_SUCCEEDED(r) || indicator == SQL_NULL_DATA)
+        return {};
+    const qsizetype units = std::min<qsizetype>(indicator / static_cast<SQLLEN>(sizeof(SQLWCHAR)), 1023);
+    return fromWide(buffer, units);
+}
+
+bool columnIsNull(SQLHSTMT stmt, SQLUSMALLINT column)
+{
+    SQLWCHAR buffer[2];
+    SQLLEN indicator = 0;
+    const SQLRETURN r = SQLGetData(stmt, column, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+    return !SQL_SUCCEEDED(r) || indicator == SQL_NULL_DATA;
+}
+
+long long columnInteger(SQLHSTMT stmt, SQLUSMALLINT column)
+{
+    SQLBIGINT value = 0;
+    SQLLEN indicator = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(stmt, column, SQL_C_SBIGINT, &value, sizeof(value), &indicator))
+        || indicator == SQL_NULL_DATA)
+        return 0;
+    return value;
+}
+
+QString attributeText(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field)
+{
+    SQLWCHAR buffer[512];
+    SQLSMALLINT bytes = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(stmt, column, field, buffer, sizeof(buffer), &bytes, nullptr)))
+        return {};
+    return fromWide(buffer, std::min<qsizetype>(bytes / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 511));
+}
+
+struct Statement {
+    SQLHSTMT handle = nullptr;
+    explicit Statement(SQLHDBC dbc)
+    {
+        if (!dbc || !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle)))
+            handle = nullptr;
+    }
+    ~Statement()
+    {
+        if (handle)
+            SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+};
+
+[[noreturn]] void catalogueFailure(SQLHSTMT stmt)
+{
+    SQLWCHAR state[6] = {};
+    SQLWCHAR message[1024] = {};
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    QString text = QStringLiteral("The catalogue could not be read.");
+    QString sqlState;
+    if (stmt && SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, state, &native, message, 1023, &length))) {
+        sqlState = fromWide(state, 5);
+        text = fromWide(message, std::min<qsizetype>(length, 1023));
+    }
+    raise(classifyProviderFailure(text, sqlState), text);
+}
+
+// A name as an ODBC search pattern that matches only itself.
+QString escapePattern(SQLHDBC dbc, const QString& name)
+{
+    SQLWCHAR escape[8] = {};
+    SQLSMALLINT bytes = 0;
+    QString esc = QStringLiteral("\\");
+    if (SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_SEARCH_PATTERN_ESCAPE, escape, sizeof(escape), &bytes)) && bytes > 0)
+        esc = fromWide(escape, bytes / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)));
+    if (esc.isEmpty())
+        return name;
+    QString out;
+    for (const QChar c : name) {
+        if (c == u'_' || c == u'%' || QString(c) == esc)
+            out += esc;
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+namespace OdbcNative {
+
+QString dbmsName(const QSqlDatabase& db)
+{
+    SQLHDBC dbc = connectionHandle(db);
+    if (!dbc)
+        return {};
+    SQLWCHAR buffer[256] = {};
+    SQLSMALLINT bytes = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_DBMS_NAME, buffer, sizeof(buffer), &bytes)))
+        return {};
+    return fromWide(buffer, std::min<qsizetype>(bytes / static_cast<SQLSMALLINT>(sizeof(SQLWCHAR)), 255));
+}
+
+QString sqlState(const QSqlQuery& query)
+{
+    SQLHSTMT stmt = statementHandle(query);
+    if (!stmt)
+        return {};
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLWCHAR message[2];
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, 1, state, &native, message, 1, &length)))
+        return {};
+    return fromWide(state, 5);
+}
+
+std::vector<FieldInfo> describe(const QSqlQuery& query)
+{
+    std::vector<FieldInfo> fields;
+    SQLHSTMT stmt = statementHandle(query);
+    SQLSMALLINT count = 0;
+    if (!stmt || !SQL_SUCCEEDED(SQLNumResultCols(stmt, &count)))
+        return fields;
+    fields.reserve(count);
+    for (SQLUSMALLINT i = 1; i <= count; ++i) {
+        SQLWCHAR name[256];
+        SQLSMALLINT nameLength = 0, dataType = 0, digits = 0, nullable = SQL_NULLABLE_UNKNOWN;
+        SQLULEN size = 0;
+        FieldInfo f;
+        if (SQL_SUCCEEDED(SQLDescribeColW(stmt, i, name, 255, &nameLength, &dataType, &size, &digits, &nullable)))
+            f.name = fromWide(name, std::min<SQLSMALLINT>(nameLength, 255));
+        f.declaredType = attributeText(stmt, i, SQL_DESC_TYPE_NAME);
+        f.type = FieldType::fromDescription(f.declaredType, dataType, static_cast<int64_t>(size), digits);
+        f.nullable = nullable != SQL_NO_NULLS;
+        f.baseTable = attributeText(stmt, i, SQL_DESC_BASE_TABLE_NAME);
+        f.baseColumn = attributeText(stmt, i, SQL_DESC_BASE_COLUMN_NAME);
+        if (f.baseColumn.isEmpty() && !f.baseTable.isEmpty())
+            f.baseColumn = f.name;
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+std::vector<SchemaColumn> columns(const QSqlDatabase& db, const QString& catalog, const QString& owner,
+                                  const QString& table, const QString& column)
+{
+    SQLHDBC dbc = connectionHandle(db);
+    Statement stmt(dbc);
+    if (!stmt.handle)
+        raise(err::ConnectionUnusable);
+    WideArgument cat(catalog);
+    WideArgument sch(owner.isEmpty() ? owner : escapePattern(dbc, owner));
+    WideArgument tab(table.isEmpty() ? table : escapePattern(dbc, table));
+    WideArgument col(column.isEmpty() ? column : escapePattern(dbc, column));
+    if (!SQL_SUCCEEDED(SQLColumnsW(stmt.handle, cat.data(), cat.length(), sch.data(), sch.length(), tab.data(),
+                                   tab.length(), col.data(), col.length())))
+        catalogueFailure(stmt.handle);
+    std::vector<SchemaColumn> result;
+    while (SQL_SUCCEEDED(SQLFetch(stmt.handle))) {
+        SchemaColumn s;
+        s.catalog = columnText(stmt.handle, 1);
+        s.owner = columnText(stmt.handle, 2);
+        s.table = columnText(stmt.handle, 3);
+        s.name = columnText(stmt.handle, 4);
+        const int dataType = static_cast<int>(columnInteger(stmt.handle, 5));
+        s.declaredType = columnText(stmt.handle, 6);
+        const long long size = columnInteger(stmt.handle, 7);
+        const int digits = static_cast<int>(columnInteger(stmt.handle, 9));
+        s.nullable = columnInteger(stmt.handle, 11) != SQL_NO_NULLS;
+        s.hasDefault = !columnIsNull(stmt.handle, 13);
+        s.defaultText = s.hasDefault ? columnText(stmt.handle, 13) : QString();
+        s.ordinal = static_cast<int32_t>(columnInteger(stmt.handle, 17));
+        s.type = FieldType::fromDescription(s.declaredType, dataType, size, digits);
+        result.push_back(std::move(s));
+    }
+    // Primary-key membership, one catalogue call per table.
+    std::map<QString, QStringList> keys;
+    for (SchemaColumn& s : result) {
+        const QString id = s.catalog + u'\x1f' + s.owner + u'\x1f' + s.table;
+        auto it = keys.find(id);
+        if (it == keys.end())
+            it = keys.emplace(id, primaryKey(db, s.catalog, s.owner, s.table)).first;
+        s.primaryKey = it->second.contains(s.name, Qt::CaseInsensitive);
+        if (s.primaryKey)
+            s.nullable = false;
+    }
+    return result;
+}
+
+QStringList primaryKey(const QSqlDatabase& db, const QString& catalog, const QString& owner, const QString& table)
+{
+    Statement stmt(connectionHandle(db));
+    if (!stmt.handle)
+        raise(err::ConnectionUnusable);
+    WideArgument cat(catalog);
+    WideArgument sch(owner);
+    WideArgument tab(table, false);
+    if (!SQL_SUCCEEDED(SQLPrimaryKeysW(stmt.handle, cat.data(), cat.length(), sch.data(), sch.length(), tab.data(),
+                                       tab.length())))
+        catalogueFailure(stmt.handle);
+    std::map<long long, QString> ordered;
+    while (SQL_SUCCEEDED(SQLFetch(stmt.handle)))
+        ordered[columnInteger(stmt.handle, 5)] = columnText(stmt.handle, 4);
+    QStringList key;
+    for (const auto& [sequence, name] : ordered)
+        key << name;
+    return key;
+}
+
+void setQueryTimeout(const QSqlQuery& query, int seconds)
+{
+    if (SQLHSTMT stmt = statementHandle(query))
+        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+}
+
+int parameterCount(const QSqlQuery& query)
+{
+    SQLSMALLINT count = 0;
+    SQLHSTMT stmt = statementHandle(query);
+    if (!stmt || !SQL_SUCCEEDED(SQLNumParams(stmt, &count)))
+        return -1;
+    return count;
+}
+
+} // namespace OdbcNative
+
+} // namespace ado

@@ -1,0 +1,281 @@
+#include "platform/ado/odbc/OdbcSession.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/Dialect.h"
+#include "platform/ado/SqliteCatalogue.h"
+#include "platform/ado/SqliteSchema.h"
+#include "platform/ado/ValueConversion.h"
+#include "platform/ado/odbc/OdbcNative.h"
+
+#include <QAtomicInteger>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <map>
+
+namespace ado {
+
+namespace {
+
+constexpr qsizetype maxPreparedStatements = 64;
+
+// QtSql's connection names are one registry for the whole process, shared by every component
+// library that carries its own copy of this layer (and so its own counter); a name already
+// taken would silently close the session that holds it. The session's address, unique among
+// the sessions alive, keeps the names apart.
+QString connectionName(const void* session)
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("ado-session-%1-%2").arg(reinterpret_cast<quintptr>(session), 0, 16).arg(++counter);
+}
+
+bool changesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"ALTER", "CREATE", "DROP"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+OdbcSession::OdbcSession(const ConnectionTarget& target, int32_t commandTimeout)
+    : Session(target, Dialect::sqlServer()), m_name(connectionName(this)), m_commandTimeout(commandTimeout)
+{
+    m_db = QSqlDatabase::addDatabase(target.driverName, m_name);
+    if (!m_db.isValid()) {
+        QSqlDatabase::removeDatabase(m_name);
+        raise(err::Unspecified, QStringLiteral("The %1 database driver is not installed.").arg(target.driverName));
+    }
+    m_db.setDatabaseName(target.databaseName);
+    if (!m_db.open()) {
+        vb::Error error = failure(m_db.lastError());
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw error;
+    }
+    if (OdbcNative::dbmsName(m_db).contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
+        setDialect(Dialect::sqlite());
+        try {
+            createSqliteCatalogue();
+        } catch (...) {
+            m_db.close();
+            m_db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw;
+        }
+    }
+}
+
+OdbcSession::~OdbcSession()
+{
+    m_statements.clear();
+    if (m_db.isOpen())
+        m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void OdbcSession::createSqliteCatalogue()
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    bool definesGrants = false;
+    if (q.exec(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN ('table', 'view') "
+                              "AND name = 'sysprotects' COLLATE NOCASE"))
+        && q.next())
+        definesGrants = true;
+    for (const QString& statement : SqliteCatalogue::viewStatements(definesGrants))
+        if (!q.exec(statement))
+            throw failure(q);
+}
+
+void OdbcSession::setCommandTimeout(int32_t seconds)
+{
+    m_commandTimeout = seconds;
+}
+
+QVariant OdbcSession::bindValue(const vb::Variant& value) const
+{
+    return toBindValue(value, false);
+}
+
+vb::Error OdbcSession::failure(const QSqlError& error) const
+{
+    return providerError(error, QString(), target().password);
+}
+
+vb::Error OdbcSession::failure(const QSqlQuery& query) const
+{
+    return providerError(query.lastError(), OdbcNative::sqlState(query), target().password);
+}
+
+OdbcSession::Prepared& OdbcSession::prepared(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end())
+        return *it;
+    if (m_statements.size() >= maxPreparedStatements)
+        m_statements.clear();
+    auto query = std::make_shared<QSqlQuery>(m_db);
+    query->setForwardOnly(true);
+    if (!query->prepare(sql))
+        throw failure(*query);
+    return *m_statements.insert(sql, Prepared{std::move(query)});
+}
+
+ResultSet OdbcSession::execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId)
+{
+    std::vector<QVariant> bound;
+    bound.reserve(parameters.size());
+    for (const vb::Variant& p : parameters)
+        bound.push_back(bindValue(p));
+    return execute(sql, bound, wantInsertId);
+}
+
+ResultSet OdbcSession::execute(const QString& text, const std::vector<QVariant>& boundValues, bool wantInsertId)
+{
+    const bool sqlite = dialect().isSqlite();
+    const QString sql = sqlite ? SqliteCatalogue::rewriteFunctions(text) : text;
+    Prepared& statement = prepared(sql);
+    QSqlQuery& q = *statement.query;
+    // A kept query still holds the values of its last run: a ? mark without a value of this
+    // run would silently take the last one.
+    const int marks = OdbcNative::parameterCount(q);
+    if (marks >= 0 && boundValues.size() < static_cast<size_t>(marks))
+        raise(err::ParameterMissing);
+    if (marks >= 0 && boundValues.size() > static_cast<size_t>(marks))
+        raise(err::ArgumentsWrong);
+    for (size_t i = 0; i < boundValues.size(); ++i)
+        q.bindValue(static_cast<int>(i), boundValues[i]);
+    OdbcNative::setQueryTimeout(q, m_commandTimeout);
+    if (!q.exec()) {
+        vb::Error error = failure(q);
+        // A statement that failed may be in any state; prepare it afresh next time.
+        m_statements.remove(sql);
+        throw error;
+    }
+    ResultSet result;
+    result.returnsRows = q.isSelect();
+    if (result.returnsRows) {
+        result.fields = OdbcNative::describe(q);
+        const int count = static_cast<int>(result.fields.size());
+        while (q.next()) {
+            std::vector<QVariant> row(count);
+            for (int i = 0; i < count; ++i)
+                row[i] = q.value(i);
+            result.rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError) {
+            vb::Error error = failure(q);
+            q.finish();
+            m_statements.remove(sql);
+            throw error;
+        }
+        if (sqlite)
+            completeSqliteDescriptions(result.fields.edit());
+    } else {
+        result.rowsAffected = q.numRowsAffected();
+        if (wantInsertId && sqlite) {
+            QSqlQuery id(m_db);
+            if (id.exec(QStringLiteral("SELECT last_insert_rowid()")) && id.next())
+                result.lastInsertId = id.value(0);
+        } else if (wantInsertId) {
+            result.lastInsertId = q.lastInsertId();
+        }
+    }
+    // Release the cursor: an unfinished statement would keep the connection busy.
+    q.finish();
+    // Drivers describe a kept statement's columns once (the SQLite ODBC driver does): after a
+    // change of the schema they would go on showing the old ones.
+    if (changesSchema(sql))
+        m_statements.clear();
+    return result;
+}
+
+std::vector<std::vector<QVariant>> OdbcSession::queryOnce(const QString& sql, const std::vector<QVariant>& values)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw failure(q);
+    for (size_t i = 0; i < values.size(); ++i)
+        q.bindValue(static_cast<int>(i), values[i]);
+    if (!q.exec())
+        throw failure(q);
+    std::vector<std::vector<QVariant>> rows;
+    const int count = q.record().count();
+    while (q.next()) {
+        std::vector<QVariant> row(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            row[static_cast<size_t>(i)] = q.value(i);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The SQLite ODBC driver calls every column nullable and gives no sizes for decimals; the
+// table's definition knows better.
+void OdbcSession::completeSqliteDescriptions(std::vector<FieldInfo>& fields)
+{
+    std::map<QString, std::vector<SchemaColumn>> tables;
+    for (FieldInfo& f : fields) {
+        if (f.baseTable.isEmpty())
+            continue;
+        auto it = tables.find(f.baseTable.toLower());
+        if (it == tables.end())
+            it = tables.emplace(f.baseTable.toLower(), columns(QString(), QString(), f.baseTable, QString())).first;
+        for (const SchemaColumn& c : it->second) {
+            if (c.name.compare(f.baseColumn, Qt::CaseInsensitive) != 0)
+                continue;
+            f.nullable = c.nullable;
+            f.keyColumn = c.primaryKey;
+            f.declaredType = c.declaredType;
+            if (auto type = FieldType::fromDeclaredType(c.declaredType))
+                f.type = *type;
+            break;
+        }
+    }
+}
+
+void OdbcSession::beginTransaction()
+{
+    if (!m_db.transaction())
+        throw failure(m_db.lastError());
+}
+
+void OdbcSession::commitTransaction()
+{
+    if (!m_db.commit())
+        throw failure(m_db.lastError());
+}
+
+void OdbcSession::rollbackTransaction()
+{
+    if (!m_db.rollback())
+        throw failure(m_db.lastError());
+}
+
+std::vector<SchemaColumn> OdbcSession::columns(const QString& catalog, const QString& owner, const QString& table,
+                                               const QString& column)
+{
+    if (dialect().isSqlite())
+        return SqliteSchema::columns([this](const QString& sql, const std::vector<QVariant>& v) { return queryOnce(sql, v); },
+                                     table, column);
+    return OdbcNative::columns(m_db, catalog, owner, table, column);
+}
+
+QStringList OdbcSession::primaryKey(const QString& owner, const QString& table)
+{
+    if (dialect().isSqlite())
+        return SqliteSchema::primaryKey(
+            [this](const QString& sql, const std::vector<QVariant>& v) { return queryOnce(sql, v); }, table);
+    return OdbcNative::primaryKey(m_db, QString(), owner, table);
+}
+
+} // namespace ado

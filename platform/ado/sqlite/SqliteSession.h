@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/ado/Session.h"
+
+#include <memory>
+
+struct sqlite3;
+
+namespace ado {
+
+class SqliteStatements;
+
+// A session on a SQLite file through SQLite's own handle: WAL journal, a busy timeout from the
+// command timeout, foreign keys on, and the catalogue that the system's statements expect of
+// SQL Server (SqliteCatalogue). The file must exist: a missing database is an error, as it is on
+// a server, rather than a new empty file.
+class SqliteSession final : public Session {
+public:
+    SqliteSession(const ConnectionTarget& target, int32_t commandTimeout);
+    ~SqliteSession() override;
+
+    void setCommandTimeout(int32_t seconds) override;
+    QVariant bindValue(const vb::Variant& value) const override;
+    std::vector<SchemaColumn> columns(const QString& catalog, const QString& owner, const QString& table,
+                                      const QString& column) override;
+    QStringList primaryKey(const QString& owner, const QString& table) override;
+
+protected:
+    ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) override;
+    ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) override;
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+
+private:
+    // The error of what SQLite last refused; a lock that outlasted the wait names the file.
+    vb::Error failure() const;
+    void applySettings();
+    void close();
+
+    sqlite3* m_db = nullptr;
+    int32_t m_commandTimeout = 30;
+    std::unique_ptr<SqliteStatements> m_statements;
+};
+
+} // namespace ado

@@ -1,0 +1,74 @@
+#pragma once
+#include "platform/ado/ResultSet.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Variant.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <span>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado {
+
+// The statements of a SQLite session, run on the session's own handle: each
+// text is prepared once and kept, values are bound from Variants as they are, and rows are
+// read straight into the result. The same rules as for any session: a result is read whole
+// and the statement released before run() returns, so no statement ever holds the connection.
+class SqliteStatements {
+public:
+    // `failure` makes the error of a statement SQLite refused, from the handle's last error.
+    SqliteStatements(sqlite3* db, std::function<vb::Error()> failure);
+    ~SqliteStatements();
+    SqliteStatements(const SqliteStatements&) = delete;
+    SqliteStatements& operator=(const SqliteStatements&) = delete;
+
+    // Runs one statement with a value for each ? mark, in order. Raises the provider's error
+    // when SQLite refuses it, and 0x80040E10 when fewer values than marks are given.
+    ResultSet run(const QString& sql, std::span<const vb::Variant> parameters, bool wantInsertId);
+    ResultSet run(const QString& sql, std::span<const QVariant> boundValues, bool wantInsertId);
+
+    // A query prepared for this one run and not kept (catalogue reads), giving its rows.
+    std::vector<std::vector<QVariant>> queryOnce(const QString& sql, std::span<const QVariant> values);
+
+    // BEGIN, COMMIT, ROLLBACK and the like, without a result.
+    void execute(const char* sql);
+
+    // Drops every kept statement (before the handle closes).
+    void finalizeAll();
+
+private:
+    struct Statement {
+        sqlite3_stmt* handle = nullptr;
+        FieldList fields;
+        int preparations = -1;  // SQLite prepares a statement again after a change of the schema
+    };
+
+    Statement& prepared(const QString& sql);
+    std::unordered_map<QString, Statement>::iterator prepare(const QString& sql);
+    template <class Value>
+    ResultSet runPrepared(const QString& sql, std::span<const Value> values, bool wantInsertId);
+    void bind(sqlite3_stmt* statement, int index, const vb::Variant& value);
+    void bind(sqlite3_stmt* statement, int index, const QVariant& value);
+    [[noreturn]] void fail();
+
+    sqlite3* m_db;
+    std::function<vb::Error()> m_failure;
+    std::unordered_map<QString, Statement> m_statements;
+    // The last statements run, found again by the text's own storage without hashing it:
+    // callers run the same few texts over and over. The key copy keeps that storage alive,
+    // so equal storage means equal text.
+    struct Recent {
+        QString key;
+        Statement* statement = nullptr;
+    };
+    std::array<Recent, 4> m_recent;
+    size_t m_nextRecent = 0;
+};
+
+} // namespace ado

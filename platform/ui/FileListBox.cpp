@@ -1,0 +1,165 @@
+#include "platform/ui/FileListBox.h"
+
+#include "platform/ui/ErrorRouting.h"
+#include "platform/ui/FocusEvents.h"
+#include "platform/vb/Error.h"
+#include "platform/win32/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// A Windows file pattern as an expression: * and ? are the only wildcards; everything else,
+// brackets included, stands for itself.
+QRegularExpression patternExpression(const QString& pattern)
+{
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+        return QRegularExpression(QStringLiteral("^.*$"));
+    QString expression = QStringLiteral("^");
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            expression += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    expression += QLatin1Char('$');
+    return QRegularExpression(expression, QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
+}
+
+} // namespace
+
+FileListBox::FileListBox(const QString& name, QWidget* parent) : QListWidget(parent)
+{
+    setObjectName(name);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setPattern(QStringLiteral("*.*"));
+    // The selection, not the current row, is ListIndex: a list that gets the focus makes its
+    // first row current without selecting it, and VB's ListIndex stays -1 then.
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        const int row = ListIndex();
+        if (m_filling || row == m_lastIndex)
+            return;
+        m_lastIndex = row;
+        guarded(procedure("Click"), [this] { emit Click(); });
+    });
+}
+
+int FileListBox::ListIndex() const
+{
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.front());
+}
+
+void FileListBox::select(int index)
+{
+    m_filling = true;
+    if (index < 0) {
+        clearSelection();
+        setCurrentRow(-1);
+    } else {
+        setCurrentRow(index);
+    }
+    m_filling = false;
+    m_lastIndex = index;
+}
+
+QString FileListBox::procedure(const char* event) const
+{
+    return objectName() + QLatin1Char('_') + QLatin1String(event);
+}
+
+void FileListBox::setPath(const QString& path)
+{
+    const QString native = QString::fromStdString(win32::nativePath(path.toStdString()));
+    if (native.isEmpty() || !QFileInfo(native).isDir())
+        throw vb::Error(76); // path not found
+    m_path = path;
+    m_nativePath = native;
+    fill(QString());
+}
+
+void FileListBox::setPattern(const QString& pattern)
+{
+    std::vector<QRegularExpression> expressions;
+    for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            expressions.push_back(patternExpression(trimmed));
+    }
+    m_pattern = pattern;
+    m_patterns = std::move(expressions);
+    fill(QString());
+}
+
+void FileListBox::Refresh()
+{
+    fill(FileName());
+}
+
+bool FileListBox::matches(const QString& fileName) const
+{
+    return std::any_of(m_patterns.begin(), m_patterns.end(),
+                       [&](const QRegularExpression& e) { return e.match(fileName).hasMatch(); });
+}
+
+void FileListBox::fill(const QString& keep)
+{
+    QStringList names;
+    if (!m_nativePath.isEmpty()) {
+        // Hidden files (dot files here) are left out, as VB leaves out hidden and system files.
+        const QStringList entries = QDir(m_nativePath).entryList(QDir::Files);
+        for (const QString& entry : entries) {
+            if (matches(entry))
+                names.append(entry);
+        }
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    m_filling = true;
+    clear();
+    addItems(names);
+    m_filling = false;
+    select(keep.isEmpty() ? -1 : static_cast<int>(names.indexOf(keep)));
+}
+
+QString FileListBox::List(int index) const
+{
+    const QListWidgetItem* entry = index >= 0 ? item(index) : nullptr;
+    return entry ? entry->text() : QString();
+}
+
+void FileListBox::setListIndex(int index)
+{
+    if (index < -1 || index >= count())
+        throw vb::Error(380); // invalid property value
+    if (index == ListIndex())
+        return;
+    select(index);
+    emit Click();
+}
+
+void FileListBox::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    if (m_focus.gotFocus(*event))
+        guarded(procedure("GotFocus"), [this] { emit GotFocus(); });
+}
+
+void FileListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    if (m_focus.lostFocus(*event))
+        guarded(procedure("LostFocus"), [this] { emit LostFocus(); });
+}
+
+} // namespace ui

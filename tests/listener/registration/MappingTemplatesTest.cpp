@@ -1,0 +1,230 @@
+#include "RegistrationTest.h"
+
+#include "listener/registration/MappingTemplates.h"
+
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/VbConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using registrationtest::RegistrationTest;
+
+class MappingTemplatesTest : public RegistrationTest {
+protected:
+    MappingTemplatesTest()
+    {
+        useDestination(1, QStringLiteral("TC"));
+        EXPECT_TRUE(registration().LoadControl());
+    }
+
+    void writeTemplate(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(templateFolder() / name, std::ios::binary) << bytes;
+    }
+    QByteArray templateBytes(const std::string& name)
+    {
+        QFile file(QString::fromStdString((templateFolder() / name).string()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString monitoring() { return window->stbStatusBar()->panel(QStringLiteral("monitoring"))->Text(); }
+    // "COLUMN=mapped" for every ticked row.
+    QStringList mapped()
+    {
+        QStringList rows;
+        for (int index = 1; index <= list()->count(); ++index) {
+            ui::ListItem* item = list()->item(index);
+            if (item->Checked() || !item->SubItems(2).isEmpty())
+                rows << item->Text() + (item->Checked() ? u'=' : u'~') + item->SubItems(2);
+        }
+        return rows;
+    }
+};
+
+TEST_F(MappingTemplatesTest, ASavedTemplateHasTheExactLinesAndReadsBack)
+{
+    row(QStringLiteral("SITE_ADDRESS"))->setSubItems(2, QStringLiteral("SiteAddress"));
+    row(QStringLiteral("SITE_ADDRESS"))->setChecked(true);
+    row(QStringLiteral("APPLICANT_NAME"))->setSubItems(2, QStringLiteral("FirstName + Surname"));
+    row(QStringLiteral("APPLICANT_NAME"))->setChecked(true);
+    row(QStringLiteral("POSTCODE"))->setSubItems(2, QStringLiteral("not ticked"));
+    window->variables().m_strDefaultType = QStringLiteral("Full Plans");
+    window->txtTemplateName()->setText(QStringLiteral("DGSAPTEST.csv"));
+    registration().SaveMappingTemplate();
+    EXPECT_EQ(templateBytes("DGSAPTEST.csv"), QByteArray("SOURCE, DESTINATION\r\n"
+                                                         "SiteAddress, SITE_ADDRESS\r\n"
+                                                         "FirstName + Surname, APPLICANT_NAME\r\n"
+                                                         "TPAPP_CODE, TC\r\n"
+                                                         "DEFAULT_TYPE, Full Plans\r\n"));
+
+    ASSERT_TRUE(registration().LoadControl());
+    window->variables().m_strDefaultType.clear();
+    EXPECT_EQ(registration().LoadMapping(QStringLiteral("DGSAPTEST.csv")), 0);
+    EXPECT_EQ(mapped(), QStringList({"SITE_ADDRESS=SITEADDRESS", "APPLICANT_NAME=FIRSTNAME + SURNAME"}));
+    EXPECT_EQ(window->variables().m_strDefaultType, QStringLiteral("FULL PLANS"));
+    EXPECT_EQ(window->CurrentApplicationCode(), QStringLiteral("TC"));
+    EXPECT_EQ(row(QStringLiteral("APPLICATION_TYPE"))->SubItems(3), QStringLiteral("FP"));
+    EXPECT_EQ(window->tvwDefaults()->node(QStringLiteral("Full Plans_C"))->Image().toInt(), 2);
+}
+
+// What a row maps comes back in upper case; a joined source keeps its parts in order, and an
+// empty part after a last " + " is no part.
+TEST_F(MappingTemplatesTest, MappedTextsSurviveARoundTripInUpperCase)
+{
+    const struct {
+        const char* written;
+        const char* read;
+    } cases[] = {{"SiteAddress", "SITEADDRESS"},
+                 {"First + Last", "FIRST + LAST"},
+                 {"a + b + c", "A + B + C"},
+                 {"x + ", "X"},
+                 {"Größe", "GRÖSSE"}};
+    window->variables().m_strDefaultType = QStringLiteral("Full Plans");
+    window->txtTemplateName()->setText(QStringLiteral("roundtrip.csv"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        ASSERT_TRUE(registration().LoadControl());
+        row(QStringLiteral("DESCRIPTION"))->setSubItems(2, QString::fromUtf8(c.written));
+        row(QStringLiteral("DESCRIPTION"))->setChecked(true);
+        std::filesystem::remove(templateFolder() / "roundtrip.csv");
+        registration().SaveMappingTemplate();
+        ASSERT_TRUE(registration().LoadControl());
+        EXPECT_EQ(registration().LoadMapping(QStringLiteral("roundtrip.csv")), 0);
+        EXPECT_EQ(mapped(), QStringList(QStringLiteral("DESCRIPTION=") + QString::fromUtf8(c.read)));
+    }
+}
+
+TEST_F(MappingTemplatesTest, TheReaderAnswersWhatItFound)
+{
+    const struct {
+        const char* name;
+        const char* bytes;  // none: no file
+        int result;
+        const char* mapped;
+    } cases[] = {
+        {"missing.csv", nullptr, -4, ""},
+        {"empty.csv", "", -3, ""},
+        {"noheader.csv", "SOURCE,DESTINATION\r\nA, ALTREF\r\n", -3, ""},
+        {"lowerheader.csv", "my source, destination list\r\na, altref\r\n", 0, "ALTREF=A"},
+        {"unknown.csv", "SOURCE, DESTINATION\r\nA, ALTREF\r\nB, NOSUCHCOLUMN\r\n", -2, ""},
+        {"joinedunknown.csv", "SOURCE, DESTINATION\r\nA + B, NOSUCHCOLUMN\r\nC, ALTREF\r\n", 0, "ALTREF=C"},
+        {"joined.csv", "SOURCE, DESTINATION\r\nFirst + Last + M, APPLICANT_NAME\r\nExtra, APPLICANT_NAME\r\n", 0,
+         "APPLICANT_NAME=FIRST + LAST + M + EXTRA"},
+        {"stops.csv", "SOURCE, DESTINATION\r\nA, ALTREF\r\n\r\nB, NOSUCHCOLUMN\r\n", 0, "ALTREF=A"},
+        {"nospace.csv", "SOURCE, DESTINATION\r\nA,ALTREF\r\n", -2, ""},
+        {"trailing.csv", "SOURCE, DESTINATION\r\nA, ALTREF  \r\n", -2, ""},
+        {"linefeeds.csv", "SOURCE, DESTINATION\nA, altref\nTPAPP_CODE, tc\n", 0, "ALTREF=A"},
+        {"nocomma.csv", "SOURCE, DESTINATION\r\njust text\r\nA, ALTREF\r\n", 0, "ALTREF=A"},
+        {"nothing.csv", "SOURCE, DESTINATION\r\nTPAPP_CODE, TC\r\nDEFAULT_TYPE, Full Plans\r\n", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(registration().LoadControl());
+        if (c.bytes)
+            writeTemplate(c.name, c.bytes);
+        EXPECT_EQ(registration().LoadMapping(QString::fromUtf8(c.name)), c.result);
+        const QString expected = QString::fromUtf8(c.mapped);
+        EXPECT_EQ(mapped(), expected.isEmpty() ? QStringList() : QStringList(expected));
+    }
+}
+
+// Key lines take effect as they are read, and stay so when the template then fails.
+TEST_F(MappingTemplatesTest, KeyLinesApplyAtOnceEvenWhenTheTemplateFails)
+{
+    useDestination(1, QStringLiteral("XX"));
+    ASSERT_TRUE(registration().LoadControl());
+    writeTemplate("keys.csv", "SOURCE, DESTINATION\r\nTPAPP_CODE, tc\r\nA, NOSUCHCOLUMN\r\nDEFAULT_TYPE, building notice\r\n");
+    EXPECT_EQ(registration().LoadMapping(QStringLiteral("keys.csv")), -2);
+    EXPECT_EQ(window->CurrentApplicationCode(), QStringLiteral("TC"));
+    EXPECT_EQ(window->tvwDefaults()->count(), 3);
+    EXPECT_EQ(window->variables().m_strDefaultType, QStringLiteral("BUILDING NOTICE"));
+    EXPECT_EQ(row(QStringLiteral("APPLICATION_TYPE"))->SubItems(3), QStringLiteral("BN"));
+    EXPECT_EQ(window->tvwDefaults()->node(QStringLiteral("Building Notice_C"))->Image().toInt(), 2);
+    EXPECT_TRUE(mapped().isEmpty());
+}
+
+// A document type or typed name that would lead out of the template store names no template.
+TEST_F(MappingTemplatesTest, NamesThatLeaveTheTemplateStoreAreRefused)
+{
+    writeTemplate("../outside.csv", "SOURCE, DESTINATION\r\nA, ALTREF\r\n");
+    writeTemplate("inside.csv", "SOURCE, DESTINATION\r\nA, ALTREF\r\n");
+    for (const char* name : {"../outside.csv", "..", "sub/inside.csv", "sub\\..\\inside.csv", "C:inside.csv",
+                             "ins\x01ide.csv"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(listener::MappingTemplates::isSafeFileName(QString::fromUtf8(name)));
+        EXPECT_EQ(registration().LoadMapping(QString::fromUtf8(name)), -4);
+    }
+    EXPECT_TRUE(mapped().isEmpty());
+
+    window->variables().m_strDefaultType = QStringLiteral("Full Plans");
+    window->txtTemplateName()->setText(QStringLiteral("..\\..\\evil.csv"));
+    registration().SaveMappingTemplate();
+    EXPECT_EQ(monitoring(), QStringLiteral("Template name is not valid. Save failed"));
+    EXPECT_FALSE(fs::exists(dir() / "evil.csv"));
+}
+
+TEST_F(MappingTemplatesTest, TheWriterNeedsARecordTypeAndAsksBeforeOverwriting)
+{
+    window->setTemplateStore(QString::fromStdString((dir() / "newstore").string()));
+    registration().SaveMappingTemplate();
+    EXPECT_EQ(monitoring(), QStringLiteral("No default type selected. Save failed"));
+    EXPECT_FALSE(fs::exists(dir() / "newstore"));
+
+    // Without a name the document type names the file; the missing folder is made.
+    window->variables().m_strDefaultType = QStringLiteral("Full Plans");
+    window->variables().m_strDocumentType = QStringLiteral("DGSAPFULL");
+    registration().SaveMappingTemplate();
+    const fs::path saved = dir() / "newstore" / "DGSAPFULL.csv";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(fs::file_size(saved), std::string("SOURCE, DESTINATION\r\nTPAPP_CODE, TC\r\nDEFAULT_TYPE, Full Plans\r\n").size());
+
+    const QString question = QStringLiteral("Do you want to overwrite the exisiting file DGSAPFULL.csv?");
+    const int buttons = ui::vbYesNo + ui::vbInformation + ui::vbSystemModal;
+    window->variables().m_strDefaultType = QStringLiteral("Building Notice");
+    prompter().expectMsgBox(question, buttons, QStringLiteral("Overwrite file?"), ui::vbNo);
+    registration().SaveMappingTemplate();
+    std::ifstream first(saved);
+    std::string content((std::istreambuf_iterator<char>(first)), std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("Full Plans"), std::string::npos);
+
+    prompter().expectMsgBox(question, buttons, QStringLiteral("Overwrite file?"), ui::vbYes);
+    registration().SaveMappingTemplate();
+    std::ifstream second(saved);
+    content.assign((std::istreambuf_iterator<char>(second)), std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("DEFAULT_TYPE, Building Notice\r\n"), std::string::npos);
+}
+
+// The sample templates fit the sample documents' types and the sample database.
+TEST_F(MappingTemplatesTest, EverySampleTemplateLoads)
+{
+    const fs::path samples = sourceDir() / "listener" / "samples" / "templates";
+    const struct {
+        const char* name;
+        int destination;
+        const char* code;
+        const char* recordType;
+    } cases[] = {{"DGSAPFULL.csv", 1, "TC", "FULL PLANS"},
+                 {"DGSAPBN.csv", 1, "TC", "FULL PLANS"},
+                 {"DGPPHOUSE.csv", 2, "TP", "HOUSEHOLDER"},
+                 {"DGPPFULL.csv", 2, "TP", "HOUSEHOLDER"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useDestination(c.destination, QString());
+        window->setTemplateStore(QString::fromStdString(samples.string()));
+        ASSERT_TRUE(registration().LoadControl());
+        EXPECT_EQ(registration().LoadMapping(QString::fromUtf8(c.name)), 0);
+        EXPECT_EQ(window->CurrentApplicationCode(), QString::fromUtf8(c.code));
+        EXPECT_EQ(window->variables().m_strDefaultType, QString::fromUtf8(c.recordType));
+        EXPECT_GE(mapped().size(), 11);
+    }
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// What the shell's tests share: a test folder of their own with the error log pointed into it,
+// a fixed clock, and the bytes of the log.
+#include "ui/UiTest.h"
+#include "ScopedEnv.h"
+#include "qt/QStringPrinter.h"
+#include "tests/fixtures/qt/RaisedError.h"
+
+#include "platform/vb/Clock.h"
+#include "platform/vb/Date.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <filesystem>
+
+namespace shelltest {
+
+// 12/03/2004 14:05:09.
+inline vb::Date fixedMoment()
+{
+    return vb::Date::fromParts(2004, 3, 12, 14, 5, 9);
+}
+
+class ShellTest : public quorvane::test::UiTest {
+protected:
+    ShellTest() : m_logFolder("QUORVANE_LOG_FOLDER", dir().string()), m_clock(fixedMoment()) {}
+
+    std::filesystem::path errorLog() const { return dir() / "Error.log"; }
+
+    QByteArray errorLogBytes() const
+    {
+        QFile file(QString::fromStdString(errorLog().string()));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll();
+    }
+
+private:
+    quorvane::test::ScopedEnv m_logFolder;
+    vb::ScopedClock m_clock;
+};
+
+} // namespace shelltest
