@@ -1,6 +1,6 @@
-// The document server and its listener object over a real socket in the test's own folders:
-// delivery, the three ways a document is filed, listeners and servers that go away, refused
-// peers and messages, events inside a running event loop, and the object starting its server.
+// The document server program and listeners over a real socket in the test's own folders:
+// delivery, the three ways a document is filed, listeners and servers that go away, the Error
+// and DataWrite events, and events inside a running event loop.
 #include "ZuduZuruTestSupport.h"
 #include "BackgroundProcess.h"
 #include "qt/QStringPrinter.h"
@@ -46,34 +46,9 @@ using vb::Variant;
 
 const std::filesystem::path serverProgram = SERVER_PROGRAM;
 const std::filesystem::path listenerProgram = TEST_LISTENER_PROGRAM;
-const QString listenerClassId = u"{BC605157-4C2A-4A22-A499-196D958B42A4}"_s;
-
-// A Qt application object for the tests that run an event loop in this process.
-class CoreApplication {
-public:
-    CoreApplication() : m_app(QCoreApplication::instance() ? nullptr : new QCoreApplication(m_argc, m_argv)) {}
-
-private:
-    int m_argc = 1;
-    char m_name[14] = "zuduzuru_test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QCoreApplication> m_app;
-};
-
-// Runs the thread's event loop until `done` says so; a guard ends a loop that would never end.
-void runLoopUntil(const std::function<bool()>& done)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(10);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-}
+using zuduzurutest::CoreApplication;
+using zuduzurutest::filesIn;
+using zuduzurutest::listenerClassId;
 
 class ZuduZuruServerTest : public quorvane::test::IsolatedTest {
 protected:
@@ -110,11 +85,6 @@ protected:
         const QString line = run.out.value(0);
         EXPECT_TRUE(line.startsWith(u"submitted "_s)) << line.toStdString();
         return QFileInfo(line.mid(10)).fileName();
-    }
-
-    static QStringList filesIn(const QString& folder)
-    {
-        return QDir(folder).entryList(QDir::Files, QDir::Name);
     }
 
     static QStringList resultLines(const zuduzuru::SpoolFolders& folders)
@@ -225,88 +195,6 @@ TEST_F(ZuduZuruServerTest, AFileThatCannotBeReadRaisesErrorAndDataWriteReachesTh
     EXPECT_EQ(filesIn(spool.held), QStringList{written});
 }
 
-TEST_F(ZuduZuruServerTest, APeerOfAnotherUserIsRefused)
-{
-    // The kernel's account of a peer, on a real socket pair.
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    QString why;
-    EXPECT_TRUE(zuduzuru::peerIsUser(pair[0], getuid(), &why)) << why.toStdString();
-    EXPECT_FALSE(zuduzuru::peerIsUser(pair[0], getuid() + 1, &why));
-    EXPECT_TRUE(why.contains(u"runs as user %1, not as user %2"_s.arg(getuid()).arg(getuid() + 1))) << why.toStdString();
-    close(pair[0]);
-    close(pair[1]);
-
-    // A server that serves another user hangs up on this one and delivers nothing.
-    CoreApplication app;
-    const auto folders = zuduzuru::SpoolFolders::of(QString::fromStdString((dir() / "spool").string()));
-    QStringList reports;
-    zuduzuru::Server server({QString::fromStdString((dir() / "peer.sock").string()), folders, getuid() + 1,
-                             [&](const QString& line) { reports << line; }});
-    ASSERT_TRUE(server.start(&why)) << why.toStdString();
-    QFile document(folders.inbox + u"/DGSAPFULL.xml"_s);
-    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-    document.write(zuduzurutest::sampleText(u"DGSAPFULL"_s).toUtf8());
-    document.close();
-
-    QLocalSocket peer;
-    peer.connectToServer(QString::fromStdString((dir() / "peer.sock").string()));
-    ASSERT_TRUE(peer.waitForConnected(5000));
-    runLoopUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; });
-    EXPECT_EQ(peer.state(), QLocalSocket::UnconnectedState);
-    EXPECT_EQ(peer.readAll(), QByteArray());
-    EXPECT_TRUE(reports.filter(u"refused a listener"_s).size() == 1) << reports.join(u'\n').toStdString();
-    EXPECT_TRUE(reports.filter(u"delivered"_s).isEmpty());
-    EXPECT_EQ(filesIn(folders.inbox), QStringList{u"DGSAPFULL.xml"_s});
-}
-
-TEST_F(ZuduZuruServerTest, MessagesOverTheLimitOrNotJsonAreRefused)
-{
-    using zuduzuru::Take;
-    const auto header = [](uint32_t size) {
-        QByteArray bytes;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.append(static_cast<char>(size >> shift));
-        return bytes;
-    };
-    const struct {
-        QByteArray bytes;
-        Take take;
-    } cases[] = {
-        {QByteArray("\0\0", 2), Take::NeedMore},
-        {header(10) + "{\"type\"", Take::NeedMore},
-        {zuduzuru::frame(QJsonObject{{u"type"_s, u"welcome"_s}}), Take::Message},
-        {header(zuduzuru::MaxMessageSize + 1), Take::Refused},  // refused before any body arrives
-        {header(0xFFFFFFFFu), Take::Refused},
-        {header(3) + "abc", Take::Refused},
-        {header(2) + "[]", Take::Refused},
-        {header(2) + "{}", Take::Refused},
-    };
-    for (const auto& c : cases) {
-        QByteArray buffer = c.bytes;
-        QJsonObject message;
-        QString why;
-        EXPECT_EQ(zuduzuru::takeMessage(buffer, message, why), c.take) << c.bytes.toHex().toStdString();
-    }
-    EXPECT_TRUE(zuduzuru::frame(QJsonObject{{u"type"_s, QString(zuduzuru::MaxMessageSize, u'x')}}).isEmpty());
-
-    // The running server hangs up on a listener that announces too much, and serves the next.
-    const auto server = startServer();
-    CoreApplication app;
-    QLocalSocket peer;
-    peer.connectToServer(QString::fromStdString(socket));
-    ASSERT_TRUE(peer.waitForConnected(5000));
-    ASSERT_TRUE(peer.waitForReadyRead(5000));  // the welcome
-    peer.write(header(0x7FFFFFFFu));
-    peer.flush();
-    EXPECT_TRUE(peer.state() == QLocalSocket::UnconnectedState || peer.waitForDisconnected(20000));
-    EXPECT_TRUE(server->waitForOutputLine("dropped a listener: a message of 2147483647 bytes is over the limit"))
-        << server->describe();
-    const auto listener = startListener("1");
-    submit(u"DGSAPBN"_s);
-    EXPECT_TRUE(server->waitForOutputLine("filed request 1: DGSAPBN")) << server->describe();
-}
-
 TEST_F(ZuduZuruServerTest, EventsArriveOnTheCreatingThreadInsideARunningEventLoop)
 {
     CoreApplication app;
@@ -353,54 +241,6 @@ TEST_F(ZuduZuruServerTest, EventsArriveOnTheCreatingThreadInsideARunningEventLoo
     EXPECT_EQ(listener->invoke(u"Disconnect"_s, com::CallKind::Method, flag), Variant(int32_t{0}));
     EXPECT_EQ(flag[0], Variant(int16_t{0}));
     EXPECT_TRUE(server->waitForOutputLine("listener left")) << server->describe();
-}
-
-TEST_F(ZuduZuruServerTest, TheObjectStartsTheServerFromItsOwnFolder)
-{
-    CoreApplication app;
-    com::ObjectPtr listener = com::createInstance(*com::guidFromText(listenerClassId));
-    QFile pidFile(zuduzuru::socketFolder() + u"/server.pid"_s);
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const pid_t pid = static_cast<pid_t>(pidFile.readAll().trimmed().toLongLong());
-    ASSERT_GT(pid, 0);
-    EXPECT_EQ(QFileInfo(u"/proc/%1/exe"_s.arg(pid)).canonicalFilePath(),
-              QFileInfo(QString::fromStdString(serverProgram.string())).canonicalFilePath());
-    listener.reset();
-
-    // Ended by its process id; it is this process's child.
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    int status = 0;
-    const pid_t reaped = waitpid(pid, &status, 0);
-    EXPECT_TRUE(reaped == pid || (reaped < 0 && errno == ECHILD));
-}
-
-TEST_F(ZuduZuruServerTest, CreationRaises429WhenNoServerAnswers)
-{
-    CoreApplication app;
-    const struct {
-        const char* folder;
-        const char* server;  // a stand-in server program, or none
-        QString cause;
-    } cases[] = {
-        {"lonely", nullptr, u"ZuduZuru is missing"_s},
-        {"dying", "#!/bin/sh\nexit 3\n", u"ended with code 3"_s},
-    };
-    for (const auto& c : cases) {
-        const std::filesystem::path folder = dir() / c.folder;
-        std::filesystem::create_directories(folder);
-        const std::filesystem::path library = folder / std::filesystem::path(CLIENT_LIBRARY).filename();
-        std::filesystem::copy_file(CLIENT_LIBRARY, library);
-        if (c.server) {
-            QFile program(QString::fromStdString((folder / "zuduzuru-server").string()));
-            ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-            program.write(c.server);
-            program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
-        com::registerLibrary(QString::fromStdString(library.string()));
-        const vb::Error error = quorvane::test::raisedBy([&] { com::createInstance(*com::guidFromText(listenerClassId)); });
-        EXPECT_EQ(error.number(), 429) << c.folder;
-        EXPECT_TRUE(error.description().contains(c.cause)) << error.description().toStdString();
-    }
 }
 
 } // namespace
