@@ -1,8 +1,8 @@
-#include "platform/ui/DataGrid.h"
+#include "platform/ui/data/DataGrid.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ui/BoundValue.h"
+#include "platform/ui/data/BoundValue.h"
 #include "platform/ui/ErrorRouting.h"
 #include "platform/ui/KeyIndex.h"
 #include "platform/vb/Error.h"

@@ -1,8 +1,8 @@
-#include "platform/ui/DataCombo.h"
+#include "platform/ui/data/DataCombo.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ui/BoundValue.h"
+#include "platform/ui/data/BoundValue.h"
 #include "platform/ui/ErrorRouting.h"
 
 #include <QSignalBlocker>
