@@ -17,6 +17,12 @@ Session::StatementHook& statementHook()
     return hook;
 }
 
+Session::BusyHook& busyHook()
+{
+    thread_local Session::BusyHook hook;
+    return hook;
+}
+
 void announce(const QString& statement)
 {
     if (const Session::StatementHook& hook = statementHook())
@@ -91,6 +97,21 @@ Session::~Session() = default;
 Session::StatementHook Session::setStatementHook(StatementHook hook)
 {
     return std::exchange(statementHook(), std::move(hook));
+}
+
+Session::BusyHook Session::setBusyHook(BusyHook hook)
+{
+    return std::exchange(busyHook(), std::move(hook));
+}
+
+void Session::stillBusy() noexcept
+{
+    try {
+        if (const BusyHook& hook = busyHook())
+            hook();
+    } catch (...) {
+        // A window that cannot show itself does not stop the statement.
+    }
 }
 
 ResultSet Session::run(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId)
