@@ -9,8 +9,7 @@ namespace bn {
 
 namespace {
 
-thread_local unsigned t_injectedFailures = 0;
-thread_local unsigned t_conversionsBeforeFailure = 0;
+thread_local ConversionGate* t_gate = nullptr;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -20,16 +19,9 @@ int fail(win32::LONG error)
     return 0;
 }
 
-bool injectedFailure()
+bool refused()
 {
-    if (t_injectedFailures == 0)
-        return false;
-    if (t_conversionsBeforeFailure > 0) {
-        --t_conversionsBeforeFailure;
-        return false;
-    }
-    --t_injectedFailures;
-    return true;
+    return t_gate && t_gate->refuses();
 }
 
 // Writes into the buffer while it has room, and counts either way.
@@ -171,7 +163,7 @@ int finish(const Sink<C>& sink)
 
 int NarrowToWide(const char* text, int count, char16_t* buffer, int capacity)
 {
-    if (!checkArguments(text, count, buffer, capacity) || injectedFailure())
+    if (!checkArguments(text, count, buffer, capacity) || refused())
         return fail(win32::error::INVALID_PARAMETER);
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     const int64_t end = unitsToConvert(text, count);
@@ -183,7 +175,7 @@ int NarrowToWide(const char* text, int count, char16_t* buffer, int capacity)
 
 int WideToNarrow(const char16_t* text, int count, char* buffer, int capacity)
 {
-    if (!checkArguments(text, count, buffer, capacity) || injectedFailure())
+    if (!checkArguments(text, count, buffer, capacity) || refused())
         return fail(win32::error::INVALID_PARAMETER);
     const int64_t end = unitsToConvert(text, count);
     Sink<char> sink(buffer, capacity);
@@ -200,10 +192,14 @@ int WideToNarrow(const char16_t* text, int count, char* buffer, int capacity)
     return finish(sink);
 }
 
-void InjectConversionFailures(unsigned count, unsigned skip)
+ScopedConversionGate::ScopedConversionGate(ConversionGate& gate) : m_previous(t_gate)
 {
-    t_injectedFailures = count;
-    t_conversionsBeforeFailure = skip;
+    t_gate = &gate;
+}
+
+ScopedConversionGate::~ScopedConversionGate()
+{
+    t_gate = m_previous;
 }
 
 } // namespace bn

@@ -14,8 +14,25 @@ namespace bn {
 int NarrowToWide(const char* text, int count, char16_t* buffer, int capacity);
 int WideToNarrow(const char16_t* text, int count, char* buffer, int capacity);
 
-// Test hook: after `skip` more conversions on this thread, the next `count` fail with an
-// invalid-parameter error, as a refusing system call would.
-void InjectConversionFailures(unsigned count, unsigned skip = 0);
+// Decides, before each conversion on this thread, whether the conversion is refused with an
+// invalid-parameter error, as the system calls may refuse one. None is installed normally;
+// callers that must show what happens on a refusal install one for a scope.
+class ConversionGate {
+public:
+    virtual ~ConversionGate() = default;
+    virtual bool refuses() = 0;
+};
+
+// Makes a gate current on this thread for its lifetime and puts the previous one back.
+class ScopedConversionGate {
+public:
+    explicit ScopedConversionGate(ConversionGate& gate);
+    ~ScopedConversionGate();
+    ScopedConversionGate(const ScopedConversionGate&) = delete;
+    ScopedConversionGate& operator=(const ScopedConversionGate&) = delete;
+
+private:
+    ConversionGate* m_previous;
+};
 
 } // namespace bn

@@ -205,13 +205,4 @@ static_assert((0 BN_ICALLCONTEXT_OPERATIONS(BN_CC_COUNT, BN_CC_COUNT, BN_CC_COUN
                                             BN_CC_COUNT, BN_CC_COUNT)) == 155,
               "iCallContext has 155 operations");
 
-// The operations' names in order (reserved places as "Reserved<index>"), for checks of the
-// layout.
-#define BN_CC_NAME_UNKNOWN(name) #name,
-#define BN_CC_NAME_RESERVED(index) "Reserved" #index,
-#define BN_CC_NAME_OF(type, name, ...) #name,
-inline constexpr const char* kCallContextOperationNames[] = {
-    BN_ICALLCONTEXT_OPERATIONS(BN_CC_NAME_UNKNOWN, BN_CC_NAME_RESERVED, BN_CC_NAME_OF, BN_CC_NAME_OF, BN_CC_NAME_OF,
-                               BN_CC_NAME_OF, BN_CC_NAME_OF)};
-
 } // namespace bn

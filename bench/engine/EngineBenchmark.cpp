@@ -1,7 +1,10 @@
 // Record creations per second through the engine against the same writes done directly through
 // the data layer: one sequence number drawn and one record inserted in one transaction. The
-// record type has one literal, one sequence, one SQL expression and one composite. Prints both
-// rates and their ratio; the engine's target is within 3 times the direct writes.
+// record type has one literal, one sequence, one SQL expression and one composite. Each round
+// times the direct writes, one engine object creating every record, and a new engine object
+// per record (as a listener creates them), and prints their ratios; then the medians, the
+// statements sent to the database per creation (its round trips on a server) and the heap.
+// Targets: one object within 1.5 times the direct writes, one object per record within 2.
 // Usage: engine_bench [creations per round [rounds]]   (run it from an optimised build)
 #include "defaults/engine/DBTypes.h"
 #include "defaults/engine/basMain.h"
@@ -10,6 +13,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/Session.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -26,6 +30,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -59,20 +67,85 @@ QString makeDatabase(const std::filesystem::path& file)
     return connectionString;
 }
 
-double engineRound(const QString& connectionString, int count)
+std::shared_ptr<defaults::clsCreateNewRecord> newEngine(const std::shared_ptr<ado::Connection>& db)
 {
     auto engine = defaults::clsCreateNewRecord::create();
     engine->setAppCode(QStringLiteral("BC"));
     engine->setDBType(defaults::SQLServer);
     engine->setDBOwner(QStringLiteral("dbo"));
     engine->setAppDefaultType(QStringLiteral("Bench"));
-    engine->DBConnection()->Open(connectionString);
+    engine->setDBConnection(db);
+    return engine;
+}
+
+void create(defaults::clsCreateNewRecord& engine)
+{
+    if (engine.CreateRecord().isEmpty())
+        throw std::runtime_error("the engine created no record");
+}
+
+double engineRound(const QString& connectionString, int count)
+{
+    auto db = ado::Connection::create();
+    db->Open(connectionString);
+    auto engine = newEngine(db);
     const auto start = Clock::now();
-    for (int i = 0; i < count; ++i) {
-        if (engine->CreateRecord().isEmpty())
-            throw std::runtime_error("the engine created no record");
-    }
+    for (int i = 0; i < count; ++i)
+        create(*engine);
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A new engine object for every record, on the client's one open connection.
+double objectPerRecordRound(const QString& connectionString, int count)
+{
+    auto db = ado::Connection::create();
+    db->Open(connectionString);
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i)
+        create(*newEngine(db));
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The statements one creation sends, counted by the data layer's statement hook.
+int statementsPerCreation(const QString& connectionString)
+{
+    auto db = ado::Connection::create();
+    db->Open(connectionString);
+    auto engine = newEngine(db);
+    create(*engine);  // the reading connection is opened outside the count
+    int statements = 0;
+    const auto previous = ado::Session::setStatementHook([&](const QString&) { ++statements; });
+    create(*engine);
+    ado::Session::setStatementHook(previous);
+    return statements;
+}
+
+// The heap in use outside SQLite's own allocations (its page caches grow with the file).
+double heapMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks - static_cast<size_t>(sqlite3_memory_used())) / (1024.0 * 1024.0);
+}
+
+double processorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A round's wall-clock and processor seconds.
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
+
+template <class Round>
+Timing timed(Round&& round)
+{
+    const double before = processorSeconds();
+    const double wall = round();
+    return Timing{wall, processorSeconds() - before};
 }
 
 double directRound(const QString& connectionString, int count)
@@ -101,10 +174,21 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The figures are the output: the window system's notes (a window that cannot be raised
+// offscreen, once per creation) are dropped; critical and fatal messages still go out.
+QtMessageHandler qtDefaultHandler = nullptr;
+
+void onlySeriousQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler)
+        qtDefaultHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    qtDefaultHandler = qInstallMessageHandler(onlySeriousQtMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // every creation shows its progress dialog
@@ -113,18 +197,58 @@ int main(int argc, char* argv[])
     const auto folder = std::filesystem::temp_directory_path() / ("engine_bench." + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     try {
-        std::vector<double> engineTimes;
-        std::vector<double> directTimes;
+        std::vector<Timing> engineTimes;
+        std::vector<Timing> perRecordTimes;
+        std::vector<Timing> directTimes;
+        std::printf("creations per round: %d, rounds: %d; ms per creation, wall clock (processor)\n", count, rounds);
+        std::printf("round  direct          engine          per record      engine/direct  per-record/direct\n");
+        const auto ms = [count](double seconds) { return seconds * 1000 / count; };
         for (int round = 0; round < rounds; ++round) {
-            engineTimes.push_back(engineRound(makeDatabase(folder / "engine.sqlite3"), count));
-            directTimes.push_back(directRound(makeDatabase(folder / "direct.sqlite3"), count));
+            const QString direct = makeDatabase(folder / "direct.sqlite3");
+            const QString engine = makeDatabase(folder / "engine.sqlite3");
+            const QString objects = makeDatabase(folder / "objects.sqlite3");
+            directTimes.push_back(timed([&] { return directRound(direct, count); }));
+            engineTimes.push_back(timed([&] { return engineRound(engine, count); }));
+            perRecordTimes.push_back(timed([&] { return objectPerRecordRound(objects, count); }));
+            defaults::basMain::resetThread();
+            const Timing& d = directTimes.back();
+            const Timing& e = engineTimes.back();
+            const Timing& p = perRecordTimes.back();
+            std::printf("%5d  %6.3f (%5.3f)  %6.3f (%5.3f)  %6.3f (%5.3f)  %5.2f (%4.2f)    %5.2f (%4.2f)\n", round + 1,
+                        ms(d.wall), ms(d.processor), ms(e.wall), ms(e.processor), ms(p.wall), ms(p.processor),
+                        e.wall / d.wall, e.processor / d.processor, p.wall / d.wall, p.processor / d.processor);
         }
-        const double engine = median(engineTimes);
-        const double direct = median(directTimes);
-        std::printf("creations per round: %d, rounds: %d (medians)\n", count, rounds);
-        std::printf("engine:  %8.1f creations/s (%.3f ms each)\n", count / engine, engine * 1000 / count);
-        std::printf("direct:  %8.1f creations/s (%.3f ms each)\n", count / direct, direct * 1000 / count);
-        std::printf("ratio:   %8.2f (target: at most 3)\n", engine / direct);
+        const auto medianOf = [](const std::vector<Timing>& timings, double Timing::*part) {
+            std::vector<double> values;
+            for (const Timing& t : timings)
+                values.push_back(t.*part);
+            return median(values);
+        };
+        const double direct = medianOf(directTimes, &Timing::wall);
+        const double engine = medianOf(engineTimes, &Timing::wall);
+        const double perRecord = medianOf(perRecordTimes, &Timing::wall);
+        const double directCpu = medianOf(directTimes, &Timing::processor);
+        std::printf("medians (wall clock; processor time in brackets):\n");
+        std::printf("direct:      %8.1f creations/s (%.3f ms each)\n", count / direct, ms(direct));
+        std::printf("engine:      %8.1f creations/s (%.3f ms each), ratio %.2f (%.2f) (target: at most 1.5)\n",
+                    count / engine, ms(engine), engine / direct, medianOf(engineTimes, &Timing::processor) / directCpu);
+        std::printf("per record:  %8.1f creations/s (%.3f ms each), ratio %.2f (%.2f) (target: at most 2)\n",
+                    count / perRecord, ms(perRecord), perRecord / direct,
+                    medianOf(perRecordTimes, &Timing::processor) / directCpu);
+        const QString connectionString = makeDatabase(folder / "count.sqlite3");
+        std::printf("statements per creation: engine %d, direct 4\n", statementsPerCreation(connectionString));
+        // The heap after growing numbers of creations on one object: flat when nothing is kept.
+        auto db = ado::Connection::create();
+        db->Open(connectionString);
+        auto object = newEngine(db);
+        int made = 0;
+        for (const int total : {1000, 5000, 10000}) {
+            for (; made < total; ++made)
+                create(*object);
+            malloc_trim(0);
+            std::printf("heap after %5d creations: %.2f MB outside SQLite, %.2f MB in SQLite\n", total, heapMegabytes(),
+                        static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "engine_bench: %s\n", e.what());
         std::filesystem::remove_all(folder);

@@ -65,14 +65,22 @@ std::string DebugLog::path()
 
 void DebugLog::remove()
 {
-    const std::string file = path();
+    remove(path());
+}
+
+void DebugLog::remove(const std::string& file)
+{
     std::lock_guard guard(fileLock());
     ::unlink(file.c_str());
 }
 
 bool DebugLog::append(const QString& message)
 {
-    const std::string file = path();
+    return append(path(), message);
+}
+
+bool DebugLog::append(const std::string& file, const QString& message)
+{
     QByteArray record;
     record.reserve(message.size() + 4);
     record.append('"').append(message.toUtf8()).append('"').append("\r\n");

@@ -28,9 +28,12 @@ public:
 
     // Deletes the file; a file that is not there or cannot be deleted is left alone.
     static void remove();
+    static void remove(const std::string& path);
 
-    // Appends one record; false when the file could not be opened or written.
+    // Appends one record; false when the file could not be opened or written. A writer that
+    // traces a lot finds the file's path() once and hands it in.
     static bool append(const QString& message);
+    static bool append(const std::string& path, const QString& message);
 
     // Tests point the file into their own folder; an empty folder goes back to the normal place.
     static void setFolderForTests(const std::string& folder);

@@ -6,6 +6,7 @@
 #include "defaults/engine/SqlTokens.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 #include "defaults/engine/fdlgCreateSelect.h"
+#include "defaults/engine/fdlgCreatingRecord.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
@@ -76,6 +77,7 @@ QString DefaultEvaluator::prompt(const QString& question)
     m_trace(quoted(QStringLiteral("Questoin text='"), question));
     // A typed question cannot abandon the creation: it is asked until it is answered.
     QString answer;
+    fdlgCreatingRecord::Default().showNow();  // the prompt comes up on top of it
     while (answer.isEmpty()) {
         answer = ui::InputBox(question, QStringLiteral("Defaults"));
         m_trace(u'\'' + answer + QStringLiteral("' entered"));
@@ -86,6 +88,7 @@ QString DefaultEvaluator::prompt(const QString& question)
 DefaultResult DefaultEvaluator::promptList(const QString& rowSource)
 {
     fdlgCreateSelect& list = fdlgCreateSelect::Default();
+    fdlgCreatingRecord::Default().showNow();  // the list comes up on top of it
     while (m_engine.PromptAnswer().isEmpty()) {
         m_trace(quoted(QStringLiteral("Row source = '"), rowSource));
         list.setRowSource(rowSource);
@@ -123,7 +126,7 @@ QString DefaultEvaluator::NextSequenceValue(const QString& sequenceName)
     const auto rows = db.Execute(draw, {vb::Variant(sequenceName)});
     m_sequenceDrawn = true;
     if (rows->Eof())
-        ado::raise(ado::err::NoCurrentRecord,
+        ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord,
                    QStringLiteral("There is no sequence named '%1' to draw a number from").arg(sequenceName));
     const QString next = vb::CStr(rows->Fields(0).Value());
     m_trace(QStringLiteral("Number returned: ") + next);
@@ -144,7 +147,7 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
     m_trace(QStringLiteral("Evaluating expression..."));
     const auto rows = db->Execute(ready.sql, ready.parameters);
     if (rows->Eof())
-        ado::raise(ado::err::NoCurrentRecord, QStringLiteral("The expression returned no row"));
+        ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord, QStringLiteral("The expression returned no row"));
     const vb::Variant result = rows->Fields(0).Value();
     m_trace(quoted(QStringLiteral("Result is '"), joinText(result)));
     if (result.isNull())

@@ -1,5 +1,6 @@
 #include "defaults/engine/basMain.h"
 
+#include "defaults/engine/ReadingConnection.h"
 #include "defaults/engine/CreationError.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 #include "defaults/engine/fdlgCreateSelect.h"
@@ -104,6 +105,7 @@ void resetThread()
     fdlgCreateSelect::resetDefault();
     state().current.reset();
     state().creating = false;
+    ReadingConnection::drop();
 }
 
 } // namespace defaults::basMain

@@ -5,6 +5,7 @@
 #include "defaults/engine/DefaultEvaluator.h"
 #include "defaults/engine/DefaultTypes.h"
 #include "defaults/engine/DebugLog.h"
+#include "defaults/engine/ReadingConnection.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/fdlgCreatingRecord.h"
 #include "defaults/engine/frmPromptForRecordType.h"
@@ -103,7 +104,6 @@ std::shared_ptr<ado::Connection> clsCreateNewRecord::DBConnection()
 void clsCreateNewRecord::setDBConnection(std::shared_ptr<ado::Connection> connection)
 {
     m_connection = std::move(connection);
-    m_ownConnection.reset();
 }
 
 void clsCreateNewRecord::setSelectedRecordType(const QString& value)
@@ -128,7 +128,15 @@ void clsCreateNewRecord::WriteDebugLog(const QString& message)
         return;
     }
     m_logOpen = true;
-    DebugLog::append(message);
+    DebugLog::append(logPath(), message);
+}
+
+const std::string& clsCreateNewRecord::logPath()
+{
+    // Finding the folder asks the file system; a creation traces a hundred lines.
+    if (m_logPath.empty())
+        m_logPath = DebugLog::path();
+    return m_logPath;
 }
 
 QString clsCreateNewRecord::CreateRecord()
@@ -152,7 +160,7 @@ QString clsCreateNewRecord::CreateRecord(QString& ForeignKey)
     });
     m_storedError = vb::Error(0);
     m_creationRan = false;
-    DebugLog::remove();
+    DebugLog::remove(logPath());
     WriteDebugLog(QStringLiteral("Reading in optionl Foreign Key"));
     proc.step([&] {
         fdlgCreatingRecord::Default().setCreateRecord(ForeignKey);
@@ -183,7 +191,6 @@ QString clsCreateNewRecord::RealCreateRecord(QString& ForeignKey)
     m_currentField.clear();
     m_insertTable.clear();
     m_ownTransaction = false;
-    m_lastRepaint.invalidate();
     try {
         if (const std::optional<QString> result = createRecord(ForeignKey))
             return *result;
@@ -228,6 +235,13 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
 
     if (m_dbType == SQLServer) {
         WriteDebugLog(QStringLiteral("Checking security"));
+        // The table to check is the first configured row's: without one, the error (3021, as
+        // reading the missing row gives) says which configuration was looked for.
+        if (rows->Eof())
+            ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord,
+                       QStringLiteral("No defaults are configured for application code \"%1\" and record type \"%2\" "
+                                      "(no row of qsysDefaultsMain has them)")
+                           .arg(m_appCode, m_appDefaultType));
         if (!insertPermitted(*db, vb::CStr(rows->Fields(QStringLiteral("TableName")).Value()))) {
             WriteDebugLog(QStringLiteral("No permissions fo requested operation (ie cannot add a record)"));
             return commitStep(QStringLiteral("NoPerms"));
@@ -237,10 +251,9 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
 
     WriteDebugLog(QStringLiteral("Configuring progress bar (Access 2000/VB only)"));
     const std::vector<ConfiguredDefault> defaults = configuredDefaults(*rows);
-    progress.ctlProgBar().setRange(0, static_cast<int>(defaults.size()) + 1);
-    progress.ctlProgBar().setValue(0);
+    progress.setProgressRange(static_cast<int>(defaults.size()) + 1);
     reTop(progress);
-    repaint(progress);
+    progress.refresh();
 
     WriteDebugLog(QStringLiteral("Creating empty recordset"));
     WorkingRecord record;
@@ -285,16 +298,7 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
 
 std::shared_ptr<ado::Connection> clsCreateNewRecord::ownConnection(const std::shared_ptr<ado::Connection>& db)
 {
-    const QString connectionString = db->ConnectionString();
-    const bool current = m_ownConnection && m_ownConnection->State() == ado::adStateOpen &&
-                         m_ownConnectionFrom.lock() == db && m_ownConnectionString == connectionString;
-    if (!current) {
-        m_ownConnection.reset();
-        m_ownConnection = db->openSibling();
-        m_ownConnectionFrom = db;
-        m_ownConnectionString = connectionString;
-    }
-    return m_ownConnection;
+    return ReadingConnection::forConnection(*db);
 }
 
 void clsCreateNewRecord::beginTransaction(ado::Connection& db)
@@ -393,12 +397,12 @@ clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(const std::vector<Con
             record.setValue(field, result.value);
             checkpoint(kind, "1");
             checkpoint(kind, "2");
-            progress.ctlProgBar().setValue(std::min(progress.ctlProgBar().value() + 1, progress.ctlProgBar().maximum()));
+            progress.advanceProgress();
             checkpoint(kind, "3");
             if (kind.code != edtPrompt)
                 reTop(progress);
             checkpoint(kind, "4");
-            repaint(progress);
+            progress.refresh();
             checkpoint(kind, "5");
         }
         checkpoint(kind, "6");
@@ -434,8 +438,9 @@ void clsCreateNewRecord::insertRecord(ado::Connection& db, const WorkingRecord& 
 bool clsCreateNewRecord::promptForRecordType()
 {
     WriteDebugLog(QStringLiteral("Opening details of available record types"));
+    fdlgCreatingRecord::Default().showNow();  // the prompt comes up on top of it
     // A connection of its own, outside the creation's transaction.
-    const auto own = DBConnection()->openSibling();
+    const auto own = ownConnection(DBConnection());
     auto types = own->Execute(CreationQueries(own->dialect(), m_dbOwner).recordTypes(), {vb::Variant(m_appCode)});
 
     WriteDebugLog(QStringLiteral("Populating list"));
@@ -493,17 +498,6 @@ QString clsCreateNewRecord::commitStep(const QString& result)
         WriteDebugLog(QStringLiteral("Transaction committed"));
     proc.step([&] { fdlgCreatingRecord::Default().Unload(); });
     return answer;
-}
-
-void clsCreateNewRecord::repaint(fdlgCreatingRecord& progress)
-{
-    // Painting the dialog costs more than evaluating a field; a person sees no difference
-    // between a repaint per field and one every few hundredths of a second.
-    constexpr qint64 RepaintMilliseconds = 40;
-    if (m_lastRepaint.isValid() && m_lastRepaint.elapsed() < RepaintMilliseconds)
-        return;
-    progress.repaint();
-    m_lastRepaint.start();
 }
 
 void clsCreateNewRecord::reTop(fdlgCreatingRecord& progress)

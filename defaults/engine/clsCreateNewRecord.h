@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ado {
@@ -118,15 +119,14 @@ private:
     static std::vector<ConfiguredDefault> configuredDefaults(ado::Recordset& rows);
     // One INSERT of the fields that have a value, on the creation's connection.
     void insertRecord(ado::Connection& db, const WorkingRecord& record);
-    // The connection "of its own" for the creation's reads, outside its transaction: made from
-    // DBConnection and kept while DBConnection stays the same open connection, since opening
-    // one costs more than every read of a creation together.
+    // The connection "of its own" for the creation's reads, outside its transaction: one to
+    // DBConnection's database, shared on this thread (ReadingConnection).
     std::shared_ptr<ado::Connection> ownConnection(const std::shared_ptr<ado::Connection>& db);
+    const std::string& logPath();
     void takeErrorPath(const vb::Error& caught);
     void rollBackOwnTransaction();
     QString commitStep(const QString& result);
     void reTop(fdlgCreatingRecord& progress);
-    void repaint(fdlgCreatingRecord& progress);
 
     QString m_appCode;
     std::shared_ptr<ado::Connection> m_connection;
@@ -146,10 +146,8 @@ private:
     QString m_currentField;
     // The table the record goes into: that of the configuration row most recently handled.
     QString m_insertTable;
-    QElapsedTimer m_lastRepaint;
-    std::shared_ptr<ado::Connection> m_ownConnection;
-    std::weak_ptr<ado::Connection> m_ownConnectionFrom;
-    QString m_ownConnectionString;
+    // The trace file, found on the first line traced.
+    std::string m_logPath;
     // Whether the transaction open on DBConnection is the creation's own, the only one it
     // may commit or roll back.
     bool m_ownTransaction = false;

@@ -72,6 +72,8 @@ public:
 
     // A new open connection to the same database, outside this one's transaction.
     std::shared_ptr<Connection> openSibling() const;
+    // Whether both connections are open to the same database with the same credentials.
+    bool sameTarget(const Connection& other) const;
 
     // adSchemaColumns with restrictions catalogue, owner, table, column (Empty, Null or Missing
     // for none), or adSchemaPrimaryKeys with catalogue, owner, table. Restrictions are exact

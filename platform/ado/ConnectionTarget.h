@@ -28,6 +28,8 @@ struct ConnectionTarget {
     // used (no data source, integrated security without a Kerberos ticket).
     static ConnectionTarget resolve(const ConnectionString& connectionString);
 
+    bool operator==(const ConnectionTarget&) const = default;
+
     // The ODBC driver for SQL Server: the environment variable QUORVANE_SQLSERVER_ODBC_DRIVER,
     // else the one set here, else "FreeTDS".
     static QString sqlServerOdbcDriver();

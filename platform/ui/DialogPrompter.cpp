@@ -1,6 +1,7 @@
 #include "platform/ui/DialogPrompter.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/CannotAsk.h"
 #include "platform/ui/VbConstants.h"
 
 #include <QInputDialog>
@@ -49,7 +50,8 @@ void applyModality(QWidget& box, int style)
 
 int DialogPrompter::msgBox(const MsgBoxRequest& request)
 {
-    Application::ensure();
+    if (!personCanAnswer())
+        raiseCannotAsk(request.prompt);
     QMessageBox box(iconOf(request.buttons), request.title, request.prompt);
     const std::vector<Button> buttons = buttonsOf(request.buttons);
     for (const auto& [button, answer] : buttons)
@@ -68,7 +70,8 @@ int DialogPrompter::msgBox(const MsgBoxRequest& request)
 
 std::optional<QString> DialogPrompter::inputBox(const InputBoxRequest& request)
 {
-    Application::ensure();
+    if (!personCanAnswer())
+        raiseCannotAsk(request.prompt);
     QInputDialog dialog;
     dialog.setWindowTitle(request.title);
     dialog.setLabelText(request.prompt);

@@ -1,5 +1,6 @@
 #include "platform/ui/ModalRunner.h"
 
+#include "platform/ui/CannotAsk.h"
 #include "platform/ui/Form.h"
 
 #include <QEventLoop>
@@ -22,6 +23,12 @@ void EventLoopModalRunner::run(Form& form)
     form.Load();
     if (!form.isLoaded())
         return;
+    // A form that is still there after its Load waits for someone to answer it.
+    if (!personCanAnswer()) {
+        const QString prompt = form.Caption().isEmpty() ? form.objectName() : form.Caption();
+        form.unloadWithoutEvents();
+        raiseCannotAsk(prompt);
+    }
     QPointer<Form> guard(&form);
     QEventLoop loop;
     QObject::connect(&form, &Form::unloaded, &loop, &QEventLoop::quit);

@@ -14,7 +14,8 @@ public:
     virtual void run(Form& form) = 0;
 };
 
-// Runs a nested event loop until the form is unloaded.
+// Runs a nested event loop until the form is unloaded. A form still loaded after its Load
+// where no person can see it is taken down and raises instead (CannotAsk.h).
 class EventLoopModalRunner : public ModalRunner {
 public:
     void run(Form& form) override;

@@ -44,7 +44,7 @@ public:
     int MaxLength() const { return m_maxLength; }
     void setMaxLength(int length);
 
-    // The editing widget, for tests that type into the box as a user would.
+    // The editing widget inside the box (a line edit, or a plain-text edit when multi-line).
     QWidget& editor();
 
 signals:

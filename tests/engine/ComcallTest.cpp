@@ -5,6 +5,7 @@
 #include "defaults/engine/CreationError.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ui/CannotAsk.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 
@@ -31,8 +32,14 @@ protected:
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(COMCALL_PROGRAM), QStringList{"--registry", QStringLiteral(BUILD_REGISTRY)} + arguments);
-        process.waitForFinished(-1);
         Run run;
+        // A call left waiting for an answer is a failure, not a hung test.
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished(-1);
+            run.err << QStringLiteral("still running after two minutes: waiting for an answer?");
+            return run;
+        }
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         run.err = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
@@ -54,6 +61,41 @@ TEST_F(ComcallTest, ARecordIsCreatedEndToEndByName)
         database()->Execute(QStringLiteral("SELECT RefNo FROM Planning_Applications WHERE AltRef = 'P/2006/0001'"));
     ASSERT_FALSE(record->Eof());
     EXPECT_EQ(vb::CLng(record->Fields(0).Value()), 1);
+}
+
+TEST_F(ComcallTest, ACreationThatNeedsAnAnswerEndsInAClearErrorOffscreen)
+{
+    useSeed();
+    database();
+    // The record type is picked from a list; the others ask for typed text and a pick.
+    struct Case {
+        const char* appCode;
+        const char* recordType;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"TC", "", "Select Record Type"},
+        {"TC", "Building Notice", "Describe the proposed work"},
+        {"TP", "Full Planning", "Describe the proposal"},
+    };
+    const auto records = [&] {
+        const auto count = database()->Execute(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM Planning_Applications) + (SELECT COUNT(*) FROM Applications)"));
+        return vb::CLng(count->Fields(0).Value());
+    };
+    const int32_t before = records();
+    for (const Case& c : cases) {
+        const Run run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", c.appCode, "let", "DBType", "l:1",
+                                 "let", "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(),
+                                 "let", "AppDefaultType", QString::fromUtf8(c.recordType), "call", "CreateRecord", "42"},
+                                true);
+        EXPECT_EQ(run.exitCode, 1) << c.recordType << run.err.join('\n').toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("Error: %1").arg(defaults::creationErrorNumber(ui::CannotAskWithoutDisplay))))
+            << run.err.join('\n').toStdString();
+        EXPECT_EQ(run.err.filter(QStringLiteral("Description: cannot ask without a display: ") + c.prompt).size(), 1)
+            << run.err.join('\n').toStdString();
+    }
+    EXPECT_EQ(records(), before); // nothing was created
 }
 
 TEST_F(ComcallTest, WithoutAWindowSystemTheCreationFailsByTheEnginesConvention)

@@ -19,6 +19,15 @@ using bn::test::thrownText;
 
 namespace {
 
+// The operations' names in the interface's order (reserved places as "Reserved<index>"),
+// read from the same list that declares them.
+#define BN_CC_NAME_UNKNOWN(name) #name,
+#define BN_CC_NAME_RESERVED(index) "Reserved" #index,
+#define BN_CC_NAME_OF(type, name, ...) #name,
+constexpr const char* kCallContextOperationNames[] = {
+    BN_ICALLCONTEXT_OPERATIONS(BN_CC_NAME_UNKNOWN, BN_CC_NAME_RESERVED, BN_CC_NAME_OF, BN_CC_NAME_OF, BN_CC_NAME_OF,
+                               BN_CC_NAME_OF, BN_CC_NAME_OF)};
+
 // A context that overrides nothing.
 class BareContext : public tOneInterfaceUnkImpl<iCallContext, iCallContext> {};
 

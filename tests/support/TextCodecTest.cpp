@@ -1,3 +1,4 @@
+#include "RefusedConversions.h"
 #include "TestObjects.h"
 
 #include "platform/win32/LastError.h"
@@ -132,11 +133,30 @@ TEST(CsConv, RefusedConversionsRaiseTheirStepText)
         {[] { CsConv<char16_t> c("abc"); }, "{65EDAD98-9AEB-4430-9EE4-D87F20F8E451}"},
         {[] { CsConv<char16_t> c("abc", 3); }, "{1693D26A-1337-4C85-A594-B575404C819B}"},
     };
+    test::RefusedConversions conversions;
     for (const Case& c : cases) {
-        InjectConversionFailures(1, 1);
+        conversions.refuse(1, 1);
         EXPECT_EQ(thrownText(c.convert), c.text);
     }
-    InjectConversionFailures(0);
+}
+
+TEST(TextCodec, GateRefusesOnlyWhileItIsCurrent)
+{
+    char16_t wide[4] = {};
+    {
+        test::RefusedConversions outer;
+        {
+            test::RefusedConversions inner;
+            inner.refuse(1);
+            win32::SetLastError(0);
+            EXPECT_EQ(NarrowToWide("ab", 2, wide, 4), 0);
+            EXPECT_EQ(win32::GetLastError(), static_cast<win32::DWORD>(win32::error::INVALID_PARAMETER));
+            EXPECT_EQ(NarrowToWide("ab", 2, wide, 4), 2); // refused once only
+            outer.refuse(1);
+        }
+        EXPECT_EQ(WideToNarrow(u"ab", 2, nullptr, 0), 0); // the outer gate is current again
+    }
+    EXPECT_EQ(WideToNarrow(u"ab", 2, nullptr, 0), 2);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "RefusedConversions.h"
 #include "TestObjects.h"
 
 #include "support/CreateVirtStr.h"
-#include "support/TextCodec.h"
 #include "support/tStackVirtStr.h"
 #include "support/tVirtStr.h"
 
@@ -218,22 +218,23 @@ TEST(VirtStr, ConvertsBetweenTheForms)
 
 TEST(VirtStr, RefusedConversionLeavesNoFormAndCanBeAskedAgain)
 {
+    test::RefusedConversions conversions;
     ValidRetPtr<iVirtStr> s = CreateVirtStr("abc");
-    InjectConversionFailures(1);
+    conversions.refuse(1);
     EXPECT_EQ(thrownText([&] { s->GetWide(); }), "{8121E5E9-1F8D-4044-8686-8732124D725B}");
     EXPECT_EQ(std::u16string(s->GetWide()), u"abc");
 
     ValidRetPtr<iVirtStr> wide = CreateVirtStr(u"xyz");
-    InjectConversionFailures(1);
+    conversions.refuse(1);
     EXPECT_EQ(wide->ComGetNarrow(), nullptr);
-    InjectConversionFailures(1);
+    conversions.refuse(1);
     EXPECT_EQ(wide->ComEqualsNarrow("xyz"), win32::E_FAIL);
-    InjectConversionFailures(1);
+    conversions.refuse(1);
     EXPECT_TRUE(wide->ComClone().IsEmpty());
     EXPECT_EQ(wide->ComEqualsNarrow("xyz"), win32::S_OK);
 
     tStackVirtStr stack("abc");
-    InjectConversionFailures(1);
+    conversions.refuse(1);
     EXPECT_FALSE(thrownText([&] { stack.GetWideLength(); }).empty());
     EXPECT_EQ(stack.GetWideLength(), 3u);
 }

@@ -65,7 +65,8 @@ TEST_F(CheckBoxTest, FailingClickHandlerReachesCodeAndIsRoutedForTheUser)
     box.click();
     EXPECT_EQ(box.Value(), vbUnchecked);
     ASSERT_EQ(routedErrors().size(), 1);
-    EXPECT_TRUE(routedErrors().front().startsWith(QStringLiteral("chkDDInstalled_Click: 5"))) << routedErrors().front().toStdString();
+    EXPECT_TRUE(routedErrors().front().startsWith(QStringLiteral("chkDDInstalled_Click: 5")))
+        << routedErrors().front().toStdString();
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include "platform/ado/AdoError.h"
-#include "platform/ui/DataCombo.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/ui/data/DataCombo.h"
+#include "platform/ui/data/DataGrid.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/ui/data/DataGrid.h"
 
 #include <QLineEdit>
 #include <QTest>

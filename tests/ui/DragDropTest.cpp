@@ -1,8 +1,8 @@
 #include "frmSample.h"
+#include "ui/DragDrop.h"
 #include "ui/UiTest.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/DragDrop.h"
 
 #include <QMimeData>
 
@@ -10,6 +10,9 @@ namespace {
 
 using namespace ui;
 using ui::DoEvents;
+using quorvane::test::dragNodeToItem;
+using quorvane::test::dropAt;
+using quorvane::test::dropOnItem;
 using quorvane::test::UiTest;
 
 class DragDropTest : public UiTest {

@@ -9,6 +9,8 @@
 namespace {
 
 using namespace ui;
+using quorvane::test::ScriptedModalRunner;
+using quorvane::test::ScriptFailure;
 using quorvane::test::UiTest;
 
 class ModalRunnerTest : public UiTest {
@@ -73,6 +75,32 @@ TEST_F(ModalRunnerTest, FormUnloadedByItsOwnLoadNeedsNoScript)
     EXPECT_FALSE(form.isLoaded());
 }
 
+// An event that arrives while a modal form is up runs before the form's script, with the form
+// loaded and shown; a box it shows meets the prompter's script.
+TEST_F(ModalRunnerTest, ActionRunsAnEventWhileTheModalFormIsUp)
+{
+    fdlgPick dialog;
+    dialog.items = {QStringLiteral("North")};
+    Timer poll(QStringLiteral("tmrPoll"));
+    QStringList seen;
+    QObject::connect(&poll, &Timer::Tick, [&] {
+        seen << QStringLiteral("tick: loaded %1, visible %2").arg(dialog.isLoaded()).arg(dialog.isVisible());
+        MsgBox(QStringLiteral("Document arrived"), vbInformation, QStringLiteral("Portvigil"));
+    });
+    prompter().expectMsgBox(QStringLiteral("Document arrived"), vbInformation, QStringLiteral("Portvigil"), vbOK);
+    modals().expect(
+        QStringLiteral("fdlgPick"),
+        [&](Form& form) {
+            seen << QStringLiteral("script");
+            choose(form, QStringLiteral("North"));
+            click(form, "cmdOK");
+        },
+        [&] { poll.fire(); });
+    dialog.ShowModal();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("tick: loaded 1, visible 1"), QStringLiteral("script")}));
+    EXPECT_EQ(dialog.answer, QStringLiteral("North"));
+}
+
 // Failures of the runner itself go to a runner of the test's own.
 class StrictModalRunnerTest : public ModalRunnerTest {
 protected:
@@ -131,6 +159,17 @@ TEST_F(StrictModalRunnerTest, ShowingAgainUntilAnsweredEndsAtTheCap)
     EXPECT_EQ(shown, 4);
     EXPECT_TRUE(m_failures.last().contains(QStringLiteral("more than 4 interactions")));
     m_strict.verify();
+}
+
+TEST_F(StrictModalRunnerTest, ActionThatClosesTheFormLeavesItsScriptUnrun)
+{
+    fdlgPick dialog;
+    bool scriptRan = false;
+    m_strict.expect(QStringLiteral("fdlgPick"), [&](Form&) { scriptRan = true; }, [&] { dialog.Unload(); });
+    dialog.ShowModal();
+    EXPECT_FALSE(scriptRan);
+    EXPECT_FALSE(dialog.isLoaded());
+    EXPECT_TRUE(m_failures.isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/vb/Error.h"
 
 #include <QFrame>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -25,10 +26,14 @@ protected:
         auto* frame = new QFrame(&form);
         for (int i = 1; i <= 2; ++i)
             kinds.push_back(new OptionButton(QStringLiteral("optKind"), frame, i));
-        for (OptionButton* option : modes)
-            QObject::connect(option, &OptionButton::Click, [this, option] { clicks += "m" + std::to_string(option->Index()); });
-        for (OptionButton* option : kinds)
-            QObject::connect(option, &OptionButton::Click, [this, option] { clicks += "k" + std::to_string(option->Index()); });
+        for (OptionButton* option : modes) {
+            QObject::connect(option, &OptionButton::Click,
+                             [this, option] { clicks += "m" + std::to_string(option->Index()); });
+        }
+        for (OptionButton* option : kinds) {
+            QObject::connect(option, &OptionButton::Click,
+                             [this, option] { clicks += "k" + std::to_string(option->Index()); });
+        }
     }
 
     // "m" then each mode's value, "k" then each kind's: "m010k10".
@@ -77,6 +82,32 @@ TEST_F(OptionButtonTest, ClickRunsWhenAnOptionBecomesSelectedByCodeOrUser)
     }
 }
 
+TEST_F(OptionButtonTest, ArrowKeysSelectTheNextOptionTheUserCanReach)
+{
+    form.Show();
+    modes[1]->setEnabled(false);
+    modes[0]->setValue(true);
+    struct Step {
+        const char* what;
+        OptionButton* from;
+        Qt::Key key;
+        const char* values;
+        const char* clicks;
+    };
+    const Step steps[] = {
+        {"down passes over the disabled option", modes[0], Qt::Key_Down, "m001k00", "m3"},
+        {"down wraps around", modes[2], Qt::Key_Down, "m100k00", "m1"},
+        {"up wraps around the other way", modes[0], Qt::Key_Up, "m001k00", "m3"},
+        {"left stays in the frame's group", kinds[0], Qt::Key_Left, "m001k01", "k2"},
+    };
+    for (const Step& step : steps) {
+        clicks.clear();
+        QTest::keyClick(step.from, step.key);
+        EXPECT_EQ(values(), step.values) << step.what;
+        EXPECT_EQ(clicks, step.clicks) << step.what;
+    }
+}
+
 TEST_F(OptionButtonTest, HiddenDisabledOptionIsSelectedFromCode)
 {
     modes[0]->hide();
@@ -110,7 +141,8 @@ TEST_F(OptionButtonTest, FailingClickHandlerReachesCodeAndIsRoutedForTheUser)
     modes[0]->click();
     modes[1]->click();
     ASSERT_EQ(routedErrors().size(), 1);
-    EXPECT_TRUE(routedErrors().front().startsWith(QStringLiteral("optMode_Click: 91"))) << routedErrors().front().toStdString();
+    EXPECT_TRUE(routedErrors().front().startsWith(QStringLiteral("optMode_Click: 91")))
+        << routedErrors().front().toStdString();
     EXPECT_TRUE(modes[1]->Value());
 }
 

@@ -1,8 +1,8 @@
 #include "frmSample.h"
+#include "ui/DragDrop.h"
 #include "ui/UiTest.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/DragDrop.h"
 
 #include <QGuiApplication>
 #include <QListWidget>
@@ -10,6 +10,7 @@
 namespace {
 
 using namespace ui;
+using quorvane::test::dragNodeToItem;
 using quorvane::test::UiTest;
 
 class SampleWindowTest : public UiTest {};

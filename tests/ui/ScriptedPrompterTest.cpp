@@ -2,11 +2,17 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/VbConstants.h"
+#include "platform/vb/Error.h"
+
+#include <functional>
 
 namespace {
 
 using namespace ui;
+using quorvane::test::ScriptedPrompter;
+using quorvane::test::ScriptFailure;
 using quorvane::test::UiTest;
 
 class ScriptedPrompterTest : public UiTest {};
@@ -25,6 +31,42 @@ TEST_F(ScriptedPrompterTest, AnswersExpectedPromptsInOrder)
     EXPECT_EQ(InputBox(QStringLiteral("Name?")), QString()); // Cancel gives ""
     EXPECT_EQ(prompter().remaining(), 0);
     Application::setProgramName({});
+}
+
+// What happens when an event arrives while a message box is up: the action runs after the box
+// matched and before it is answered, and a box the event shows meets the next expectation.
+TEST_F(ScriptedPrompterTest, ActionRunsAnEventWhileTheBoxIsUp)
+{
+    Timer poll(QStringLiteral("tmrPoll"));
+    bool boxUp = false;
+    QStringList seen;
+    QObject::connect(&poll, &Timer::Tick, [&] {
+        seen << (boxUp ? QStringLiteral("tick during the box") : QStringLiteral("tick outside the box"));
+        MsgBox(QStringLiteral("Document arrived"), vbInformation, QStringLiteral("Portvigil"));
+    });
+    QObject posted;
+    QMetaObject::invokeMethod(&posted, [&] { seen << (boxUp ? QStringLiteral("posted during the box") : QStringLiteral("posted outside")); },
+                              Qt::QueuedConnection);
+    prompter().expectMsgBox(QStringLiteral("Save?"), vbYesNo, QStringLiteral("Defaults"), vbNo, [&] {
+        poll.fire();
+        DoEvents();
+    });
+    prompter().expectMsgBox(QStringLiteral("Document arrived"), vbInformation, QStringLiteral("Portvigil"), vbOK);
+
+    boxUp = true;
+    EXPECT_EQ(MsgBox(QStringLiteral("Save?"), vbYesNo, QStringLiteral("Defaults")), vbNo);
+    boxUp = false;
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("tick during the box"), QStringLiteral("posted during the box")}));
+    EXPECT_TRUE(routedErrors().isEmpty());
+}
+
+TEST_F(ScriptedPrompterTest, ActionRunsWhileAnInputBoxIsUp)
+{
+    QStringList seen;
+    prompter().expectInputBox(QStringLiteral("Name?"), QStringLiteral("Defaults"), QString(), QStringLiteral("Planning"),
+                              [&] { seen << QStringLiteral("event"); });
+    seen << InputBox(QStringLiteral("Name?"), QStringLiteral("Defaults"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("event"), QStringLiteral("Planning")}));
 }
 
 // Failures of the prompter itself are checked on a prompter of the test's own, so they are
@@ -84,6 +126,26 @@ TEST_F(StrictPrompterTest, UnexpectedPromptAndLeftoverExpectationFail)
     ASSERT_EQ(m_failures.size(), 2);
     EXPECT_TRUE(m_failures[1].contains(QStringLiteral("Never asked")));
     EXPECT_TRUE(m_strict.verify()); // reported once
+}
+
+TEST_F(StrictPrompterTest, FailingActionIsRecordedAndTheBoxIsStillAnswered)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"a run-time error", [] { throw vb::Error(91); }, "the action while MsgBox(\"Save?\", 4, \"T\") was up failed: 91"},
+        {"an unexpected nested box", [] { MsgBox(QStringLiteral("Surprise")); }, "unexpected MsgBox(\"Surprise\""},
+    };
+    for (const Case& c : cases) {
+        m_failures.clear();
+        m_strict.expectMsgBox(QStringLiteral("Save?"), vbYesNo, QStringLiteral("T"), vbYes, c.action);
+        EXPECT_EQ(MsgBox(QStringLiteral("Save?"), vbYesNo, QStringLiteral("T")), vbYes) << c.what;
+        ASSERT_EQ(m_failures.size(), 1) << c.what;
+        EXPECT_TRUE(m_failures[0].contains(QLatin1String(c.failure))) << c.what << ": " << m_failures[0].toStdString();
+    }
 }
 
 TEST_F(StrictPrompterTest, EndlessReAskLoopEndsInAFailure)

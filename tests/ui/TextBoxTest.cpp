@@ -135,8 +135,10 @@ TEST_F(TextBoxTest, LostFocusWhenTheFocusMovesToAnotherControl)
     auto* second = new TextBox(QStringLiteral("txtSecond"), &form);
     QStringList events;
     for (TextBox* b : {first, second}) {
-        QObject::connect(b, &TextBox::GotFocus, [&events, b] { events << b->objectName() + QStringLiteral(".GotFocus"); });
-        QObject::connect(b, &TextBox::LostFocus, [&events, b] { events << b->objectName() + QStringLiteral(".LostFocus"); });
+        QObject::connect(b, &TextBox::GotFocus,
+                         [&events, b] { events << b->objectName() + QStringLiteral(".GotFocus"); });
+        QObject::connect(b, &TextBox::LostFocus,
+                         [&events, b] { events << b->objectName() + QStringLiteral(".LostFocus"); });
     }
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -1,4 +1,4 @@
-#include "platform/ui/BoundValue.h"
+#include "platform/ui/data/BoundValue.h"
 
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Field.h"
