@@ -20,7 +20,6 @@
 #include "platform/vb/StepRunner.h"
 
 #include <QListWidget>
-#include <QProgressBar>
 
 #include <algorithm>
 
