@@ -21,7 +21,7 @@ SqliteSession::SqliteSession(const ConnectionTarget& target, int32_t commandTime
     const QByteArray file = target.databaseName.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        const vb::Error error = m_db ? failure() : providerError(QString::fromUtf8(sqlite3_errstr(rc)));
+        const vb::Error error = m_db ? failure() : providerError(Raiser::Sqlite, QString::fromUtf8(sqlite3_errstr(rc)));
         close();
         throw error;
     }
@@ -118,7 +118,7 @@ vb::Error SqliteSession::failure() const
                                  "the command timeout)")
                       .arg(message, target().databaseName, wait);
     }
-    return providerError(message, QString(), target().password);
+    return providerError(Raiser::Sqlite, message, QString(), target().password);
 }
 
 QVariant SqliteSession::bindValue(const vb::Variant& value) const
