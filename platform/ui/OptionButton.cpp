@@ -3,6 +3,8 @@
 #include "platform/ui/ErrorRouting.h"
 #include "platform/ui/FocusEvents.h"
 
+#include <QKeyEvent>
+
 namespace ui {
 
 OptionButton::OptionButton(const QString& name, QWidget* parent, int index) : QRadioButton(parent), m_index(index)
@@ -18,17 +20,51 @@ void OptionButton::setValue(bool value)
     if (value == isChecked())
         return;
     if (value) {
-        if (QWidget* container = parentWidget()) {
-            const auto siblings = container->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
-            for (OptionButton* sibling : siblings) {
-                if (sibling != this)
-                    sibling->setChecked(false);
-            }
+        for (OptionButton* sibling : group()) {
+            if (sibling != this)
+                sibling->setChecked(false);
         }
     }
     setChecked(value);
     if (value)
         emit Click();
+}
+
+QList<OptionButton*> OptionButton::group() const
+{
+    if (QWidget* container = parentWidget())
+        return container->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
+    return {const_cast<OptionButton*>(this)};
+}
+
+void OptionButton::keyPressEvent(QKeyEvent* event)
+{
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    default:
+        QRadioButton::keyPressEvent(event);
+        return;
+    }
+    const QList<OptionButton*> options = group();
+    const auto count = options.size();
+    const auto at = options.indexOf(this);
+    for (qsizetype n = 1; n < count; ++n) {
+        OptionButton* next = options[((at + step * n) % count + count) % count];
+        if (next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            guarded(next->procedure("Click"), [next] { next->setValue(true); });
+            break;
+        }
+    }
+    event->accept();
 }
 
 void OptionButton::nextCheckState()

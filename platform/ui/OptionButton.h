@@ -31,9 +31,13 @@ protected:
     void nextCheckState() override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The arrow keys move to the next or previous option of the container that the user can
+    // reach (shown and enabled), wrapping around, and select it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString procedure(const char* event) const;
+    QList<OptionButton*> group() const;
 
     FocusTracker m_focus;
 

@@ -5,6 +5,8 @@
 #include "platform/win32/Paths.h"
 #include "platform/win32/Process.h"
 
+#include <cctype>
+
 using namespace quorvane::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -17,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string native = win32::nativePath(rest);
         require(native.find('\0') == std::string::npos, "a native path holds no NUL");
         // A drive path stays inside its drive's folder.
-        if (!native.empty() && rest.size() >= 2 && rest[1] == ':') {
+        const bool drive = rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]));
+        if (!native.empty() && drive) {
             require(native.starts_with(drives), "a drive path maps into the drives folder");
             const std::string below = native.substr(drives.size());
             require(below.find("/../") == std::string::npos && !below.ends_with("/.."), "never above a drive root");

@@ -6,12 +6,14 @@
 #include "platform/vb/Error.h"
 
 #include <QFrame>
+#include <QTest>
 
 #include <functional>
 #include <vector>
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace ui;
 using quorvane::test::UiTest;
 
@@ -76,6 +78,32 @@ TEST_F(OptionButtonTest, ClickRunsWhenAnOptionBecomesSelectedByCodeOrUser)
     for (const Step& step : steps) {
         clicks.clear();
         step.act();
+        EXPECT_EQ(values(), step.values) << step.what;
+        EXPECT_EQ(clicks, step.clicks) << step.what;
+    }
+}
+
+TEST_F(OptionButtonTest, ArrowKeysSelectTheNextOptionTheUserCanReach)
+{
+    form.Show();
+    modes[1]->setEnabled(false);
+    modes[0]->setValue(true);
+    struct Step {
+        const char* what;
+        OptionButton* from;
+        Qt::Key key;
+        const char* values;
+        const char* clicks;
+    };
+    const Step steps[] = {
+        {"down passes over the disabled option", modes[0], Qt::Key_Down, "m001k00", "m3"},
+        {"down wraps around", modes[2], Qt::Key_Down, "m100k00", "m1"},
+        {"up wraps around the other way", modes[0], Qt::Key_Up, "m001k00", "m3"},
+        {"left stays in the frame's group", kinds[0], Qt::Key_Left, "m001k01", "k2"},
+    };
+    for (const Step& step : steps) {
+        clicks.clear();
+        QTest::keyClick(step.from, step.key);
         EXPECT_EQ(values(), step.values) << step.what;
         EXPECT_EQ(clicks, step.clicks) << step.what;
     }
