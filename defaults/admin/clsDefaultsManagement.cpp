@@ -120,9 +120,12 @@ void clsDefaultsManagement::ShowManagement()
             lastConnection->Open();
         }
     }
+    // The window starts afresh at its next showing, as an unloaded form's controls do, also
+    // when it could not be shown.
+    struct Fresh {
+        ~Fresh() { frmManagement::resetDefault(); }
+    } fresh;
     frmManagement::Default().ShowModal();
-    // The window starts afresh at its next showing, as an unloaded form's controls do.
-    frmManagement::resetDefault();
 }
 
 } // namespace defaults

@@ -327,8 +327,11 @@ std::optional<frmManagement::RegisterRow> frmManagement::registerRow(const QStri
 void frmManagement::cboAppCode_Click()
 {
     // Unsaved changes belong to the application that was shown: ask before leaving it.
-    if (m_blnChanged && !askToSave())
+    if (m_blnChanged && !askToSave()) {
+        // The save failed: the window stays on the application whose default is in the editor.
+        m_cboAppCode->setText(m_editorApplication);
         return;
+    }
     try {
         BuildTree();
     } catch (...) {

@@ -212,6 +212,18 @@ TEST_F(frmManagementTest, ChangingTheApplicationWithUnsavedChangesAsksFirst)
     EXPECT_EQ(stored("TC", "Full Plans", "APPLICATION_TYPE"), QStringLiteral("FX"));
     EXPECT_EQ(stored("TP", "Full Plans", "APPLICATION_TYPE"), QStringLiteral("<none>"));
     EXPECT_EQ(window().appCode(), QStringLiteral("TP"));
+
+    // A save that fails keeps the window on the application whose default is in the editor.
+    click(node("Householder", "APPLICATION_TYPE"));
+    find<ui::TextBox>(window(), "txtLiteralValue")->setText({});
+    prompter().expectMsgBox(QStringLiteral("Data has been changed, do you want to save?"), ui::vbQuestion + ui::vbYesNo,
+                            title, ui::vbYes);
+    prompter().expectMsgBox(QStringLiteral("You must enter a literal value for the record to be saved"),
+                            ui::vbInformation, title, ui::vbOK);
+    chooseApplication("TarnCONTROL Building Control");
+    EXPECT_EQ(find<ui::DataCombo>(window(), "cboAppCode")->Text(), QStringLiteral("TarnPLANNING Development Control"));
+    EXPECT_EQ(window().appCode(), QStringLiteral("TP"));
+    EXPECT_TRUE(window().changed());
 }
 
 } // namespace
