@@ -1,5 +1,6 @@
 // The component library qdlDefaults362: its creatable classes and the entry points that
 // register them and hand out their factories.
+#include "defaults/admin/clsDefaultsManagement.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 
 #include "platform/com/ComponentEntryPoints.h"
@@ -15,9 +16,19 @@ public:
 
 const CreateNewRecordFactory createNewRecordFactory;
 
+// A new clsDefaultsManagement becomes the administration object of its thread.
+class DefaultsManagementFactory final : public com::ClassFactory {
+public:
+    com::ObjectPtr createInstance() const override { return defaults::clsDefaultsManagement::create(); }
+};
+
+const DefaultsManagementFactory defaultsManagementFactory;
+
 const com::ClassEntry classes[] = {
     {defaults::clsCreateNewRecord::ProgId, defaults::clsCreateNewRecord::ClassId, "clsCreateNewRecord",
      &createNewRecordFactory},
+    {defaults::clsDefaultsManagement::ProgId, defaults::clsDefaultsManagement::ClassId, "clsDefaultsManagement",
+     &defaultsManagementFactory},
 };
 
 } // namespace

@@ -30,7 +30,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -117,10 +120,32 @@ int statementsPerCreation(const QString& connectionString)
     return statements;
 }
 
+// The heap in use outside SQLite's own allocations (its page caches grow with the file).
 double heapMegabytes()
 {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks) / (1024.0 * 1024.0);
+    return static_cast<double>(info.uordblks - static_cast<size_t>(sqlite3_memory_used())) / (1024.0 * 1024.0);
+}
+
+double processorSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A round's wall-clock and processor seconds.
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
+
+template <class Round>
+Timing timed(Round&& round)
+{
+    const double before = processorSeconds();
+    const double wall = round();
+    return Timing{wall, processorSeconds() - before};
 }
 
 double directRound(const QString& connectionString, int count)
@@ -172,29 +197,44 @@ int main(int argc, char* argv[])
     const auto folder = std::filesystem::temp_directory_path() / ("engine_bench." + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     try {
-        std::vector<double> engineTimes;
-        std::vector<double> perRecordTimes;
-        std::vector<double> directTimes;
-        std::printf("creations per round: %d, rounds: %d\n", count, rounds);
-        std::printf("round  direct ms  engine ms  per-record ms  engine/direct  per-record/direct\n");
+        std::vector<Timing> engineTimes;
+        std::vector<Timing> perRecordTimes;
+        std::vector<Timing> directTimes;
+        std::printf("creations per round: %d, rounds: %d; ms per creation, wall clock (processor)\n", count, rounds);
+        std::printf("round  direct          engine          per record      engine/direct  per-record/direct\n");
+        const auto ms = [count](double seconds) { return seconds * 1000 / count; };
         for (int round = 0; round < rounds; ++round) {
-            directTimes.push_back(directRound(makeDatabase(folder / "direct.sqlite3"), count));
-            engineTimes.push_back(engineRound(makeDatabase(folder / "engine.sqlite3"), count));
-            perRecordTimes.push_back(objectPerRecordRound(makeDatabase(folder / "objects.sqlite3"), count));
+            const QString direct = makeDatabase(folder / "direct.sqlite3");
+            const QString engine = makeDatabase(folder / "engine.sqlite3");
+            const QString objects = makeDatabase(folder / "objects.sqlite3");
+            directTimes.push_back(timed([&] { return directRound(direct, count); }));
+            engineTimes.push_back(timed([&] { return engineRound(engine, count); }));
+            perRecordTimes.push_back(timed([&] { return objectPerRecordRound(objects, count); }));
             defaults::basMain::resetThread();
-            std::printf("%5d  %9.3f  %9.3f  %13.3f  %13.2f  %17.2f\n", round + 1, directTimes.back() * 1000 / count,
-                        engineTimes.back() * 1000 / count, perRecordTimes.back() * 1000 / count,
-                        engineTimes.back() / directTimes.back(), perRecordTimes.back() / directTimes.back());
+            const Timing& d = directTimes.back();
+            const Timing& e = engineTimes.back();
+            const Timing& p = perRecordTimes.back();
+            std::printf("%5d  %6.3f (%5.3f)  %6.3f (%5.3f)  %6.3f (%5.3f)  %5.2f (%4.2f)    %5.2f (%4.2f)\n", round + 1,
+                        ms(d.wall), ms(d.processor), ms(e.wall), ms(e.processor), ms(p.wall), ms(p.processor),
+                        e.wall / d.wall, e.processor / d.processor, p.wall / d.wall, p.processor / d.processor);
         }
-        const double engine = median(engineTimes);
-        const double perRecord = median(perRecordTimes);
-        const double direct = median(directTimes);
-        std::printf("medians:\n");
-        std::printf("direct:      %8.1f creations/s (%.3f ms each)\n", count / direct, direct * 1000 / count);
-        std::printf("engine:      %8.1f creations/s (%.3f ms each), ratio %.2f (target: at most 1.5)\n",
-                    count / engine, engine * 1000 / count, engine / direct);
-        std::printf("per record:  %8.1f creations/s (%.3f ms each), ratio %.2f (target: at most 2)\n",
-                    count / perRecord, perRecord * 1000 / count, perRecord / direct);
+        const auto medianOf = [](const std::vector<Timing>& timings, double Timing::*part) {
+            std::vector<double> values;
+            for (const Timing& t : timings)
+                values.push_back(t.*part);
+            return median(values);
+        };
+        const double direct = medianOf(directTimes, &Timing::wall);
+        const double engine = medianOf(engineTimes, &Timing::wall);
+        const double perRecord = medianOf(perRecordTimes, &Timing::wall);
+        const double directCpu = medianOf(directTimes, &Timing::processor);
+        std::printf("medians (wall clock; processor time in brackets):\n");
+        std::printf("direct:      %8.1f creations/s (%.3f ms each)\n", count / direct, ms(direct));
+        std::printf("engine:      %8.1f creations/s (%.3f ms each), ratio %.2f (%.2f) (target: at most 1.5)\n",
+                    count / engine, ms(engine), engine / direct, medianOf(engineTimes, &Timing::processor) / directCpu);
+        std::printf("per record:  %8.1f creations/s (%.3f ms each), ratio %.2f (%.2f) (target: at most 2)\n",
+                    count / perRecord, ms(perRecord), perRecord / direct,
+                    medianOf(perRecordTimes, &Timing::processor) / directCpu);
         const QString connectionString = makeDatabase(folder / "count.sqlite3");
         std::printf("statements per creation: engine %d, direct 4\n", statementsPerCreation(connectionString));
         // The heap after growing numbers of creations on one object: flat when nothing is kept.
@@ -206,7 +246,8 @@ int main(int argc, char* argv[])
             for (; made < total; ++made)
                 create(*object);
             malloc_trim(0);
-            std::printf("heap after %5d creations: %.2f MB\n", total, heapMegabytes());
+            std::printf("heap after %5d creations: %.2f MB outside SQLite, %.2f MB in SQLite\n", total, heapMegabytes(),
+                        static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "engine_bench: %s\n", e.what());

@@ -126,7 +126,7 @@ QString DefaultEvaluator::NextSequenceValue(const QString& sequenceName)
     const auto rows = db.Execute(draw, {vb::Variant(sequenceName)});
     m_sequenceDrawn = true;
     if (rows->Eof())
-        ado::raise(ado::err::NoCurrentRecord,
+        ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord,
                    QStringLiteral("There is no sequence named '%1' to draw a number from").arg(sequenceName));
     const QString next = vb::CStr(rows->Fields(0).Value());
     m_trace(QStringLiteral("Number returned: ") + next);
@@ -147,7 +147,7 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
     m_trace(QStringLiteral("Evaluating expression..."));
     const auto rows = db->Execute(ready.sql, ready.parameters);
     if (rows->Eof())
-        ado::raise(ado::err::NoCurrentRecord, QStringLiteral("The expression returned no row"));
+        ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord, QStringLiteral("The expression returned no row"));
     const vb::Variant result = rows->Fields(0).Value();
     m_trace(quoted(QStringLiteral("Result is '"), joinText(result)));
     if (result.isNull())

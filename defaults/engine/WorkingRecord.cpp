@@ -29,7 +29,7 @@ void WorkingRecord::setValue(const QString& name, const std::optional<QString>& 
         field.value = value;
         return;
     }
-    ado::raise(ado::err::ItemNotFound);
+    ado::raise(ado::Raiser::Fields, ado::err::ItemNotFound);
 }
 
 const WorkingRecord::Field* WorkingRecord::find(const QString& name) const

@@ -20,7 +20,6 @@
 #include "platform/vb/StepRunner.h"
 
 #include <QListWidget>
-#include <QProgressBar>
 
 #include <algorithm>
 
@@ -235,6 +234,13 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
 
     if (m_dbType == SQLServer) {
         WriteDebugLog(QStringLiteral("Checking security"));
+        // The table to check is the first configured row's: without one, the error (3021, as
+        // reading the missing row gives) says which configuration was looked for.
+        if (rows->Eof())
+            ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord,
+                       QStringLiteral("No defaults are configured for application code \"%1\" and record type \"%2\" "
+                                      "(no row of qsysDefaultsMain has them)")
+                           .arg(m_appCode, m_appDefaultType));
         if (!insertPermitted(*db, vb::CStr(rows->Fields(QStringLiteral("TableName")).Value()))) {
             WriteDebugLog(QStringLiteral("No permissions fo requested operation (ie cannot add a record)"));
             return commitStep(QStringLiteral("NoPerms"));

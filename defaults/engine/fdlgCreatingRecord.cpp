@@ -4,6 +4,7 @@
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 
+#include "platform/ado/Session.h"
 #include "platform/vb/StepRunner.h"
 
 #include <QProgressBar>
@@ -41,10 +42,15 @@ fdlgCreatingRecord::fdlgCreatingRecord()
     connect(this, &ui::Form::unloaded, this, [this] {
         m_showTimer.stop();
         m_sinceLoad.invalidate();
+        ado::Session::setBusyHook({});
     });
 }
 
-fdlgCreatingRecord::~fdlgCreatingRecord() = default;
+fdlgCreatingRecord::~fdlgCreatingRecord()
+{
+    if (isLoaded())
+        ado::Session::setBusyHook({});
+}
 
 void fdlgCreatingRecord::Form_Load()
 {
@@ -65,6 +71,8 @@ void fdlgCreatingRecord::startDeferredShow()
     m_sinceLoad.start();
     m_lastPaint.invalidate();
     m_showTimer.start(ShowDelayMilliseconds);
+    // A long statement, or a wait for another writer's lock, brings it up too.
+    ado::Session::setBusyHook([this] { refresh(); });
 }
 
 void fdlgCreatingRecord::showNow()

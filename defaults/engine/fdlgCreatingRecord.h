@@ -18,8 +18,9 @@ namespace defaults {
 //
 // It comes on screen only when the creation outlasts ShowDelayMilliseconds, as a progress
 // dialog with a minimum duration does: most creations are over before a person could read it,
-// and painting it would cost more than the creation. It also comes up before any prompt of
-// the creation, so that the prompt appears on top of it.
+// and painting it would cost more than the creation. Once due, it comes up at the next step of
+// the creation, in an event loop, or while a statement runs long or waits for a lock; and it
+// comes up before any prompt of the creation, so that the prompt appears on top of it.
 class fdlgCreatingRecord : public ui::Form, public ui::Predeclared<fdlgCreatingRecord> {
     Q_OBJECT
 public:

@@ -53,14 +53,35 @@ QString plainMessage(const QString& text)
 
 } // namespace
 
-void raise(int32_t number)
+const QString& sourceName(Raiser raiser)
 {
-    throw vb::Error(number, adoDescription(number), errorSource());
+    static const QString connection = QStringLiteral("ADODB.Connection");
+    static const QString recordset = QStringLiteral("ADODB.Recordset");
+    static const QString fields = QStringLiteral("ADODB.Fields");
+    static const QString field = QStringLiteral("ADODB.Field");
+    static const QString command = QStringLiteral("ADODB.Command");
+    static const QString sqlite = QStringLiteral("SQLite");
+    static const QString odbc = QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
+    switch (raiser) {
+    case Raiser::Connection: return connection;
+    case Raiser::Recordset: return recordset;
+    case Raiser::Fields: return fields;
+    case Raiser::Field: return field;
+    case Raiser::Command: return command;
+    case Raiser::Sqlite: return sqlite;
+    case Raiser::Odbc: return odbc;
+    }
+    return connection;
 }
 
-void raise(int32_t number, const QString& description)
+void raise(Raiser from, int32_t number)
 {
-    throw vb::Error(number, description, errorSource());
+    throw vb::Error(number, adoDescription(number), sourceName(from));
+}
+
+void raise(Raiser from, int32_t number, const QString& description)
+{
+    throw vb::Error(number, description, sourceName(from));
 }
 
 int32_t classifyProviderFailure(const QString& rawMessage, const QString& sqlState)
@@ -121,15 +142,15 @@ int32_t classifyProviderFailure(const QString& rawMessage, const QString& sqlSta
     return err::Unspecified;
 }
 
-vb::Error providerError(const QSqlError& error, const QString& sqlState, const QString& secret)
+vb::Error providerError(Raiser backend, const QSqlError& error, const QString& sqlState, const QString& secret)
 {
     QString message = error.databaseText().trimmed();
     if (message.isEmpty())
         message = error.driverText().trimmed();
-    return providerError(message, sqlState, secret);
+    return providerError(backend, message, sqlState, secret);
 }
 
-vb::Error providerError(const QString& message, const QString& sqlState, const QString& secret)
+vb::Error providerError(Raiser backend, const QString& message, const QString& sqlState, const QString& secret)
 {
     const int32_t number = classifyProviderFailure(message, sqlState);
     QString description = plainMessage(message);
@@ -137,7 +158,7 @@ vb::Error providerError(const QString& message, const QString& sqlState, const Q
         description = vb::standardDescription(number);
     if (!secret.isEmpty())
         description.replace(secret, QStringLiteral("****"));
-    return vb::Error(number, description, errorSource());
+    return vb::Error(number, description, sourceName(backend));
 }
 
 } // namespace ado

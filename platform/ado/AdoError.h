@@ -31,23 +31,25 @@ constexpr int32_t NoTransaction = static_cast<int32_t>(0x8004D00Eu);     // comm
 constexpr int32_t ParameterMissing = static_cast<int32_t>(0x80040E10u);  // fewer values than ? marks
 } // namespace err
 
-// The source that errors of this layer carry, as ADO's did.
-inline const QString& errorSource()
-{
-    static const QString source = QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
-    return source;
-}
+// Who raised an error, as the error's source names it: one of ADO's own objects ("ADODB.
+// Recordset"), or the backend whose database failed. The ODBC backend answers as ADO's ODBC
+// provider did, which clients may look for; the SQLite backend never carries another
+// provider's name.
+enum class Raiser { Connection, Recordset, Fields, Field, Command, Sqlite, Odbc };
+const QString& sourceName(Raiser raiser);
 
-// Raises one of ADO's own errors with its standard text.
-[[noreturn]] void raise(int32_t number);
-[[noreturn]] void raise(int32_t number, const QString& description);
+// Raises one of ADO's own errors with its standard text, or with the description given.
+[[noreturn]] void raise(Raiser from, int32_t number);
+[[noreturn]] void raise(Raiser from, int32_t number, const QString& description);
 
-// The provider error for a failure the database reported, with the SQLSTATE when the backend
-// gives one. The description is the database's message; `secret`, when not empty, is blanked
-// out of it so that a password never travels in an error text.
-vb::Error providerError(const QSqlError& error, const QString& sqlState = {}, const QString& secret = {});
+// The provider error for a failure the database of `backend` reported, with the SQLSTATE when
+// the backend gives one. The description is the database's message; `secret`, when not empty,
+// is blanked out of it so that a password never travels in an error text.
+vb::Error providerError(Raiser backend, const QSqlError& error, const QString& sqlState = {},
+                        const QString& secret = {});
 // The same for a database message read from the database itself.
-vb::Error providerError(const QString& message, const QString& sqlState = {}, const QString& secret = {});
+vb::Error providerError(Raiser backend, const QString& message, const QString& sqlState = {},
+                        const QString& secret = {});
 
 // The provider HRESULT for a database message and SQLSTATE (empty when the backend has none).
 int32_t classifyProviderFailure(const QString& message, const QString& sqlState);

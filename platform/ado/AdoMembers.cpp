@@ -38,7 +38,7 @@ std::shared_ptr<Connection> connectionOf(const vb::Variant& value)
 {
     auto connection = std::dynamic_pointer_cast<Connection>(com::objectOf(value));
     if (!connection)
-        raise(err::ArgumentsWrong);
+        raise(Raiser::Connection, err::ArgumentsWrong);
     return connection;
 }
 
@@ -53,7 +53,7 @@ std::vector<vb::Variant> parametersOf(const vb::Variant& value)
     if (value.isMissing() || value.isEmpty())
         return {};
     if (value.isObject())
-        raise(err::ArgumentsWrong);
+        raise(Raiser::Connection, err::ArgumentsWrong);
     return {value};
 }
 
@@ -110,7 +110,7 @@ const com::MemberTable& Recordset::members() const
                              optional("LockType"), optional("Options")},
                     [](Recordset& rs, Args a) {
                         if (rs.State() == adStateOpen)
-                            raise(err::ObjectOpen);
+                            raise(Raiser::Recordset, err::ObjectOpen);
                         const QString source = textOr(a[0], rs.Source());
                         const int32_t cursor = numberOr(a[2], rs.CursorType());
                         const int32_t lock = numberOr(a[3], rs.LockType());
@@ -219,7 +219,7 @@ const com::MemberTable& Command::members() const
                     [](Command& c, Args a) {
                         if ((numberOr(a[2], notGiven) & commandKindBits) == adCmdTable) {
                             if (!c.ActiveConnection() || c.ActiveConnection()->State() != adStateOpen)
-                                raise(err::ConnectionUnusable);
+                                raise(Raiser::Command, err::ConnectionUnusable);
                             a[0] = int32_t(-1);
                             return executeTable(c.ActiveConnection(), c.CommandText());
                         }

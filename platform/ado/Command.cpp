@@ -14,7 +14,7 @@ std::shared_ptr<Command> Command::create()
 std::shared_ptr<Recordset> Command::Execute(int32_t* recordsAffected, const std::vector<vb::Variant>& parameters)
 {
     if (!m_connection || m_connection->State() != adStateOpen)
-        raise(err::ConnectionUnusable);
+        raise(Raiser::Command, err::ConnectionUnusable);
     return m_connection->Execute(m_commandText, parameters.empty() ? m_parameters : parameters, recordsAffected);
 }
 

@@ -64,7 +64,7 @@ QString Connection::ConnectionString() const
 void Connection::setConnectionString(const QString& connectionString)
 {
     if (m_session)
-        raise(err::ObjectOpen);
+        raise(Raiser::Connection, err::ObjectOpen);
     m_connectionString = connectionString;
 }
 
@@ -76,7 +76,7 @@ QString Connection::maskedConnectionString() const
 void Connection::setCommandTimeout(int32_t seconds)
 {
     if (seconds < 0)
-        raise(err::ArgumentsWrong);
+        raise(Raiser::Connection, err::ArgumentsWrong);
     m_commandTimeout = seconds;
     if (m_session)
         m_session->setCommandTimeout(seconds);
@@ -85,11 +85,11 @@ void Connection::setCommandTimeout(int32_t seconds)
 void Connection::Open(const QString& connectionString, const QString& userId, const QString& password)
 {
     if (m_session)
-        raise(err::ObjectOpen);
+        raise(Raiser::Connection, err::ObjectOpen);
     if (!connectionString.isEmpty())
         m_connectionString = connectionString;
     if (m_connectionString.trimmed().isEmpty())
-        raise(err::Unspecified, QStringLiteral("[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"));
+        raise(Raiser::Odbc, err::Unspecified, QStringLiteral("[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"));
     ado::ConnectionString cs = ado::ConnectionString::parse(m_connectionString);
     if (!userId.isEmpty())
         cs.set(QStringLiteral("User ID"), userId);
@@ -111,7 +111,7 @@ void Connection::openTarget(const ConnectionTarget& target)
 void Connection::Close()
 {
     if (!m_session)
-        raise(err::ObjectClosed);
+        raise(Raiser::Connection, err::ObjectClosed);
     if (m_inTransaction) {
         try {
             m_session->rollback();
@@ -125,14 +125,14 @@ void Connection::Close()
 Session& Connection::session() const
 {
     if (!m_session)
-        raise(err::ConnectionUnusable);
+        raise(Raiser::Connection, err::ConnectionUnusable);
     return *m_session;
 }
 
 const Dialect& Connection::dialect() const
 {
     if (!m_session)
-        raise(err::ObjectClosed);
+        raise(Raiser::Connection, err::ObjectClosed);
     return m_session->dialect();
 }
 
@@ -140,7 +140,7 @@ int32_t Connection::BeginTrans()
 {
     Session& s = session();
     if (m_inTransaction)
-        raise(err::TransactionExists);
+        raise(Raiser::Connection, err::TransactionExists);
     s.begin();
     m_inTransaction = true;
     return 1;
@@ -150,7 +150,7 @@ void Connection::CommitTrans()
 {
     Session& s = session();
     if (!m_inTransaction)
-        raise(err::NoTransaction);
+        raise(Raiser::Connection, err::NoTransaction);
     s.commit();
     m_inTransaction = false;
 }
@@ -159,7 +159,7 @@ void Connection::RollbackTrans()
 {
     Session& s = session();
     if (!m_inTransaction)
-        raise(err::NoTransaction);
+        raise(Raiser::Connection, err::NoTransaction);
     m_inTransaction = false;
     s.rollback();
 }
@@ -176,7 +176,7 @@ std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, const
 std::shared_ptr<Connection> Connection::openSibling() const
 {
     if (!m_session || !m_target)
-        raise(err::ConnectionUnusable);
+        raise(Raiser::Connection, err::ConnectionUnusable);
     auto sibling = create();
     sibling->m_connectionString = m_connectionString;
     sibling->m_persistSecurityInfo = m_persistSecurityInfo;
@@ -224,7 +224,7 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int32_t schema, const std::vec
         }
     } else if (schema == adSchemaPrimaryKeys) {
         if (table.isEmpty())
-            raise(err::ArgumentsWrong);
+            raise(Raiser::Connection, err::ArgumentsWrong);
         result.fields = {schemaField("TABLE_CATALOG", adVarWChar, 128), schemaField("TABLE_SCHEMA", adVarWChar, 128),
                          schemaField("TABLE_NAME", adVarWChar, 128), schemaField("COLUMN_NAME", adVarWChar, 128),
                          schemaField("ORDINAL", adInteger, 4)};
@@ -233,7 +233,7 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int32_t schema, const std::vec
             result.rows.push_back({orNull(!catalog.isEmpty(), catalog), orNull(!owner.isEmpty(), owner), table, column,
                                    ++ordinal});
     } else {
-        raise(err::ArgumentsWrong);
+        raise(Raiser::Connection, err::ArgumentsWrong);
     }
     auto rs = Recordset::fromResult(shared_from_this(), QString(), std::move(result));
     return rs;

@@ -8,7 +8,7 @@ namespace {
 
 [[noreturn]] void malformed()
 {
-    raise(err::Unspecified,
+    raise(Raiser::Connection, err::Unspecified,
           QStringLiteral("Format of the initialization string is not valid."));
 }
 

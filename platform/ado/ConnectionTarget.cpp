@@ -56,7 +56,7 @@ ConnectionTarget sqlite(const ConnectionString& cs)
     target.driverName = QStringLiteral("QSQLITE");
     target.databaseName = cs.value(QStringLiteral("Data Source"));
     if (target.databaseName.isEmpty())
-        raise(err::Unspecified, QStringLiteral("The connection string names no Data Source (the database file)."));
+        raise(Raiser::Sqlite, err::Unspecified, QStringLiteral("The connection string names no Data Source (the database file)."));
     if (cs.contains(QStringLiteral("Roles"))) {
         QStringList roles;
         for (const QString& role : cs.value(QStringLiteral("Roles")).split(u',', Qt::SkipEmptyParts))
@@ -76,7 +76,7 @@ ConnectionTarget sqlServer(const ConnectionString& cs)
     ConnectionTarget target;
     if (isTrue(cs.value(QStringLiteral("Integrated Security"))) || isTrue(cs.value(QStringLiteral("Trusted_Connection")))) {
         if (!hasKerberosTicket())
-            raise(err::Unspecified,
+            raise(Raiser::Odbc, err::Unspecified,
                   QStringLiteral("Integrated Security needs a Kerberos ticket on this system and none was found. "
                                  "Obtain one (kinit) or give a User ID and Password."));
         odbc.set(QStringLiteral("Trusted_Connection"), QStringLiteral("Yes"));
@@ -120,7 +120,7 @@ ConnectionTarget odbc(const ConnectionString& cs)
     }
     if (!odbc.contains(QStringLiteral("DSN")) && !odbc.contains(QStringLiteral("Driver"))
         && !odbc.contains(QStringLiteral("FILEDSN")))
-        raise(err::Unspecified, QStringLiteral("[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"));
+        raise(Raiser::Odbc, err::Unspecified, QStringLiteral("[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"));
     ConnectionTarget target;
     target.backend = ConnectionTarget::Backend::Odbc;
     target.driverName = QStringLiteral("QODBC");
@@ -140,7 +140,7 @@ ConnectionTarget ConnectionTarget::resolve(const ConnectionString& cs)
         return sqlServer(cs);
     if (provider.isEmpty() || providerIs(provider, "MSDASQL"))
         return odbc(cs);
-    raise(3706, QStringLiteral("Provider cannot be found. It may not be properly installed."));
+    raise(Raiser::Connection, 3706, QStringLiteral("Provider cannot be found. It may not be properly installed."));
 }
 
 QString ConnectionTarget::sqlServerOdbcDriver()

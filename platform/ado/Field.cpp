@@ -8,7 +8,7 @@ namespace ado {
 const FieldInfo& Field::info() const
 {
     if (static_cast<size_t>(m_index) >= m_owner->m_info.size())
-        raise(err::ObjectClosed);
+        raise(Raiser::Field, err::ObjectClosed);
     return m_owner->m_info[m_index];
 }
 

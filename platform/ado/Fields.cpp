@@ -17,7 +17,7 @@ void Fields::reset(Recordset* owner, size_t count)
 Field& Fields::Item(int32_t index)
 {
     if (index < 0 || index >= Count())
-        raise(err::ItemNotFound);
+        raise(Raiser::Fields, err::ItemNotFound);
     return m_fields[static_cast<size_t>(index)];
 }
 
@@ -26,7 +26,7 @@ Field& Fields::Item(const QString& name)
     for (Field& f : m_fields)
         if (f.Name().compare(name, Qt::CaseInsensitive) == 0)
             return f;
-    raise(err::ItemNotFound);
+    raise(Raiser::Fields, err::ItemNotFound);
 }
 
 Field& Fields::Item(const vb::Variant& indexOrName)
@@ -43,7 +43,7 @@ Field& Fields::Item(const vb::Variant& indexOrName)
     case Kind::Boolean:
         return Item(vb::CLng(indexOrName));
     default:
-        raise(err::ItemNotFound);
+        raise(Raiser::Fields, err::ItemNotFound);
     }
 }
 

@@ -52,9 +52,9 @@ void Recordset::Open(const QString& source, const std::shared_ptr<Connection>& a
                      int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters)
 {
     if (m_state == adStateOpen)
-        raise(err::ObjectOpen);
+        raise(Raiser::Recordset, err::ObjectOpen);
     if (!activeConnection || activeConnection->State() != adStateOpen)
-        raise(err::ConnectionUnusable);
+        raise(Raiser::Recordset, err::ConnectionUnusable);
     openOn(source, activeConnection, cursorType, lockType, options, parameters);
     m_ownsConnection = false;
 }
@@ -63,7 +63,7 @@ void Recordset::Open(const QString& source, const QString& connectionString, int
                      int32_t options, const std::vector<vb::Variant>& parameters)
 {
     if (m_state == adStateOpen)
-        raise(err::ObjectOpen);
+        raise(Raiser::Recordset, err::ObjectOpen);
     auto own = Connection::create();
     own->Open(connectionString);
     openOn(source, own, cursorType, lockType, options, parameters);
@@ -73,28 +73,28 @@ void Recordset::Open(const QString& source, const QString& connectionString, int
 void Recordset::setCursorType(int32_t cursorType)
 {
     if (m_state == adStateOpen)
-        raise(err::ObjectOpen);
+        raise(Raiser::Recordset, err::ObjectOpen);
     m_cursorType = cursorType == adOpenUnspecified ? adOpenForwardOnly : cursorType;
 }
 
 void Recordset::setLockType(int32_t lockType)
 {
     if (m_state == adStateOpen)
-        raise(err::ObjectOpen);
+        raise(Raiser::Recordset, err::ObjectOpen);
     m_lockType = lockType == adLockUnspecified ? adLockReadOnly : lockType;
 }
 
 void Recordset::setSource(const QString& source)
 {
     if (m_state == adStateOpen)
-        raise(err::ObjectOpen);
+        raise(Raiser::Recordset, err::ObjectOpen);
     m_source = source;
 }
 
 void Recordset::setActiveConnection(std::shared_ptr<Connection> connection)
 {
     if (m_state == adStateOpen)
-        raise(err::ObjectOpen);
+        raise(Raiser::Recordset, err::ObjectOpen);
     m_connection = std::move(connection);
     m_ownsConnection = false;
     m_connectionString.clear();
@@ -103,7 +103,7 @@ void Recordset::setActiveConnection(std::shared_ptr<Connection> connection)
 void Recordset::setActiveConnection(const QString& connectionString)
 {
     if (m_state == adStateOpen)
-        raise(err::ObjectOpen);
+        raise(Raiser::Recordset, err::ObjectOpen);
     m_connection.reset();
     m_ownsConnection = false;
     m_connectionString = connectionString;
@@ -112,13 +112,13 @@ void Recordset::setActiveConnection(const QString& connectionString)
 void Recordset::Open()
 {
     if (m_state == adStateOpen)
-        raise(err::ObjectOpen);
+        raise(Raiser::Recordset, err::ObjectOpen);
     if (m_connection && !m_ownsConnection)
         Open(m_source, m_connection, m_cursorType, m_lockType);
     else if (!m_connectionString.isEmpty())
         Open(m_source, m_connectionString, m_cursorType, m_lockType);
     else
-        raise(err::ConnectionUnusable);
+        raise(Raiser::Recordset, err::ConnectionUnusable);
 }
 
 void Recordset::openOn(const QString& source, const std::shared_ptr<Connection>& connection, int32_t cursorType,
@@ -183,7 +183,7 @@ int32_t Recordset::State() const
 void Recordset::checkOpen() const
 {
     if (m_state != adStateOpen)
-        raise(err::ObjectClosed);
+        raise(Raiser::Recordset, err::ObjectClosed);
 }
 
 bool Recordset::hasCurrentRow() const
@@ -197,13 +197,13 @@ void Recordset::checkCurrent() const
     if (m_editMode == adEditAdd)
         return;
     if (!hasCurrentRow())
-        raise(err::NoCurrentRecord);
+        raise(Raiser::Recordset, err::NoCurrentRecord);
 }
 
 void Recordset::checkUpdatable() const
 {
     if (m_lockType == adLockReadOnly)
-        raise(notUpdatable, QStringLiteral("Current Recordset does not support updating. This may be a limitation "
+        raise(Raiser::Recordset, notUpdatable, QStringLiteral("Current Recordset does not support updating. This may be a limitation "
                                            "of the provider, or of the selected locktype."));
 }
 
@@ -264,7 +264,7 @@ void Recordset::MoveNext()
 {
     checkOpen();
     if (Eof())
-        raise(err::NoCurrentRecord);
+        raise(Raiser::Recordset, err::NoCurrentRecord);
     settleEdit();
     m_position = firstLiveRow(m_position + 1, 1);
 }
@@ -273,7 +273,7 @@ void Recordset::MovePrevious()
 {
     checkOpen();
     if (Bof())
-        raise(err::NoCurrentRecord);
+        raise(Raiser::Recordset, err::NoCurrentRecord);
     settleEdit();
     m_position = firstLiveRow(m_position - 1, -1);
 }
@@ -316,7 +316,7 @@ void Recordset::setFieldValue(int index, const vb::Variant& value)
     checkCurrent();
     checkUpdatable();
     if (value.isObject())
-        raise(err::ArgumentsWrong);
+        raise(Raiser::Recordset, err::ArgumentsWrong);
     if (m_editMode == adEditNone)
         m_editMode = adEditInProgress;
     if (m_pending.empty())
@@ -359,7 +359,7 @@ void Recordset::Update()
         return;
     checkUpdatable();
     if (!m_connection || m_connection->State() != adStateOpen)
-        raise(err::ConnectionUnusable);
+        raise(Raiser::Recordset, err::ConnectionUnusable);
     if (m_editMode == adEditAdd)
         writeNewRow();
     else
@@ -377,14 +377,14 @@ void Recordset::Delete()
         return;
     }
     if (!m_connection || m_connection->State() != adStateOpen)
-        raise(err::ConnectionUnusable);
+        raise(Raiser::Recordset, err::ConnectionUnusable);
     const QString table = baseTable();
     std::vector<QVariant> values;
     const Dialect& dialect = m_connection->dialect();
     const QString sql = dialect.deleteRow(dialect.tableReference(table), readRow(table, values));
     const ResultSet result = m_connection->session().run(sql, values, false);
     if (result.rowsAffected == 0)
-        raise(err::RowChanged);
+        raise(Raiser::Recordset, err::RowChanged);
     if (m_deleted.empty())
         m_deleted.assign(m_rows.size(), false);
     m_deleted[m_position] = true;
@@ -404,7 +404,7 @@ QString Recordset::baseTable() const
             table = QStringLiteral("\x01");
     }
     if (table.isEmpty() || table == QStringLiteral("\x01"))
-        raise(err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
+        raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
     return table;
 }
 
@@ -423,10 +423,10 @@ std::vector<Dialect::ReadValue> Recordset::readRow(const QString& table, std::ve
             return f.baseColumn.compare(k, Qt::CaseInsensitive) == 0;
         });
         if (!present)
-            raise(err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
+            raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
     }
     if (key.isEmpty())
-        raise(err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
+        raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
     std::vector<Dialect::ReadValue> read;
     const auto& row = m_rows[m_position];
     for (size_t i = 0; i < m_info.size(); ++i) {
@@ -452,7 +452,7 @@ void Recordset::writeChanges()
         if (!pendingValue(i))
             continue;
         if (m_info[i].baseTable.isEmpty())
-            raise(err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
+            raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
         columns << m_info[i].baseColumn;
         values.push_back(session.bindValue(*pendingValue(i)));
         written.emplace_back(i, values.back());
@@ -463,7 +463,7 @@ void Recordset::writeChanges()
     const QString sql = dialect.updateRow(dialect.tableReference(table), columns, read);
     const ResultSet result = m_connection->session().run(sql, values, false);
     if (result.rowsAffected == 0)
-        raise(err::RowChanged);
+        raise(Raiser::Recordset, err::RowChanged);
     for (auto& [index, value] : written)
         m_rows[m_position][index] = value;
     resync(table);

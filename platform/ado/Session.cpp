@@ -17,6 +17,12 @@ Session::StatementHook& statementHook()
     return hook;
 }
 
+Session::BusyHook& busyHook()
+{
+    thread_local Session::BusyHook hook;
+    return hook;
+}
+
 void announce(const QString& statement)
 {
     if (const Session::StatementHook& hook = statementHook())
@@ -28,10 +34,10 @@ bool isBlank(const QString& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
-void checkText(const QString& sql)
+void checkText(const ConnectionTarget& target, const QString& sql)
 {
     if (isBlank(sql))
-        raise(err::ArgumentsWrong, QStringLiteral("Command text was not set for the command object."));
+        raise(target.backend == ConnectionTarget::Backend::Sqlite ? Raiser::Sqlite : Raiser::Odbc, err::ArgumentsWrong, QStringLiteral("Command text was not set for the command object."));
 }
 
 // An expression without a declared type is typed by the values it gave, as a server types it.
@@ -81,7 +87,7 @@ std::unique_ptr<Session> Session::open(const ConnectionTarget& target, int32_t c
     case ConnectionTarget::Backend::Odbc:
         return std::make_unique<OdbcSession>(target, commandTimeout);
     }
-    raise(err::Unspecified);
+    raise(Raiser::Connection, err::Unspecified);
 }
 
 Session::Session(const ConnectionTarget& target, const Dialect& dialect) : m_target(target), m_dialect(&dialect) {}
@@ -93,16 +99,31 @@ Session::StatementHook Session::setStatementHook(StatementHook hook)
     return std::exchange(statementHook(), std::move(hook));
 }
 
+Session::BusyHook Session::setBusyHook(BusyHook hook)
+{
+    return std::exchange(busyHook(), std::move(hook));
+}
+
+void Session::stillBusy() noexcept
+{
+    try {
+        if (const BusyHook& hook = busyHook())
+            hook();
+    } catch (...) {
+        // A window that cannot show itself does not stop the statement.
+    }
+}
+
 ResultSet Session::run(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId)
 {
-    checkText(sql);
+    checkText(m_target, sql);
     announce(sql);
     return typeExpressions(execute(sql, parameters, wantInsertId));
 }
 
 ResultSet Session::run(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId)
 {
-    checkText(sql);
+    checkText(m_target, sql);
     announce(sql);
     return typeExpressions(execute(sql, boundValues, wantInsertId));
 }

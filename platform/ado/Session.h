@@ -65,9 +65,17 @@ public:
     using StatementHook = std::function<void(const QString& statement)>;
     static StatementHook setStatementHook(StatementHook hook);
 
+    // Called now and then on this thread while a session's statement runs long or waits for
+    // another connection's lock (SQLite), so that a window can show that work goes on. It must
+    // not use a session; what it throws is dropped. Returns the hook set before.
+    using BusyHook = std::function<void()>;
+    static BusyHook setBusyHook(BusyHook hook);
+
 protected:
     Session(const ConnectionTarget& target, const Dialect& dialect);
     void setDialect(const Dialect& dialect) { m_dialect = &dialect; }
+    // Runs this thread's busy hook, if any.
+    static void stillBusy() noexcept;
 
     virtual ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) = 0;
     virtual ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) = 0;

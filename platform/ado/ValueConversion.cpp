@@ -229,7 +229,7 @@ QVariant toBindValue(const vb::Variant& value, bool forSqlite)
     case Kind::Object:
         break;
     }
-    raise(err::ArgumentsWrong);
+    raise(Raiser::Connection, err::ArgumentsWrong);
 }
 
 } // namespace ado

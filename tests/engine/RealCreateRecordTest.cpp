@@ -289,6 +289,29 @@ TEST_F(RealCreateRecordTest, ARefusedInsertRollsBackEveryNumberAndRaisesNamingTh
     EXPECT_NE(logBytes().find("\"No primary key data returned\"\r\n\"Committing transaction...\"\r\n"), std::string::npos);
 }
 
+TEST_F(RealCreateRecordTest, AMissingConfigurationIsNamedInTheError)
+{
+    registerApplication(QStringLiteral("BC"));
+    addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AltRef"), 1, QStringLiteral("E/1"));
+    // An unknown record type of a known application, and an unknown application.
+    const std::pair<QString, QString> cases[] = {{QStringLiteral("BC"), QStringLiteral("Nonesuch")},
+                                                 {QStringLiteral("ZZ"), QStringLiteral("T")}};
+    for (const auto& [appCode, recordType] : cases) {
+        engine = clsCreateNewRecord::create();
+        connect(appCode, recordType);
+        engine->setDebugMode(true);
+        const vb::Error raised = enginetest::raisedBy([&] { create(); });
+        EXPECT_EQ(raised.number(), defaults::creationErrorNumber(ado::err::NoCurrentRecord));
+        EXPECT_EQ(raised.description(), QStringLiteral("No defaults are configured for application code \"%1\" and "
+                                                       "record type \"%2\" (no row of qsysDefaultsMain has them)")
+                                            .arg(appCode, recordType));
+        // The data layer's error, not any provider's: the database is SQLite.
+        EXPECT_EQ(raised.source(), QStringLiteral("qdlDefaults.CreateRecord.ADODB.Recordset"));
+        EXPECT_NE(logBytes().find("\"Checking security\"\r\n\"Error in 'RealCreateRecord', 3021"), std::string::npos);
+        EXPECT_FALSE(engine->DBConnection()->InTransaction());
+    }
+}
+
 TEST_F(RealCreateRecordTest, FailuresOfTheDefaultsTakeTheErrorPath)
 {
     struct Case {
@@ -401,7 +424,7 @@ TEST_F(RealCreateRecordTest, TheTraceOfACreationWithEveryKindIsExact)
     expectPick(QStringLiteral("Extension"));
     EXPECT_EQ(create(QStringLiteral("FP/06/0041")), QStringLiteral("T/0043/42"));
 
-    std::ifstream in(ENGINE_SOURCE_DIR "/tests/engine/data/TracedCreation.txt", std::ios::binary);
+    std::ifstream in(sourceDir() / "tests" / "engine" / "data" / "TracedCreation.txt", std::ios::binary);
     std::ostringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(logBytes(), expected.str());

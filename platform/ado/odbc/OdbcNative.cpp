@@ -121,7 +121,7 @@ struct Statement {
         sqlState = fromWide(state, 5);
         text = fromWide(message, std::min<qsizetype>(length, 1023));
     }
-    raise(classifyProviderFailure(text, sqlState), text);
+    raise(Raiser::Odbc, classifyProviderFailure(text, sqlState), text);
 }
 
 // A name as an ODBC search pattern that matches only itself.
@@ -206,7 +206,7 @@ std::vector<SchemaColumn> columns(const QSqlDatabase& db, const QString& catalog
     SQLHDBC dbc = connectionHandle(db);
     Statement stmt(dbc);
     if (!stmt.handle)
-        raise(err::ConnectionUnusable);
+        raise(Raiser::Odbc, err::ConnectionUnusable);
     WideArgument cat(catalog);
     WideArgument sch(owner.isEmpty() ? owner : escapePattern(dbc, owner));
     WideArgument tab(table.isEmpty() ? table : escapePattern(dbc, table));
@@ -250,7 +250,7 @@ QStringList primaryKey(const QSqlDatabase& db, const QString& catalog, const QSt
 {
     Statement stmt(connectionHandle(db));
     if (!stmt.handle)
-        raise(err::ConnectionUnusable);
+        raise(Raiser::Odbc, err::ConnectionUnusable);
     WideArgument cat(catalog);
     WideArgument sch(owner);
     WideArgument tab(table, false);

@@ -48,7 +48,7 @@ OdbcSession::OdbcSession(const ConnectionTarget& target, int32_t commandTimeout)
     m_db = QSqlDatabase::addDatabase(target.driverName, m_name);
     if (!m_db.isValid()) {
         QSqlDatabase::removeDatabase(m_name);
-        raise(err::Unspecified, QStringLiteral("The %1 database driver is not installed.").arg(target.driverName));
+        raise(Raiser::Odbc, err::Unspecified, QStringLiteral("The %1 database driver is not installed.").arg(target.driverName));
     }
     m_db.setDatabaseName(target.databaseName);
     if (!m_db.open()) {
@@ -107,12 +107,12 @@ QVariant OdbcSession::bindValue(const vb::Variant& value) const
 
 vb::Error OdbcSession::failure(const QSqlError& error) const
 {
-    return providerError(error, QString(), target().password);
+    return providerError(Raiser::Odbc, error, QString(), target().password);
 }
 
 vb::Error OdbcSession::failure(const QSqlQuery& query) const
 {
-    return providerError(query.lastError(), OdbcNative::sqlState(query), target().password);
+    return providerError(Raiser::Odbc, query.lastError(), OdbcNative::sqlState(query), target().password);
 }
 
 OdbcSession::Prepared& OdbcSession::prepared(const QString& sql)
@@ -148,9 +148,9 @@ ResultSet OdbcSession::execute(const QString& text, const std::vector<QVariant>&
     // run would silently take the last one.
     const int marks = OdbcNative::parameterCount(q);
     if (marks >= 0 && boundValues.size() < static_cast<size_t>(marks))
-        raise(err::ParameterMissing);
+        raise(Raiser::Odbc, err::ParameterMissing);
     if (marks >= 0 && boundValues.size() > static_cast<size_t>(marks))
-        raise(err::ArgumentsWrong);
+        raise(Raiser::Odbc, err::ArgumentsWrong);
     for (size_t i = 0; i < boundValues.size(); ++i)
         q.bindValue(static_cast<int>(i), boundValues[i]);
     OdbcNative::setQueryTimeout(q, m_commandTimeout);

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace ado {
@@ -20,7 +21,7 @@ SqliteSession::SqliteSession(const ConnectionTarget& target, int32_t commandTime
     const QByteArray file = target.databaseName.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
-        const vb::Error error = m_db ? failure() : providerError(QString::fromUtf8(sqlite3_errstr(rc)));
+        const vb::Error error = m_db ? failure() : providerError(Raiser::Sqlite, QString::fromUtf8(sqlite3_errstr(rc)));
         close();
         throw error;
     }
@@ -64,13 +65,47 @@ void SqliteSession::applySettings()
         m_statements->execute(statement.toUtf8().constData());
 }
 
+namespace {
+
+// Virtual-machine steps between two calls of the busy hook while a statement runs: a few
+// milliseconds of work.
+constexpr int ProgressSteps = 100000;
+
+} // namespace
+
 void SqliteSession::setCommandTimeout(int32_t seconds)
 {
-    m_commandTimeout = seconds;
     // The time a statement may take is the time it waits for another connection's lock; no
-    // limit (0) is a very long wait.
-    const int64_t ms = seconds <= 0 ? std::numeric_limits<int>::max() : int64_t(seconds) * 1000;
-    sqlite3_busy_timeout(m_db, static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max())));
+    // limit (0) is a very long wait. The wait is SQLite's busy timeout, done here so that the
+    // busy hook runs while it lasts.
+    m_commandTimeout = seconds;
+    sqlite3_busy_handler(m_db, &SqliteSession::onBusy, this);
+    sqlite3_progress_handler(m_db, ProgressSteps, &SqliteSession::onProgress, this);
+}
+
+int SqliteSession::onBusy(void* session, int attempts)
+{
+    // Short sleeps first, as SQLite's own busy timeout does, then 50 ms at a time.
+    static constexpr int sleeps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50};
+    auto* self = static_cast<SqliteSession*>(session);
+    if (attempts == 0)
+        self->m_waited = 0;
+    const int64_t limit = self->m_commandTimeout <= 0 ? std::numeric_limits<int64_t>::max()
+                                                      : int64_t(self->m_commandTimeout) * 1000;
+    if (self->m_waited >= limit)
+        return 0;
+    const int sleep = static_cast<int>(
+        std::min<int64_t>(attempts < int(std::size(sleeps)) ? sleeps[attempts] : 50, limit - self->m_waited));
+    stillBusy();
+    sqlite3_sleep(sleep);
+    self->m_waited += sleep;
+    return 1;
+}
+
+int SqliteSession::onProgress(void* /*session*/)
+{
+    stillBusy();
+    return 0;  // go on
 }
 
 vb::Error SqliteSession::failure() const
@@ -83,7 +118,7 @@ vb::Error SqliteSession::failure() const
                                  "the command timeout)")
                       .arg(message, target().databaseName, wait);
     }
-    return providerError(message, QString(), target().password);
+    return providerError(Raiser::Sqlite, message, QString(), target().password);
 }
 
 QVariant SqliteSession::bindValue(const vb::Variant& value) const

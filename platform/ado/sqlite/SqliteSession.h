@@ -37,8 +37,13 @@ private:
     void applySettings();
     void close();
 
+    static int onBusy(void* session, int attempts);
+    static int onProgress(void* session);
+
     sqlite3* m_db = nullptr;
     int32_t m_commandTimeout = 30;
+    // Milliseconds waited so far for the lock the statement now waits for.
+    int64_t m_waited = 0;
     std::unique_ptr<SqliteStatements> m_statements;
 };
 

@@ -155,11 +155,11 @@ std::unordered_map<QString, SqliteStatements::Statement>::iterator SqliteStateme
         fail();
     }
     if (!handle)
-        throw providerError(QStringLiteral("The command text contains no statement."));
+        throw providerError(Raiser::Sqlite, QStringLiteral("The command text contains no statement."));
     const qsizetype used = static_cast<const char16_t*>(tail) - reinterpret_cast<const char16_t*>(text.utf16());
     if (!QStringView(text).mid(used).trimmed().isEmpty()) {
         sqlite3_finalize(handle);
-        throw providerError(QStringLiteral("Unable to execute multiple statements at a time"));
+        throw providerError(Raiser::Sqlite, QStringLiteral("Unable to execute multiple statements at a time"));
     }
     return m_statements.emplace(sql, Statement{handle, {}, -1}).first;
 }
@@ -208,7 +208,7 @@ void SqliteStatements::bind(sqlite3_stmt* statement, int index, const vb::Varian
         break;
     }
     case Kind::Object:
-        raise(err::ArgumentsWrong);
+        raise(Raiser::Sqlite, err::ArgumentsWrong);
     }
     if (rc != SQLITE_OK)
         fail();
@@ -276,9 +276,9 @@ ResultSet SqliteStatements::runPrepared(const QString& sql, std::span<const Valu
     const StatementRun run(handle);
     const int marks = sqlite3_bind_parameter_count(handle);
     if (static_cast<int>(values.size()) < marks)
-        raise(err::ParameterMissing);
+        raise(Raiser::Sqlite, err::ParameterMissing);
     if (static_cast<int>(values.size()) > marks)
-        raise(err::ArgumentsWrong);
+        raise(Raiser::Sqlite, err::ArgumentsWrong);
     for (int i = 0; i < marks; ++i)
         bind(handle, i + 1, values[static_cast<size_t>(i)]);
 

@@ -82,7 +82,7 @@ void DataCombo::fill()
     if (!m_recordset || m_listField.isEmpty())
         return;
     if (m_recordset->State() != ado::adStateOpen)
-        ado::raise(ado::err::ObjectClosed);
+        ado::raise(ado::Raiser::Recordset, ado::err::ObjectClosed);
     const QString bound = m_boundColumn.isEmpty() ? m_listField : m_boundColumn;
     m_recordset->Fields(m_listField); // 3265 before anything is read
     m_recordset->Fields(bound);

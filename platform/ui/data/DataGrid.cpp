@@ -116,7 +116,7 @@ void DataGrid::bindColumns()
     m_columns.clear();
     if (m_recordset) {
         if (m_recordset->State() != ado::adStateOpen)
-            ado::raise(ado::err::ObjectClosed);
+            ado::raise(ado::Raiser::Recordset, ado::err::ObjectClosed);
         if (!m_layout.empty()) {
             for (const Column& c : m_layout) {
                 m_recordset->Fields(c.dataField); // 3265 for a field the recordset lacks
@@ -178,7 +178,7 @@ void DataGrid::moveTo(int row)
     for (int i = 0; i < row && !m_recordset->Eof(); ++i)
         m_recordset->MoveNext();
     if (m_recordset->Eof())
-        ado::raise(ado::err::NoCurrentRecord);
+        ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord);
 }
 
 void DataGrid::setCell(int row, int col, const QString& text)

@@ -1,0 +1,82 @@
+#pragma once
+// The document server: watches its inbox, numbers each document that arrives as a request,
+// delivers documents one at a time to each connected listener and files each by the result
+// the listener returns. Runs on the thread's Qt event loop.
+#include "standins/zuduzuru/Folders.h"
+
+#include <QObject>
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <sys/types.h>
+
+class QFileSystemWatcher;
+class QLocalServer;
+class QLocalSocket;
+class QTimer;
+
+namespace zuduzuru {
+
+class Server : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString socketPath;
+        SpoolFolders spool;
+        // Whose listeners are served: the server's own user. Tests name another to see a
+        // peer refused.
+        uid_t peerUser;
+        // Where the one-line reports go (queued, delivered, filed …); standard output by default.
+        std::function<void(const QString&)> report;
+    };
+
+    explicit Server(Options options, QObject* parent = nullptr);
+    ~Server() override;
+
+    // Makes the spool, listens on the socket (a stale socket file is replaced: the caller
+    // holds the server lock) and queues what the inbox holds. False with the reason.
+    bool start(QString* why);
+
+    // The result a listener finds in a delivery and leaves as it is to say "not handled".
+    static constexpr int32_t InitialResult = 0;
+
+private:
+    struct Item {
+        int request = 0;
+        QString fileName;
+        QString type;
+        bool write = false;
+    };
+    struct Connection {
+        QByteArray buffer;
+        std::optional<Item> outstanding;  // a document or an Error waiting for its answer
+        bool errorOutstanding = false;
+    };
+
+    void scanInbox();
+    void dispatch();
+    void deliver(QLocalSocket* socket, Item item);
+    void accept();
+    void readFrom(QLocalSocket* socket);
+    void handle(QLocalSocket* socket, const QJsonObject& message);
+    void drop(QLocalSocket* socket, const QString& why);
+    void connectionClosed(QLocalSocket* socket);
+    void fileDocument(const Item& item, int32_t result, const QString& updatedXml);
+    void report(const QString& line) const;
+    QString describe(const Item& item) const;
+
+    Options m_options;
+    QLocalServer* m_server = nullptr;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_poll = nullptr;
+    std::deque<Item> m_queue;
+    std::map<QLocalSocket*, Connection> m_connections;
+    std::set<QString> m_known;  // inbox names queued, out for delivery, or stuck
+    int m_nextRequest = 1;
+};
+
+} // namespace zuduzuru

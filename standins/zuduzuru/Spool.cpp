@@ -1,0 +1,248 @@
+#include "standins/zuduzuru/Spool.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zuduzuru {
+
+namespace {
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool fail(QString* why, const QString& text)
+{
+    if (why)
+        *why = text;
+    return false;
+}
+
+bool writeAll(int fd, const QByteArray& content)
+{
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = write(fd, content.constData() + done, static_cast<size_t>(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool syncFolder(const QString& folder)
+{
+    const int fd = open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+// Renames without replacing what is there: EEXIST when the target exists.
+int renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray a = from.toLocal8Bit();
+    const QByteArray b = to.toLocal8Bit();
+    if (renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // File systems without the no-replace rename: a hard link never replaces either.
+    if (link(a.constData(), b.constData()) != 0)
+        return errno;
+    unlink(a.constData());
+    return 0;
+}
+
+QString withSuffix(const QString& name, int n)
+{
+    if (n == 1)
+        return name;
+    const qsizetype dot = name.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive) ? name.size() - 4 : name.size();
+    return name.left(dot) + QStringLiteral("-%1").arg(n) + name.mid(dot);
+}
+
+QString hiddenTemporary(const QString& folder, const QString& name)
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("%1/.%2.%3-%4.tmp").arg(folder, name).arg(getpid()).arg(++counter);
+}
+
+} // namespace
+
+QString documentTypeOf(const QString& fileName)
+{
+    return fileName.section(u'.', 0, 0);
+}
+
+bool isWriteDocument(const QString& fileName)
+{
+    return fileName.endsWith(QStringLiteral(".write.xml"), Qt::CaseInsensitive);
+}
+
+bool isInboxDocument(const QString& fileName)
+{
+    return !fileName.startsWith(u'.') && fileName.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive);
+}
+
+DocumentText readDocument(const QString& path)
+{
+    DocumentText out;
+    const int fd = open(path.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info{};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        out.error = fd < 0 ? errno : (S_ISREG(info.st_mode) ? errno : EISDIR);
+        if (fd >= 0)
+            close(fd);
+        out.description = QStringLiteral("Cannot read %1: %2").arg(path, systemError(out.error));
+        return out;
+    }
+    QByteArray bytes;
+    bool tooLarge = info.st_size > static_cast<off_t>(MaxDocumentSize);
+    if (!tooLarge) {
+        char buffer[65536];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                out.error = errno;
+                break;
+            }
+            bytes.append(buffer, n);
+            if (bytes.size() > static_cast<qsizetype>(MaxDocumentSize)) {
+                tooLarge = true;
+                break;
+            }
+        }
+    }
+    close(fd);
+    if (tooLarge)
+        out.error = EFBIG;
+    if (out.error != 0) {
+        out.description = QStringLiteral("Cannot read %1: %2").arg(path, systemError(out.error));
+        return out;
+    }
+
+    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes);
+    if (!encoding) {
+        static const QRegularExpression declared(QStringLiteral("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+        const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(200)));
+        if (match.hasMatch())
+            encoding = QStringConverter::encodingForName(match.captured(1).toLatin1().constData());
+    }
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    out.text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        out.error = EILSEQ;
+        out.description = QStringLiteral("Cannot read %1: the text is not in its encoding").arg(path);
+        out.text.clear();
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+bool writeNewFile(const QString& path, const QByteArray& content, QString* why)
+{
+    const int fd = open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(why, QStringLiteral("cannot create %1: %2").arg(path, systemError(errno)));
+    const bool ok = writeAll(fd, content) && fsync(fd) == 0;
+    const int code = errno;
+    close(fd);
+    if (!ok) {
+        unlink(path.toLocal8Bit().constData());
+        return fail(why, QStringLiteral("cannot write %1: %2").arg(path, systemError(code)));
+    }
+    return true;
+}
+
+bool appendLine(const QString& path, const QByteArray& line, QString* why)
+{
+    const int fd = open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(why, QStringLiteral("cannot open %1: %2").arg(path, systemError(errno)));
+    const bool ok = writeAll(fd, line + '\n') && fsync(fd) == 0;
+    const int code = errno;
+    close(fd);
+    return ok || fail(why, QStringLiteral("cannot write %1: %2").arg(path, systemError(code)));
+}
+
+QString fileInto(const QString& from, const QString& folder, const QByteArray* content, QString* why)
+{
+    const QString name = QFileInfo(from).fileName();
+    QString temporary;
+    if (content) {
+        temporary = hiddenTemporary(folder, name);
+        if (!writeNewFile(temporary, *content, why))
+            return {};
+    }
+    QString target;
+    int code = EEXIST;
+    for (int n = 1; code == EEXIST && n < 10000; ++n) {
+        target = folder + u'/' + withSuffix(name, n);
+        code = renameNoReplace(from, target);
+    }
+    if (code != 0) {
+        if (!temporary.isEmpty())
+            unlink(temporary.toLocal8Bit().constData());
+        fail(why, QStringLiteral("cannot move %1 into %2: %3").arg(from, folder, systemError(code)));
+        return {};
+    }
+    // The document is out of the inbox and filed; the new content replaces the moved copy.
+    if (!temporary.isEmpty() && std::rename(temporary.toLocal8Bit().constData(), target.toLocal8Bit().constData()) != 0)
+        fail(why, QStringLiteral("%1 keeps the text as received: %2").arg(target, systemError(errno)));
+    syncFolder(folder);
+    syncFolder(QFileInfo(from).path());
+    return target;
+}
+
+QString submitToInbox(const QString& file, const SpoolFolders& spool, bool asWrite, QString* why)
+{
+    const QFileInfo info(file);
+    const QString type = documentTypeOf(info.fileName());
+    if (type.isEmpty() || type.startsWith(u'.')) {
+        fail(why, QStringLiteral("%1 names no document type").arg(file));
+        return {};
+    }
+    QFile source(file);
+    if (!info.isFile() || !source.open(QIODevice::ReadOnly)) {
+        fail(why, QStringLiteral("cannot read %1").arg(file));
+        return {};
+    }
+    const QByteArray content = source.readAll();
+    if (!spool.make(why))
+        return {};
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    const QString name = QStringLiteral("%1.%2-%3%4").arg(type, stamp).arg(getpid()).arg(
+        asWrite ? QStringLiteral(".write.xml") : QStringLiteral(".xml"));
+    const QString temporary = hiddenTemporary(spool.inbox, name);
+    if (!writeNewFile(temporary, content, why))
+        return {};
+    const QString target = spool.inbox + u'/' + name;
+    if (const int code = renameNoReplace(temporary, target); code != 0) {
+        unlink(temporary.toLocal8Bit().constData());
+        fail(why, QStringLiteral("cannot put %1 into the inbox: %2").arg(name, systemError(code)));
+        return {};
+    }
+    syncFolder(spool.inbox);
+    return target;
+}
+
+} // namespace zuduzuru

@@ -1,0 +1,49 @@
+#pragma once
+// The server's files. Every change that matters is made durable before the next step relies
+// on it: content is written to a hidden file, flushed to disk and renamed into place, and the
+// folder is flushed after the rename. A document leaves the inbox by one rename, only after
+// its result is on disk.
+#include "standins/zuduzuru/Folders.h"
+#include "standins/zuduzuru/Protocol.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace zuduzuru {
+
+// The document type of an inbox file: its name up to the first "." ("DGSAPFULL.0001.xml"
+// gives "DGSAPFULL").
+QString documentTypeOf(const QString& fileName);
+// Whether an inbox file is to be delivered with DataWrite ("….write.xml") instead of DataRead.
+bool isWriteDocument(const QString& fileName);
+// Whether a name in the inbox is a document at all: "*.xml", not hidden.
+bool isInboxDocument(const QString& fileName);
+
+// The largest document delivered: its message, escaped, stays under MaxMessageSize.
+inline constexpr uint32_t MaxDocumentSize = MaxMessageSize / 8;
+
+// A document file's text. The encoding comes from a byte-order mark, else from the XML
+// declaration when it names one Qt knows, else UTF-8.
+struct DocumentText {
+    bool ok = false;
+    QString text;
+    int error = 0;  // an errno value when !ok
+    QString description;
+};
+DocumentText readDocument(const QString& path);
+
+// Writes `content` to `path` durably; the file must not exist yet. False with the reason.
+bool writeNewFile(const QString& path, const QByteArray& content, QString* why);
+// Appends one line durably (the file made 0600 when missing).
+bool appendLine(const QString& path, const QByteArray& line, QString* why);
+// Moves `from` into `folder` under its own name, or with "-2", "-3"… before ".xml" when that
+// name is taken; never replaces a file. When `content` is given, the filed file holds it
+// instead of what `from` held. Answers the filed path, "" with the reason on failure (the
+// file then stays where it was).
+QString fileInto(const QString& from, const QString& folder, const QByteArray* content, QString* why);
+
+// What `zuduzuru-server submit` does: copies `file` into the inbox under a new name made of
+// its document type and a unique stamp, durably, so the server never sees half a file.
+QString submitToInbox(const QString& file, const SpoolFolders& spool, bool asWrite, QString* why);
+
+} // namespace zuduzuru
