@@ -5,9 +5,10 @@
 
 namespace defaults {
 
-// The engine's trace file "debug.txt". It lives in the component's folder, as clients expect;
-// a library folder is usually read-only on Linux, so when that folder cannot be written the
-// file goes to this system's per-user data folder ($XDG_DATA_HOME/quorvane) instead.
+// The engine's trace file "debug.txt". It lives in the component's folder, as clients expect,
+// unless QUORVANE_LOG_FOLDER names the folder for every log; a library folder is usually
+// read-only on Linux, so when that folder cannot be written the file goes to this system's
+// per-user data folder ($XDG_DATA_HOME/quorvane) instead (win32::logFolder).
 //
 // Each message is one record as VB's Write # wrote it: a double quote, the message unchanged
 // (inner quotes and line breaks included), a double quote, CR LF; UTF-8.
@@ -34,9 +35,6 @@ public:
     // traces a lot finds the file's path() once and hands it in.
     static bool append(const QString& message);
     static bool append(const std::string& path, const QString& message);
-
-    // Tests point the file into their own folder; an empty folder goes back to the normal place.
-    static void setFolderForTests(const std::string& folder);
 };
 
 } // namespace defaults

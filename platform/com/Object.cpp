@@ -51,19 +51,25 @@ vb::Variant Object::invoke(const QString& name, CallKind kind, std::span<vb::Var
     for (size_t i = 0; i < params.size(); ++i)
         bound[i] = bindOne(params[i], sourceOf[i] >= 0 ? &args[sourceOf[i]] : nullptr);
 
+    // What the member wrote to a by-reference argument reaches the caller whether it returns or
+    // raises, as VB passes the caller's own variable: a write made before a failure stays made.
+    const auto handBack = [&] {
+        for (size_t i = 0; i < params.size(); ++i) {
+            if (params[i].byRef && sourceOf[i] >= 0 && !args[sourceOf[i]].isMissing())
+                args[sourceOf[i]] = bound[i];
+        }
+    };
     vb::Variant result;
     try {
         result = member->body(*this, bound);
     } catch (const vb::Error&) {
+        handBack();
         throw;
     } catch (const std::exception& failure) {
+        handBack();
         throw vb::toError(failure);
     }
-
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (params[i].byRef && sourceOf[i] >= 0 && !args[sourceOf[i]].isMissing())
-            args[sourceOf[i]] = bound[i];
-    }
+    handBack();
     return result;
 }
 

@@ -29,7 +29,8 @@ class Object : public vb::Object, public std::enable_shared_from_this<Object> {
 public:
     // IDispatch: calls a member by name, without case. The caller's arguments are matched to
     // the member's parameters in order; a left-out or Missing optional parameter receives its
-    // default; by-reference arguments come back with what the member wrote to them.
+    // default; by-reference arguments come back with what the member wrote to them, also when
+    // the member raises after writing.
     // Raises 438 for a name (or call kind) the class does not have, 450 for more arguments
     // than parameters (or a let/set without a value), 449 for a non-optional parameter left
     // out. A failure inside the member reaches the caller as a vb::Error.

@@ -6,12 +6,33 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
+#include <mutex>
 #include <unistd.h>
 #include <vector>
 
 namespace win32 {
 
-std::string programPath()
+namespace {
+
+std::mutex& folderMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<std::string>& folderOverride()
+{
+    static std::optional<std::string> folder;
+    return folder;
+}
+
+std::optional<std::string> currentOverride()
+{
+    std::lock_guard lock(folderMutex());
+    return folderOverride();
+}
+
+std::string executablePath()
 {
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
@@ -24,9 +45,39 @@ std::string programPath()
     }
 }
 
+} // namespace
+
+ScopedProgramFolder::ScopedProgramFolder(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::lock_guard lock(folderMutex());
+    m_previous = folderOverride();
+    folderOverride() = std::move(folder);
+}
+
+ScopedProgramFolder::~ScopedProgramFolder()
+{
+    std::lock_guard lock(folderMutex());
+    folderOverride() = std::move(m_previous);
+}
+
+std::string programPath()
+{
+    const std::string real = executablePath();
+    if (const auto folder = currentOverride()) {
+        const size_t slash = real.rfind('/');
+        const std::string name = slash == std::string::npos ? real : real.substr(slash + 1);
+        return *folder == "/" ? "/" + name : *folder + "/" + name;
+    }
+    return real;
+}
+
 std::string programFolder()
 {
-    return folderOf(programPath());
+    if (auto folder = currentOverride())
+        return std::move(*folder);
+    return folderOf(executablePath());
 }
 
 std::string componentPath(const void* symbol)

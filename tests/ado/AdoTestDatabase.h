@@ -2,6 +2,7 @@
 #include "IsolatedTest.h"
 #include "ScopedEnv.h"
 #include "qt/QStringPrinter.h"
+#include "qt/RaisedError.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/vb/Error.h"
@@ -46,33 +47,6 @@ protected:
         return c;
     }
 };
-
-// The vb::Error that `f` raises, if it raises one.
-template <typename F>
-std::optional<vb::Error> caught(F&& f)
-{
-    try {
-        f();
-    } catch (const vb::Error& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
-// The number of the error that `f` raises, or 0; its description, or an empty text.
-template <typename F>
-int32_t errorNumber(F&& f)
-{
-    const auto e = caught(std::forward<F>(f));
-    return e ? e->number() : 0;
-}
-
-template <typename F>
-QString errorDescription(F&& f)
-{
-    const auto e = caught(std::forward<F>(f));
-    return e ? e->description() : QString();
-}
 
 #define QUORVANE_BOTH_BACKENDS(suite)                                                                                  \
     INSTANTIATE_TEST_SUITE_P(                                                                                          \

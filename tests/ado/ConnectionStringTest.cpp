@@ -9,8 +9,8 @@
 
 using namespace ado;
 using namespace Qt::StringLiterals;
-using quorvane::test::errorDescription;
-using quorvane::test::errorNumber;
+using quorvane::test::errorDescriptionOf;
+using quorvane::test::errorOf;
 
 TEST(ConnectionStringTest, ParsesKeysWithoutCaseAndQuotedValues)
 {
@@ -44,7 +44,7 @@ TEST(ConnectionStringTest, RefusesMalformedText)
 {
     for (const char* text : {"Provider", "Password=\"open", "=value", "Password='x' trailing;", "a;b=1"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(errorNumber([&] { ConnectionString::parse(QString::fromUtf8(text)); }), err::Unspecified);
+        EXPECT_EQ(errorOf([&] { ConnectionString::parse(QString::fromUtf8(text)); }), err::Unspecified);
     }
 }
 
@@ -161,9 +161,9 @@ TEST(ConnectionTargetTest, OtherProvidersAndTheirRefusals)
     EXPECT_EQ(sqlite.driverName, QStringLiteral("QSQLITE"));
     EXPECT_EQ(sqlite.roles, QStringList{QStringLiteral("public")});
 
-    EXPECT_EQ(errorNumber([&] { resolve("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"); }), 3706);
-    EXPECT_EQ(errorNumber([&] { resolve("Provider=SQLite"); }), err::Unspecified);
-    EXPECT_EQ(errorNumber([&] { resolve("Provider=MSDASQL;UID=u"); }), err::Unspecified);
-    EXPECT_TRUE(errorDescription([&] { resolve("Provider=SQLOLEDB;Data Source=s;Integrated Security=SSPI"); })
+    EXPECT_EQ(errorOf([&] { resolve("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"); }), 3706);
+    EXPECT_EQ(errorOf([&] { resolve("Provider=SQLite"); }), err::Unspecified);
+    EXPECT_EQ(errorOf([&] { resolve("Provider=MSDASQL;UID=u"); }), err::Unspecified);
+    EXPECT_TRUE(errorDescriptionOf([&] { resolve("Provider=SQLOLEDB;Data Source=s;Integrated Security=SSPI"); })
                     .contains(QLatin1String("Kerberos")));
 }

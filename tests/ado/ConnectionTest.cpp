@@ -11,7 +11,7 @@
 using namespace ado;
 using quorvane::test::AdoBackendTest;
 using quorvane::test::Backend;
-using quorvane::test::errorNumber;
+using quorvane::test::errorOf;
 
 namespace {
 
@@ -48,16 +48,16 @@ TEST_P(ConnectionTest, UnopenedAndClosedConnectionsRefuseWork)
 {
     auto c = Connection::create();
     EXPECT_EQ(c->State(), adStateClosed);
-    EXPECT_EQ(errorNumber([&] { c->Execute(QStringLiteral("SELECT 1")); }), 3709);
-    EXPECT_EQ(errorNumber([&] { c->Close(); }), 3704);
-    EXPECT_EQ(errorNumber([&] { c->Open(); }), err::Unspecified);  // no connection string
+    EXPECT_EQ(errorOf([&] { c->Execute(QStringLiteral("SELECT 1")); }), 3709);
+    EXPECT_EQ(errorOf([&] { c->Close(); }), 3704);
+    EXPECT_EQ(errorOf([&] { c->Open(); }), err::Unspecified);  // no connection string
 
     c->setConnectionString(connectionString());
     c->Open();
-    EXPECT_EQ(errorNumber([&] { c->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=x")); }), 3705);
-    EXPECT_EQ(errorNumber([&] { c->Open(); }), 3705);
+    EXPECT_EQ(errorOf([&] { c->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=x")); }), 3705);
+    EXPECT_EQ(errorOf([&] { c->Open(); }), 3705);
     c->Close();
-    EXPECT_EQ(errorNumber([&] { c->Close(); }), 3704);
+    EXPECT_EQ(errorOf([&] { c->Close(); }), 3704);
     c->Open();  // reopens with the string it keeps
     EXPECT_EQ(c->State(), adStateOpen);
 }
@@ -70,7 +70,7 @@ TEST_P(ConnectionTest, AMissingDatabaseFileIsAnErrorNotANewDatabase)
                            ? QStringLiteral("Provider=SQLite;Data Source=%1").arg(missing)
                            : connectionString().replace(QString::fromStdString(databaseFile().string()), missing)
                                  + QStringLiteral("NoCreat=1;");
-    EXPECT_NE(errorNumber([&] { c->Open(cs); }), 0);
+    EXPECT_NE(errorOf([&] { c->Open(cs); }), 0);
     EXPECT_FALSE(std::filesystem::exists(dir() / "missing.sqlite3"));
 }
 
@@ -128,7 +128,7 @@ TEST_P(ConnectionTest, DatabaseFailuresCarryTheProvidersNumberAndTheDatabasesMes
         }
     }
     // Values that fit are taken, converted as SQL Server converts them.
-    EXPECT_EQ(errorNumber([&] {
+    EXPECT_EQ(errorOf([&] {
                   c->Execute(QStringLiteral("INSERT INTO Applications (AltRef, RefNo, LISTED, DateReceived, Fee) "
                                             "VALUES ('X7', '12', '1', '2006-03-14 10:00:00', '12.50')"));
               }),
@@ -138,11 +138,11 @@ TEST_P(ConnectionTest, DatabaseFailuresCarryTheProvidersNumberAndTheDatabasesMes
 TEST_P(ConnectionTest, ANestedTransactionIsRefusedAndOneWithoutBeginCannotEnd)
 {
     auto c = open();
-    EXPECT_EQ(errorNumber([&] { c->CommitTrans(); }), err::NoTransaction);
-    EXPECT_EQ(errorNumber([&] { c->RollbackTrans(); }), err::NoTransaction);
+    EXPECT_EQ(errorOf([&] { c->CommitTrans(); }), err::NoTransaction);
+    EXPECT_EQ(errorOf([&] { c->RollbackTrans(); }), err::NoTransaction);
     c->BeginTrans();
     EXPECT_TRUE(c->InTransaction());
-    EXPECT_EQ(errorNumber([&] { c->BeginTrans(); }), err::TransactionExists);
+    EXPECT_EQ(errorOf([&] { c->BeginTrans(); }), err::TransactionExists);
     EXPECT_TRUE(c->InTransaction());
     c->RollbackTrans();
     EXPECT_FALSE(c->InTransaction());

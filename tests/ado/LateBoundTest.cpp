@@ -14,7 +14,7 @@
 using namespace ado;
 using com::CallKind;
 using quorvane::test::AdoBackendTest;
-using quorvane::test::errorNumber;
+using quorvane::test::errorOf;
 
 namespace {
 
@@ -63,7 +63,7 @@ TEST_P(LateBoundTest, FieldsAndFieldObjectsKeepTheirRecordsetAlive)
     EXPECT_EQ(get(field, "Value"), vb::Variant(int32_t(0)));
     EXPECT_EQ(get(field, "Type"), vb::Variant(int32_t(adInteger)));
     EXPECT_EQ(vb::TypeName(field), QStringLiteral("Field"));
-    EXPECT_EQ(errorNumber([&] { get(fields, "Item", {QStringLiteral("NoSuchColumn")}); }), err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { get(fields, "Item", {QStringLiteral("NoSuchColumn")}); }), err::ItemNotFound);
 }
 
 TEST_P(LateBoundTest, AFieldOfAClosedRecordsetRefusesWork)
@@ -75,8 +75,8 @@ TEST_P(LateBoundTest, AFieldOfAClosedRecordsetRefusesWork)
     EXPECT_EQ(get(field, "OriginalValue"), vb::Variant(int32_t(41)));
     call(vb::Variant(rs), "CancelUpdate");
     rs->Close();
-    EXPECT_EQ(errorNumber([&] { get(field, "Value"); }), err::ObjectClosed);
-    EXPECT_EQ(errorNumber([&] { get(field, "Name"); }), err::ObjectClosed);
+    EXPECT_EQ(errorOf([&] { get(field, "Value"); }), err::ObjectClosed);
+    EXPECT_EQ(errorOf([&] { get(field, "Name"); }), err::ObjectClosed);
 }
 
 TEST_P(LateBoundTest, ARecordsetOpensOnAConnectionObjectSetBeforehand)
@@ -87,7 +87,7 @@ TEST_P(LateBoundTest, ARecordsetOpensOnAConnectionObjectSetBeforehand)
     let(rs, "LockType", int32_t(adLockOptimistic));
     let(rs, "CursorType", int32_t(adOpenKeyset));
     call(rs, "Open", {QStringLiteral("SELECT * FROM qsysSequences WHERE SequenceName = 'PlanRefNo'")});
-    EXPECT_EQ(errorNumber([&] { let(rs, "CursorType", int32_t(adOpenStatic)); }), err::ObjectOpen);
+    EXPECT_EQ(errorOf([&] { let(rs, "CursorType", int32_t(adOpenStatic)); }), err::ObjectOpen);
     EXPECT_EQ(get(rs, "ActiveConnection"), vb::Variant(connection));
     EXPECT_EQ(get(rs, "RecordCount"), vb::Variant(int32_t(1)));
     call(rs, "Close");
@@ -102,8 +102,8 @@ TEST_P(LateBoundTest, ARecordsetOpensOnAConnectionObjectSetBeforehand)
 
     // A connection of another kind of object is refused.
     const vb::Variant other(Recordset::create());
-    EXPECT_EQ(errorNumber([&] { set(other, "ActiveConnection", rs); }), err::ArgumentsWrong);
-    EXPECT_EQ(errorNumber([&] { call(other, "Open", {QStringLiteral("qsysSequences")}); }), err::ConnectionUnusable);
+    EXPECT_EQ(errorOf([&] { set(other, "ActiveConnection", rs); }), err::ArgumentsWrong);
+    EXPECT_EQ(errorOf([&] { call(other, "Open", {QStringLiteral("qsysSequences")}); }), err::ConnectionUnusable);
 }
 
 TEST_P(LateBoundTest, ACommandRunsWithItsValueAndCountsTheRows)
@@ -119,7 +119,7 @@ TEST_P(LateBoundTest, ACommandRunsWithItsValueAndCountsTheRows)
     const vb::Variant table = call(vb::Variant(connection), "Execute",
                                    {QStringLiteral("qsysSequences"), vb::Variant::missing(), int32_t(adCmdTable)});
     EXPECT_EQ(get(get(table, "Fields"), "Count"), vb::Variant(int32_t(4)));
-    EXPECT_EQ(errorNumber([&] { call(table, "NoSuchMember"); }), 438);
+    EXPECT_EQ(errorOf([&] { call(table, "NoSuchMember"); }), 438);
 }
 
 QUORVANE_BOTH_BACKENDS(LateBoundTest);

@@ -8,7 +8,7 @@
 
 using namespace ado;
 using quorvane::test::AdoBackendTest;
-using quorvane::test::errorNumber;
+using quorvane::test::errorOf;
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST_P(OpenSchemaTest, PrimaryKeyInKeyOrder)
     auto c = open();
     auto rs = c->OpenSchema(adSchemaPrimaryKeys, {vb::Variant(), vb::Variant(), QStringLiteral("qsysDefaultsMain")});
     EXPECT_EQ(column(rs, QStringLiteral("COLUMN_NAME")), (QStringList{"AppCode", "AppDefaultType", "FieldName"}));
-    EXPECT_EQ(errorNumber([&] { c->OpenSchema(adSchemaPrimaryKeys); }), 3001);
+    EXPECT_EQ(errorOf([&] { c->OpenSchema(adSchemaPrimaryKeys); }), 3001);
 }
 
 QUORVANE_BOTH_BACKENDS(OpenSchemaTest);

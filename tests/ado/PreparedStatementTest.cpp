@@ -10,7 +10,7 @@
 
 using namespace ado;
 using quorvane::test::AdoBackendTest;
-using quorvane::test::errorNumber;
+using quorvane::test::errorOf;
 
 namespace {
 
@@ -37,9 +37,9 @@ TEST_P(PreparedStatementTest, EveryMarkNeedsAValueOfItsOwnRun)
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM qsysSequences WHERE SequenceName = ? OR StepInterval = ?");
     EXPECT_EQ(vb::CLng(c->Execute(sql, {QStringLiteral("BCRefNo"), int32_t(0)})->Fields(0).Value()), 2);
     // The values of the run before are not taken for the marks left without one.
-    EXPECT_EQ(errorNumber([&] { c->Execute(sql, {QStringLiteral("BCRefNo")}); }), err::ParameterMissing);
-    EXPECT_EQ(errorNumber([&] { c->Execute(sql); }), err::ParameterMissing);
-    EXPECT_EQ(errorNumber([&] { c->Execute(sql, {int32_t(1), int32_t(2), int32_t(3)}); }), err::ArgumentsWrong);
+    EXPECT_EQ(errorOf([&] { c->Execute(sql, {QStringLiteral("BCRefNo")}); }), err::ParameterMissing);
+    EXPECT_EQ(errorOf([&] { c->Execute(sql); }), err::ParameterMissing);
+    EXPECT_EQ(errorOf([&] { c->Execute(sql, {int32_t(1), int32_t(2), int32_t(3)}); }), err::ArgumentsWrong);
     EXPECT_EQ(vb::CLng(c->Execute(sql, {QStringLiteral("PlanRefNo"), int32_t(5)})->Fields(0).Value()), 1);
 }
 

@@ -11,7 +11,7 @@
 
 using namespace ado;
 using quorvane::test::AdoBackendTest;
-using quorvane::test::errorNumber;
+using quorvane::test::errorOf;
 
 namespace {
 
@@ -91,8 +91,8 @@ TEST_P(RecordsetTest, MovesThroughTheRowsAndRefusesToReadPastThem)
     EXPECT_TRUE(empty->Eof());
     EXPECT_TRUE(empty->Bof());
     EXPECT_EQ(empty->RecordCount(), 0);
-    EXPECT_EQ(errorNumber([&] { empty->Fields(0).Value(); }), err::NoCurrentRecord);
-    EXPECT_EQ(errorNumber([&] { empty->MoveNext(); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { empty->Fields(0).Value(); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { empty->MoveNext(); }), err::NoCurrentRecord);
 
     auto rs = openTable(c, QStringLiteral("SELECT SequenceName FROM qsysSequences ORDER BY SequenceName"), adOpenStatic,
                         adLockReadOnly);
@@ -101,22 +101,22 @@ TEST_P(RecordsetTest, MovesThroughTheRowsAndRefusesToReadPastThem)
     for (; !rs->Eof(); rs->MoveNext())
         names << vb::CStr(rs->Fields(0).Value());
     EXPECT_EQ(names, (QStringList{"BCRefNo", "PlanRefNo", "YearDefault"}));
-    EXPECT_EQ(errorNumber([&] { rs->Fields(0).Value(); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->Fields(0).Value(); }), err::NoCurrentRecord);
     rs->MoveLast();
     rs->MovePrevious();
     EXPECT_EQ(rs->Fields(QStringLiteral("sequencename")).Value(), vb::Variant(QStringLiteral("PlanRefNo")));
     rs->MoveFirst();
     EXPECT_FALSE(rs->Bof());
-    EXPECT_EQ(errorNumber([&] { rs->Fields(QStringLiteral("NoSuchField")); }), err::ItemNotFound);
-    EXPECT_EQ(errorNumber([&] { rs->Fields(1); }), err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs->Fields(QStringLiteral("NoSuchField")); }), err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { rs->Fields(1); }), err::ItemNotFound);
 
     auto forwardOnly = openTable(c, QStringLiteral("SELECT * FROM qsysSequences"), adOpenForwardOnly, adLockReadOnly);
     EXPECT_EQ(forwardOnly->RecordCount(), -1);
-    EXPECT_EQ(errorNumber([&] { forwardOnly->Fields(0).setValue(QStringLiteral("x")); }), 3251);
+    EXPECT_EQ(errorOf([&] { forwardOnly->Fields(0).setValue(QStringLiteral("x")); }), 3251);
 
     rs->Close();
-    EXPECT_EQ(errorNumber([&] { rs->Eof(); }), err::ObjectClosed);
-    EXPECT_EQ(errorNumber([&] { rs->Close(); }), err::ObjectClosed);
+    EXPECT_EQ(errorOf([&] { rs->Eof(); }), err::ObjectClosed);
+    EXPECT_EQ(errorOf([&] { rs->Close(); }), err::ObjectClosed);
 }
 
 TEST_P(RecordsetTest, AnOpenRecordsetNeverHoldsTheConnection)
@@ -166,7 +166,7 @@ TEST_P(RecordsetTest, AnOptimisticUpdateRefusesARowAnotherConnectionChanged)
     other->Execute(QStringLiteral("UPDATE Applications SET POSTCODE = 'TN9 9ZZ' WHERE AltRef = 'FP/06/0040'"));
 
     rs->Fields(QStringLiteral("SITE_ADDRESS")).setValue(QStringLiteral("13 Mill Lane"));
-    EXPECT_EQ(errorNumber([&] { rs->Update(); }), err::RowChanged);
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), err::RowChanged);
     auto check = other->Execute(QStringLiteral("SELECT SITE_ADDRESS, POSTCODE FROM Applications WHERE AltRef = 'FP/06/0040'"));
     EXPECT_EQ(check->Fields(0).Value(), vb::Variant(QStringLiteral("12 Mill Lane, Tarnside")));  // nothing overwritten
     EXPECT_EQ(check->Fields(1).Value(), vb::Variant(QStringLiteral("TN9 9ZZ")));
@@ -179,7 +179,7 @@ TEST_P(RecordsetTest, AnOptimisticUpdateRefusesARowAnotherConnectionChanged)
 
     // A row deleted by another connection cannot be deleted or changed either.
     other->Execute(QStringLiteral("DELETE FROM Applications WHERE AltRef = 'FP/06/0041'"));
-    EXPECT_EQ(errorNumber([&] { rs->Delete(); }), err::RowChanged);
+    EXPECT_EQ(errorOf([&] { rs->Delete(); }), err::RowChanged);
 }
 
 TEST_P(RecordsetTest, AddNewInsertsOnlyTheFieldsGivenAndDeleteRemovesTheRow)
@@ -201,7 +201,7 @@ TEST_P(RecordsetTest, AddNewInsertsOnlyTheFieldsGivenAndDeleteRemovesTheRow)
     EXPECT_EQ(vb::CLng(added->Fields(2).Value()), 100);
 
     rs->Delete();
-    EXPECT_EQ(errorNumber([&] { rs->Fields(0).Value(); }), err::NoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->Fields(0).Value(); }), err::NoCurrentRecord);
     EXPECT_EQ(rs->RecordCount(), 3);
     auto gone = c->Execute(QStringLiteral("SELECT COUNT(*) FROM qsysSequences WHERE SequenceName = 'EnfRefNo'"));
     EXPECT_EQ(vb::CLng(gone->Fields(0).Value()), 0);
@@ -231,13 +231,13 @@ TEST_P(RecordsetTest, AFailedWriteKeepsTheChangeAndReportsTheDatabasesRefusal)
     auto c = open();
     auto rs = openTable(c, QStringLiteral("SELECT AltRef, POSTCODE FROM Applications"));
     rs->Fields(QStringLiteral("POSTCODE")).setValue(QStringLiteral("MUCH TOO LONG FOR A POSTCODE"));
-    EXPECT_EQ(errorNumber([&] { rs->Update(); }), err::DataOverflow);
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), err::DataOverflow);
     EXPECT_EQ(rs->EditMode(), adEditInProgress);
     rs->CancelUpdate();
 
     auto joined = openTable(c, QStringLiteral("SELECT a.AltRef, l.LinkID FROM Applications a JOIN AssociatedApps l ON l.AltRef1 = a.AltRef"));
     joined->Fields(0).setValue(QStringLiteral("X"));
-    EXPECT_EQ(errorNumber([&] { joined->Update(); }), err::Unspecified);  // two base tables
+    EXPECT_EQ(errorOf([&] { joined->Update(); }), err::Unspecified);  // two base tables
 }
 
 QUORVANE_BOTH_BACKENDS(RecordsetTest);

@@ -102,6 +102,11 @@ TEST_F(ComcallTest, AFailedCallPrintsTheVbErrorAndStops)
         {{comtest::widgetProgId, "call", "Fail", "l:2101"},
          {},
          {"Failed: call Fail l:2101", "Error: 2101", "Source: QuorvaneComTest.Widget", "Description: failure asked for"}},
+        // What the member wrote by reference before it failed is shown, what it wrote by value is not.
+        {{comtest::widgetProgId, "call", "WriteThenFail", "l:41", "s:before", "s:plain"},
+         {"Long: 42", "String: written"},
+         {"Failed: call WriteThenFail l:41 s:before s:plain", "Error: 5", "Source: QuorvaneComTest.Widget",
+          "Description: failed after writing"}},
         {{comtest::widgetProgId, "call", "Add", "1"},
          {},
          {"Failed: call Add 1", "Error: 449", "Source: ", "Description: Argument not optional"}},

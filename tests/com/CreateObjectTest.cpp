@@ -242,7 +242,7 @@ TEST_F(CreateObjectTest, UnregisteringLeavesAnIdentifierThatAnotherClassHasTaken
 
 TEST_F(CreateObjectTest, TheBuildRegistersItsComponentsInItsOwnStore)
 {
-    quorvane::test::ScopedEnv store("QUORVANE_REGISTRY", COMTEST_BUILD_REGISTRY);
+    quorvane::test::ScopedEnv store("QUORVANE_REGISTRY", buildRegistry().string());
     EXPECT_EQ(classesValue("CLSID\\" + widgetClsid.toStdString() + "\\InprocServer32"), widgetLibrary);
     EXPECT_TRUE(com::CreateObject(widgetProgId));
 }

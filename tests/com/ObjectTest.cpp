@@ -55,7 +55,19 @@ public:
                 .let("Value", [](Probe& p, Args a) { p.m_value = a[0]; })
                 .get("ReadOnly", [](Probe&, Args) { return int32_t(1); })
                 .get("Item", {{"Index"}}, [](Probe& p, Args a) { return p.m_items.at(vb::CLng(a[0])); })
-                .method("Fails", [](Probe& p, Args) { return p.m_items.at(99); });
+                .method("Fails", [](Probe& p, Args) { return p.m_items.at(99); })
+                // Writes both by-reference arguments and the by-value one, then fails: with a VB
+                // error when asked, else with a C++ exception.
+                .method("WriteThenFail", {{"Count", true}, {"Note", true}, {"AsVbError"}},
+                        [](Probe& p, Args a) -> Variant {
+                            a[0] = Variant(vb::CLng(a[0]) + 1);
+                            a[1] = Variant("written");
+                            const bool asVbError = vb::CBool(a[2]);
+                            a[2] = Variant("lost");
+                            if (asVbError)
+                                throw vb::Error(5, QStringLiteral("failed after writing"));
+                            return p.m_items.at(99);
+                        });
         return table;
     }
 
@@ -94,6 +106,25 @@ TEST_F(ObjectTest, ByReferenceArgumentsComeBackChangedAndByValueOnesDoNot)
     std::vector<Variant> byValue{Variant("kept")};
     EXPECT_EQ(probe->invoke("Scribble", CallKind::Method, byValue), Variant("scribbled"));
     EXPECT_EQ(byValue[0], Variant("kept"));
+}
+
+TEST_F(ObjectTest, ByReferenceWritesSurviveAFailureOfTheMember)
+{
+    for (const bool asVbError : {true, false}) {
+        std::vector<Variant> args{Variant(41), Variant("before"), Variant(asVbError)};
+        const vb::Error error = raisedBy([&] { probe->invoke("WriteThenFail", CallKind::Method, args); });
+        EXPECT_EQ(error.number(), asVbError ? 5 : 9) << asVbError;
+        EXPECT_EQ(args[0], Variant(42)) << asVbError;
+        EXPECT_EQ(args[1], Variant("written")) << asVbError;
+        EXPECT_EQ(args[2], Variant(asVbError)) << asVbError;
+
+        // Through CallByName on a Variant holding the object, as a late-bound client calls.
+        std::vector<Variant> again{Variant(1), Variant("before"), Variant(asVbError)};
+        raisedBy([&] { com::CallByName(Variant(std::static_pointer_cast<com::Object>(probe)), "WriteThenFail",
+                                       CallKind::Method, again); });
+        EXPECT_EQ(again[0], Variant(2)) << asVbError;
+        EXPECT_EQ(again[1], Variant("written")) << asVbError;
+    }
 }
 
 TEST_F(ObjectTest, OptionalArgumentsTakeTheirDefaultOrStayMissing)

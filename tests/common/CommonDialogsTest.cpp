@@ -21,6 +21,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace Qt::StringLiterals;
 using namespace TNCommon362;
 

@@ -4,10 +4,10 @@
 #include "platform/com/GlobalObjects.h"
 #include "platform/ui/Form.h"
 #include "platform/vb/Error.h"
+#include "qt/RunProgram.h"
 #include "ui/UiTest.h"
 
 #include <QFileDialog>
-#include <QProcess>
 
 #include <thread>
 
@@ -16,6 +16,7 @@ namespace {
 using namespace Qt::StringLiterals;
 using namespace TNCommon362;
 using vb::Variant;
+using quorvane::test::ProgramRun;
 
 TEST(GlobalObjects, OneInstancePerClientThread)
 {
@@ -83,19 +84,9 @@ TEST_F(LateBoundDialogs, LeftOutArgumentsTakeTheirDefaults)
 // another process.
 class InstalledComponent : public quorvane::test::IsolatedTest {
 protected:
-    struct Run {
-        int exitCode = -1;
-        QStringList out;
-        QString err;
-    };
-    Run comcall(const QStringList& arguments)
+    ProgramRun comcall(const QStringList& arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral(COMCALL_PROGRAM), QStringList{u"--registry"_s, store} + arguments);
-        process.waitForFinished(-1);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
-                QString::fromUtf8(process.readAllStandardError())};
+        return quorvane::test::runProgram(QStringLiteral(COMCALL_PROGRAM), QStringList{u"--registry"_s, store} + arguments);
     }
     const QString store = QString::fromStdString((dir() / "classes.sqlite3").string());
 };
@@ -103,12 +94,12 @@ protected:
 TEST_F(InstalledComponent, RegistersItsClassesAndAnswersCallsByName)
 {
     const QString library = QStringLiteral(TNCOMMON362_LIBRARY);
-    const Run registration = comcall({u"--register"_s, library});
-    ASSERT_EQ(registration.exitCode, 0) << registration.err.toStdString();
+    const ProgramRun registration = comcall({u"--register"_s, library});
+    ASSERT_EQ(registration.exitCode, 0) << registration.err.join(u'\n').toStdString();
 
-    Run run = comcall({u"TNCommon362.StringFunctions"_s, u"call"_s, u"FindAndReplace"_s, u"aabb"_s, u"AB"_s, u"b"_s,
+    ProgramRun run = comcall({u"TNCommon362.StringFunctions"_s, u"call"_s, u"FindAndReplace"_s, u"aabb"_s, u"AB"_s, u"b"_s,
                        u"call"_s, u"RemoveAnsiNulls"_s, u"plain"_s});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
     EXPECT_EQ(run.out, (QStringList{u"String: bb"_s, u"String: aabb"_s, u"String: AB"_s, u"String: b"_s,
                                     u"String: plain"_s}));
 
@@ -117,19 +108,19 @@ TEST_F(InstalledComponent, RegistersItsClassesAndAnswersCallsByName)
                    u"call"_s, u"SetKeyValue"_s, u"l:-2147483647"_s, u"Software\\Quorvane"_s, u"Port"_s,
                    u"s:8080"_s, u"l:4"_s,                                                            //
                    u"get"_s, u"QueryValue"_s, u"l:-2147483647"_s, u"Software\\Quorvane"_s, u"Port"_s});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
     // The value read, then the by-reference arguments as the member left them.
     EXPECT_EQ(run.out.mid(run.out.size() - 4),
               (QStringList{u"Long: 8080"_s, u"Long: -2147483647"_s, u"String: Software\\Quorvane"_s, u"String: Port"_s}));
 
     run = comcall({u"TNCommon362.FontObject"_s, u"let"_s, u"FontWeight"_s, u"l:700"_s, u"get"_s, u"FontWeight"_s});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
     EXPECT_EQ(run.out, QStringList{u"Long: 700"_s});
 
     // A failure reaches the client as the plain run-time error number.
     run = comcall({u"TNCommon362.MathFunctions"_s, u"call"_s, u"mathDoubleToTime"_s, u"d:40000"_s});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(u"Error: 6\n"_s)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"Error: 6"_s)) << run.err.join(u'\n').toStdString();
 }
 
 } // namespace

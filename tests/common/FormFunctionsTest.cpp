@@ -10,6 +10,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using TNCommon362::ClientForm;
 using TNCommon362::FormFunctions;
 using vb::Variant;

@@ -7,6 +7,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace Qt::StringLiterals;
 using TNCommon362::MathFunctions;
 using vb::Date;

@@ -9,6 +9,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace Qt::StringLiterals;
 using namespace TNCommon362;
 using vb::Variant;

@@ -6,6 +6,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace Qt::StringLiterals;
 using TNCommon362::StringFunctions;
 

@@ -9,41 +9,20 @@
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "qt/RunProgram.h"
 
 namespace {
 
+using quorvane::test::ProgramRun;
+
 class ComcallTest : public enginetest::EngineTest {
 protected:
-    struct Run {
-        int exitCode = -1;
-        QStringList out;
-        QStringList err;
-    };
     // Runs comcall with a window system (offscreen) or without any.
-    static Run comcall(const QStringList& arguments, bool windows)
+    static ProgramRun comcall(const QStringList& arguments, bool windows)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(QString::fromLatin1(name));
-        if (windows)
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(COMCALL_PROGRAM), QStringList{"--registry", QStringLiteral(BUILD_REGISTRY)} + arguments);
-        Run run;
-        // A call left waiting for an answer is a failure, not a hung test.
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished(-1);
-            run.err << QStringLiteral("still running after two minutes: waiting for an answer?");
-            return run;
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        run.err = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-        return run;
+        return quorvane::test::runProgram(QStringLiteral(COMCALL_PROGRAM),
+                                          QStringList{"--registry", QString::fromStdString(buildRegistry().string())} + arguments,
+                                          quorvane::test::environmentWithoutDisplay(windows));
     }
 };
 
@@ -51,7 +30,7 @@ TEST_F(ComcallTest, ARecordIsCreatedEndToEndByName)
 {
     useSeed();
     database();
-    const Run run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "TP", "let", "DBType", "l:1",
+    const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "TP", "let", "DBType", "l:1",
                              "let", "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(),
                              "let", "AppDefaultType", "Householder", "call", "CreateRecord", "", "get", "DebugMode"},
                             true);
@@ -85,7 +64,7 @@ TEST_F(ComcallTest, ACreationThatNeedsAnAnswerEndsInAClearErrorOffscreen)
     };
     const int32_t before = records();
     for (const Case& c : cases) {
-        const Run run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", c.appCode, "let", "DBType", "l:1",
+        const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", c.appCode, "let", "DBType", "l:1",
                                  "let", "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(),
                                  "let", "AppDefaultType", QString::fromUtf8(c.recordType), "call", "CreateRecord", "42"},
                                 true);
@@ -100,13 +79,14 @@ TEST_F(ComcallTest, ACreationThatNeedsAnAnswerEndsInAClearErrorOffscreen)
 
 TEST_F(ComcallTest, WithoutAWindowSystemTheCreationFailsByTheEnginesConvention)
 {
-    const Run run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "BC", "get", "appcode",
+    const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "BC", "get", "appcode",
                              "let", "DBType", "l:1", "get", "DBType", "let", "DebugMode", "b:true", "get", "DebugMode",
                              "get", "DBConnection", "let", "DefaultType", "Full",
                              // No window system: the progress dialog cannot run the creation.
                              "call", "CreateRecord", "key"},
                             false);
-    EXPECT_EQ(run.out, (QStringList{"String: BC", "Long: 1", "Boolean: True", "Connection: "}))
+    // The failed call still shows its by-reference argument as the member left it.
+    EXPECT_EQ(run.out, (QStringList{"String: BC", "Long: 1", "Boolean: True", "Connection: ", "String: key"}))
         << run.err.join('\n').toStdString();
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Error: %1").arg(defaults::creationErrorNumber(5))))

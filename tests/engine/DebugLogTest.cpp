@@ -27,12 +27,13 @@ TEST_F(DebugLogTest, WritesEachMessageAsOneQuotedRecordLikeWriteHash)
 
 TEST_F(DebugLogTest, AFileThatCannotBeWrittenIsSkippedWithoutFailing)
 {
-    std::filesystem::remove_all(logFolder());
-    EXPECT_FALSE(DebugLog::append(QStringLiteral("lost")));
     DebugLog::remove(); // nothing there: nothing happens
+    // Something that is not a file under the name: the record is skipped.
+    std::filesystem::create_directories(logFile());
+    EXPECT_FALSE(DebugLog::append(QStringLiteral("lost")));
+    std::filesystem::remove(logFile());
 
     // A link planted under the file's name is not followed.
-    std::filesystem::create_directories(logFolder());
     const auto target = dir() / "elsewhere.txt";
     std::ofstream(target) << "kept";
     std::filesystem::create_symlink(target, logFile());

@@ -1,12 +1,11 @@
 #include "EngineTest.h"
 
-#include "defaults/engine/DebugLog.h"
 #include "defaults/engine/basMain.h"
 
 #include "platform/ado/Connection.h"
+#include "qt/SampleDatabase.h"
 
 #include <QListWidget>
-#include <QProcess>
 #include <QTest>
 
 #include <fstream>
@@ -16,15 +15,12 @@ namespace enginetest {
 
 EngineTest::EngineTest()
 {
-    std::filesystem::create_directories(logFolder());
-    defaults::DebugLog::setFolderForTests(logFolder().string());
     defaults::basMain::resetThread();
 }
 
 EngineTest::~EngineTest()
 {
     defaults::basMain::resetThread();
-    defaults::DebugLog::setFolderForTests({});
 }
 
 std::string EngineTest::logBytes() const
@@ -43,13 +39,11 @@ QString EngineTest::connectionString() const
 std::shared_ptr<ado::Connection> EngineTest::database()
 {
     if (!m_database) {
-        QProcess create;
-        QStringList arguments{QString::fromStdString(databaseFile().string())};
-        if (!m_seed)
-            arguments.prepend(QStringLiteral("--empty"));
-        create.start(QStringLiteral(ENGINE_SOURCE_DIR "/db/create-sqlite"), arguments);
-        if (!create.waitForFinished(60000) || create.exitStatus() != QProcess::NormalExit || create.exitCode() != 0)
-            ADD_FAILURE() << "could not create " << databaseFile() << ": " << create.readAllStandardError().toStdString();
+        try {
+            quorvane::test::createDatabase(databaseFile(), !m_seed);
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << "could not create " << databaseFile() << ": " << failure.what();
+        }
         m_database = ado::Connection::create();
         m_database->Open(connectionString());
     }

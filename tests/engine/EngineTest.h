@@ -2,6 +2,7 @@
 #include "ui/UiTest.h"
 
 #include "platform/vb/Error.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <ostream>
 
 class QListWidget;
 class QListWidgetItem;
@@ -19,22 +19,16 @@ namespace ado {
 class Connection;
 }
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace enginetest {
 
 // A test of the engine: windows offscreen with scripted prompts and modal forms, the engine's
-// thread state (current object, forms) fresh, the trace file in the test's own folder, and an
+// thread state (current object, forms) fresh, the trace file in the test's log folder, and an
 // empty application database made from the schema.
 class EngineTest : public quorvane::test::UiTest {
 protected:
     EngineTest();
     ~EngineTest() override;
 
-    std::filesystem::path logFolder() const { return dir() / "component"; }
     std::filesystem::path logFile() const { return logFolder() / "debug.txt"; }
     // The trace file's bytes; "" when there is none.
     std::string logBytes() const;

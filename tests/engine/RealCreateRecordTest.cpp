@@ -463,7 +463,7 @@ TEST_F(RealCreateRecordTest, TheTraceOfACreationWithEveryKindIsExact)
     expectPick(QStringLiteral("Extension"));
     EXPECT_EQ(create(QStringLiteral("FP/06/0041")), QStringLiteral("T/0043/42"));
 
-    std::ifstream in(ENGINE_SOURCE_DIR "/tests/engine/data/TracedCreation.txt", std::ios::binary);
+    std::ifstream in(sourceDir() / "tests" / "engine" / "data" / "TracedCreation.txt", std::ios::binary);
     std::ostringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(logBytes(), expected.str());

@@ -7,7 +7,7 @@
 
 #include "platform/win32/Paths.h"
 
-#include "../win32/PeImage.h"
+#include "PeImage.h"
 #include "IsolatedTest.h"
 
 #include <cstring>

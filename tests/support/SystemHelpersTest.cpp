@@ -12,7 +12,7 @@
 #include "IsolatedTest.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
-#include "tests/win32/PeImage.h"
+#include "PeImage.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -9,6 +9,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace ui;
 using quorvane::test::UiTest;
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace ui;
 using quorvane::test::DataBoundTest;
 

@@ -8,6 +8,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace ui;
 using quorvane::test::UiTest;
 

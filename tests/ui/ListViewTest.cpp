@@ -1,17 +1,17 @@
 #include "tests/fixtures/qt/RaisedError.h"
 #include "ui/UiTest.h"
+#include "ui/UserInput.h"
 
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
 
 #include <QHeaderView>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTest>
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace ui;
 using quorvane::test::UiTest;
 
@@ -27,15 +27,7 @@ protected:
     }
 
     // What a user's click on a row's tick box does.
-    void clickTick(ListItem* row)
-    {
-        QStyleOptionViewItem option;
-        option.initFrom(list.viewport());
-        option.rect = list.visualItemRect(row);
-        option.features = QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, box.center());
-    }
+    void clickTick(ListItem* row) { quorvane::test::clickTickBox(list, row); }
 
     ListView list{QStringLiteral("lstControl")};
 };

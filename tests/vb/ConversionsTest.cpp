@@ -13,7 +13,7 @@
 namespace vb {
 namespace {
 
-using test::errorNumber;
+using quorvane::test::errorOf;
 
 const Variant Null = Variant::null();
 const Variant Missing = Variant::missing();
@@ -33,7 +33,7 @@ void check(const std::vector<Row<T>>& rows, Convert convert)
     for (const Row<T>& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.input));
         if (row.error) {
-            EXPECT_EQ(errorNumber([&] { convert(row.input); }), row.error);
+            EXPECT_EQ(errorOf([&] { convert(row.input); }), row.error);
         } else {
             EXPECT_EQ(convert(row.input), row.expected);
         }
@@ -162,8 +162,8 @@ TEST(Conversions, ValReadsTheLeadingNumber)
         SCOPED_TRACE(c.text);
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value);
     }
-    EXPECT_EQ(errorNumber([] { Val(QStringLiteral("1e400")); }), 6);
-    EXPECT_EQ(errorNumber([] { Val(QStringLiteral("&H100000000")); }), 6);
+    EXPECT_EQ(errorOf([] { Val(QStringLiteral("1e400")); }), 6);
+    EXPECT_EQ(errorOf([] { Val(QStringLiteral("&H100000000")); }), 6);
 }
 
 TEST(Conversions, IsNumericAndIsDate)

@@ -8,7 +8,7 @@
 namespace vb {
 namespace {
 
-using test::errorNumber;
+using quorvane::test::errorOf;
 
 constexpr double July1st2002 = 37438.0;  // a Monday
 constexpr double SecondsPerDay = 86400.0;
@@ -67,13 +67,13 @@ TEST(Date, BuildsFromPartsAndRefusesInvalidOnes)
     EXPECT_DOUBLE_EQ(at(2002, 7, 1).serial(), July1st2002);
     EXPECT_DOUBLE_EQ(at(1899, 12, 29, 6).serial(), -1.25);
     EXPECT_DOUBLE_EQ(at(1899, 12, 30, 12).serial(), 0.5);
-    EXPECT_EQ(errorNumber([] { at(2002, 2, 29); }), 5);
-    EXPECT_EQ(errorNumber([] { at(2002, 13, 1); }), 5);
-    EXPECT_EQ(errorNumber([] { at(99, 12, 31); }), 5);
-    EXPECT_EQ(errorNumber([] { at(2002, 1, 1, 24); }), 5);
-    EXPECT_EQ(errorNumber([] { at(2000, 2, 29); }), 0);
-    EXPECT_EQ(errorNumber([] { Date::fromSerial(2958466.0); }), 6);
-    EXPECT_EQ(errorNumber([] { Date::fromSerial(-657435.0); }), 6);
+    EXPECT_EQ(errorOf([] { at(2002, 2, 29); }), 5);
+    EXPECT_EQ(errorOf([] { at(2002, 13, 1); }), 5);
+    EXPECT_EQ(errorOf([] { at(99, 12, 31); }), 5);
+    EXPECT_EQ(errorOf([] { at(2002, 1, 1, 24); }), 5);
+    EXPECT_EQ(errorOf([] { at(2000, 2, 29); }), 0);
+    EXPECT_EQ(errorOf([] { Date::fromSerial(2958466.0); }), 6);
+    EXPECT_EQ(errorOf([] { Date::fromSerial(-657435.0); }), 6);
 }
 
 TEST(Date, ComparesAsPointsInTime)
@@ -126,8 +126,8 @@ TEST(Date, DateSerialRollsMonthsAndDaysOver)
         SCOPED_TRACE(testing::Message() << c.year << '-' << c.month << '-' << c.day);
         EXPECT_EQ(DateSerial(c.year, c.month, c.day), c.expected);
     }
-    EXPECT_EQ(errorNumber([] { DateSerial(10000, 1, 1); }), 5);
-    EXPECT_EQ(errorNumber([] { DateSerial(100, 1, 0); }), 5);
+    EXPECT_EQ(errorOf([] { DateSerial(10000, 1, 1); }), 5);
+    EXPECT_EQ(errorOf([] { DateSerial(100, 1, 0); }), 5);
 }
 
 TEST(Date, TimeSerialRollsOverIntoDays)
@@ -162,9 +162,9 @@ TEST(Date, DateAddMovesByTheInterval)
         SCOPED_TRACE(testing::Message() << c.interval << ' ' << c.number << ' ' << c.from.serial());
         EXPECT_EQ(DateAdd(QString::fromLatin1(c.interval), c.number, c.from), c.expected);
     }
-    EXPECT_EQ(errorNumber([] { DateAdd(QStringLiteral("x"), 1, Date()); }), 5);
-    EXPECT_EQ(errorNumber([] { DateAdd(QStringLiteral("d"), 1, at(9999, 12, 31)); }), 5);
-    EXPECT_EQ(errorNumber([] { DateAdd(QStringLiteral("yyyy"), -2000, at(2002, 1, 1)); }), 5);
+    EXPECT_EQ(errorOf([] { DateAdd(QStringLiteral("x"), 1, Date()); }), 5);
+    EXPECT_EQ(errorOf([] { DateAdd(QStringLiteral("d"), 1, at(9999, 12, 31)); }), 5);
+    EXPECT_EQ(errorOf([] { DateAdd(QStringLiteral("yyyy"), -2000, at(2002, 1, 1)); }), 5);
 }
 
 TEST(Date, DateDiffCountsBoundariesCrossed)
@@ -208,9 +208,9 @@ TEST(Date, DateDiffCountsBoundariesCrossed)
 
 TEST(Date, DateDiffRaisesForUnknownIntervalsAndOverflow)
 {
-    EXPECT_EQ(errorNumber([] { DateDiff(QStringLiteral("x"), Date(), Date()); }), 5);
-    EXPECT_EQ(errorNumber([] { DateDiff(QStringLiteral("s"), at(1900, 1, 1), at(2000, 1, 1)); }), 6);
-    EXPECT_EQ(errorNumber([] { DateDiff(QStringLiteral("s"), at(1970, 1, 1), at(2030, 1, 1)); }), 0);
+    EXPECT_EQ(errorOf([] { DateDiff(QStringLiteral("x"), Date(), Date()); }), 5);
+    EXPECT_EQ(errorOf([] { DateDiff(QStringLiteral("s"), at(1900, 1, 1), at(2000, 1, 1)); }), 6);
+    EXPECT_EQ(errorOf([] { DateDiff(QStringLiteral("s"), at(1970, 1, 1), at(2030, 1, 1)); }), 0);
 }
 
 TEST(Date, ConvertsToAndFromQtDates)

@@ -64,14 +64,14 @@ TEST(Format, NonFiniteValuesOverflowWithEveryPattern)
                                  Variant(Date(-HUGE_VAL)), Variant(Date(std::nan("")))}) {
         for (const char* pattern : {"0", "0000", "#.00", "dd/mm/yyyy", ""}) {
             SCOPED_TRACE(testing::Message() << testing::PrintToString(value) << " with \"" << pattern << '"');
-            EXPECT_EQ(test::errorNumber([&] { Format(value, QString::fromLatin1(pattern)); }), 6);
+            EXPECT_EQ(quorvane::test::errorOf([&] { Format(value, QString::fromLatin1(pattern)); }), 6);
         }
     }
 }
 
 TEST(Format, LiteralsBetweenNumberPlaceholdersAreRefused)
 {
-    EXPECT_EQ(test::errorNumber([] { Format(1234, QStringLiteral("00-00")); }), 5);
+    EXPECT_EQ(quorvane::test::errorOf([] { Format(1234, QStringLiteral("00-00")); }), 5);
 }
 
 } // namespace

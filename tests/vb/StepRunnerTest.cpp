@@ -158,13 +158,13 @@ TEST_F(StepRunnerTest, StandardExceptionsBecomeRunTimeErrors)
 TEST_F(StepRunnerTest, FailureInsideTheRoutineReachesTheCaller)
 {
     StepRunner proc(QStringLiteral("frmMain.Broken"), [](const QString&) -> int { throw Error(53); });
-    EXPECT_EQ(test::errorNumber([&] { proc.step([] { throw Error(5); }); }), 53);
+    EXPECT_EQ(quorvane::test::errorOf([&] { proc.step([] { throw Error(5); }); }), 53);
 }
 
 TEST(Err, RaiseRecordsAndThrows)
 {
     Err().Clear();
-    EXPECT_EQ(test::errorNumber([] { Err().Raise(380, QStringLiteral("frmMain")); }), 380);
+    EXPECT_EQ(quorvane::test::errorOf([] { Err().Raise(380, QStringLiteral("frmMain")); }), 380);
     EXPECT_EQ(Err().Number(), 380);
     EXPECT_EQ(Err().Description(), QStringLiteral("Invalid property value"));
     EXPECT_EQ(Err().Source(), QStringLiteral("frmMain"));
@@ -177,7 +177,7 @@ TEST(Err, RaiseRecordsAndThrows)
 TEST(Err, EachThreadHasItsOwn)
 {
     Err().Clear();
-    EXPECT_NE(test::errorNumber([] { Err().Raise(91); }), 0);
+    EXPECT_NE(quorvane::test::errorOf([] { Err().Raise(91); }), 0);
     int32_t seen = -1;
     std::thread([&] { seen = Err().Number(); }).join();
     EXPECT_EQ(seen, 0);

@@ -7,7 +7,7 @@
 namespace vb {
 namespace {
 
-using test::errorNumber;
+using quorvane::test::errorOf;
 
 const QString clef = QString::fromUtf8("\U0001D11E");  // one character, two UTF-16 units
 
@@ -44,13 +44,13 @@ TEST(Strings, LengthsAndPositionsCountUtf16Units)
 
 TEST(Strings, InvalidPositionsRaiseError5)
 {
-    EXPECT_EQ(errorNumber([] { Mid(u8("abc"), 0); }), 5);
-    EXPECT_EQ(errorNumber([] { Mid(u8("abc"), -1, 2); }), 5);
-    EXPECT_EQ(errorNumber([] { Mid(u8("abc"), 1, -1); }), 5);
-    EXPECT_EQ(errorNumber([] { Left(u8("abc"), -1); }), 5);
-    EXPECT_EQ(errorNumber([] { Right(u8("abc"), -1); }), 5);
-    EXPECT_EQ(errorNumber([] { InStr(0, u8("abc"), u8("a")); }), 5);
-    EXPECT_EQ(errorNumber([] { Space(-1); }), 5);
+    EXPECT_EQ(errorOf([] { Mid(u8("abc"), 0); }), 5);
+    EXPECT_EQ(errorOf([] { Mid(u8("abc"), -1, 2); }), 5);
+    EXPECT_EQ(errorOf([] { Mid(u8("abc"), 1, -1); }), 5);
+    EXPECT_EQ(errorOf([] { Left(u8("abc"), -1); }), 5);
+    EXPECT_EQ(errorOf([] { Right(u8("abc"), -1); }), 5);
+    EXPECT_EQ(errorOf([] { InStr(0, u8("abc"), u8("a")); }), 5);
+    EXPECT_EQ(errorOf([] { Space(-1); }), 5);
 }
 
 TEST(Strings, InStrFindsFromStartWithBinaryOrTextCompare)

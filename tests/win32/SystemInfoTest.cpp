@@ -7,6 +7,9 @@
 #include "ScopedEnv.h"
 
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
 
 using namespace win32;
 
@@ -108,4 +111,31 @@ TEST_F(SystemInfoTest, SystemFolderIsConfigurable)
     char16_t wide[16];
     EXPECT_EQ(GetSystemDirectoryW(wide, 16), 6u);
     EXPECT_EQ(std::u16string(wide), u"D:\\Sys");
+}
+
+TEST_F(SystemInfoTest, AProgramFolderSetForAScopeAnswersForTheProgram)
+{
+    const std::string real = programPath();
+    const std::string name = std::filesystem::path(real).filename().string();
+    static int marker;
+    {
+        const ScopedProgramFolder outer((dir() / "cd").string() + "/");
+        EXPECT_EQ(programFolder(), (dir() / "cd").string());
+        EXPECT_EQ(programPath(), (dir() / "cd" / name).string());
+        std::vector<char> buffer(4096);
+        const DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        EXPECT_EQ(std::string(buffer.data(), length), (dir() / "cd" / name).string());
+        // The program's own symbols answer for the same program.
+        EXPECT_EQ(componentFolder(&marker), (dir() / "cd").string());
+        {
+            const ScopedProgramFolder inner("/");
+            EXPECT_EQ(programFolder(), "/");
+            EXPECT_EQ(programPath(), "/" + name);
+        }
+        EXPECT_EQ(programFolder(), (dir() / "cd").string());
+        // Libraries keep their own folders.
+        EXPECT_NE(componentFolder(&::getpid), (dir() / "cd").string());
+    }
+    EXPECT_EQ(programPath(), real);
+    EXPECT_EQ(programFolder(), std::filesystem::path(real).parent_path().string());
 }

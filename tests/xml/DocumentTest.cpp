@@ -11,6 +11,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace Qt::StringLiterals;
 
 QStringList namesOf(const xml::NodeList& nodes)

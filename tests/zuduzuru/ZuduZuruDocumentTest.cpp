@@ -12,6 +12,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using namespace Qt::StringLiterals;
 using vb::Variant;
 using zuduzuru::ZuduZuruDocument;

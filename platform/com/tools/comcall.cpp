@@ -70,6 +70,20 @@ com::CallKind callKind(Step::Kind kind)
     return com::CallKind::Method;
 }
 
+// The by-reference arguments of a call as the member left them, one line each.
+void printByReference(com::Object& target, const QString& member, com::CallKind kind,
+                      const std::vector<vb::Variant>& args)
+{
+    const com::Member* declared = target.members().find(member, kind);
+    for (size_t i = 0; declared && i < args.size() && i < declared->params.size(); ++i) {
+        if (!declared->params[i].byRef)
+            continue;
+        // An argument handed back is echoed like the step: a password in it stays masked.
+        const bool text = args[i].kind() == vb::Variant::Kind::String;
+        printLine(comcall::describe(text ? vb::Variant(comcall::shownArgument(args[i].stringValue())) : args[i]));
+    }
+}
+
 void runStep(const com::ObjectPtr& root, const Step& step)
 {
     // Every name but the last is an object-valued property read on the way.
@@ -83,19 +97,21 @@ void runStep(const com::ObjectPtr& root, const Step& step)
     for (const QString& text : step.args)
         args.push_back(comcall::parseArgument(text));
     const com::CallKind kind = callKind(step.kind);
-    const vb::Variant result = target->invoke(member, kind, args);
-    if (step.kind == Step::Kind::Let || step.kind == Step::Kind::Set)
-        return;
-
-    printLine(comcall::describe(result));
-    const com::Member* declared = target->members().find(member, kind);
-    for (size_t i = 0; declared && i < args.size() && i < declared->params.size(); ++i) {
-        if (!declared->params[i].byRef)
-            continue;
-        // An argument handed back is echoed like the step: a password in it stays masked.
-        const bool text = args[i].kind() == vb::Variant::Kind::String;
-        printLine(comcall::describe(text ? vb::Variant(comcall::shownArgument(args[i].stringValue())) : args[i]));
+    const bool assigns = step.kind == Step::Kind::Let || step.kind == Step::Kind::Set;
+    vb::Variant result;
+    try {
+        result = target->invoke(member, kind, args);
+    } catch (const std::exception&) {
+        // A member that wrote its by-reference arguments and then failed left those writes
+        // with the caller: they are shown before the failure is reported.
+        if (!assigns)
+            printByReference(*target, member, kind, args);
+        throw;
     }
+    if (assigns)
+        return;
+    printLine(comcall::describe(result));
+    printByReference(*target, member, kind, args);
 }
 
 // Prints each event and its arguments as they are raised.

@@ -48,6 +48,14 @@ const com::MemberTable& Widget::members() const
                         throw vb::Error(vb::CLng(a[0]), QStringLiteral("failure asked for"),
                                         QString::fromUtf8(Widget::progId));
                     })
+            // Writes both by-reference arguments and the by-value one, then raises 5.
+            .method("WriteThenFail", {{"Count", true}, {"Note", true}, {"Plain"}},
+                    [](Widget&, Args a) -> vb::Variant {
+                        a[0] = vb::Variant(vb::CLng(a[0]) + 1);
+                        a[1] = vb::Variant(QStringLiteral("written"));
+                        a[2] = vb::Variant(QStringLiteral("lost"));
+                        throw vb::Error(5, QStringLiteral("failed after writing"), QString::fromUtf8(Widget::progId));
+                    })
             // Raises Changed(Text, ByRef Cancel) and answers what the client left in Cancel.
             .method("Notify", {{"Text"}},
                     [](Widget& w, Args a) {

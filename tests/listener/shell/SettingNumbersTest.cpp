@@ -8,6 +8,7 @@
 
 namespace {
 
+using quorvane::test::errorOf;
 using listener::settingToByte;
 using listener::settingToLong;
 

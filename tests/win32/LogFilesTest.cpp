@@ -1,0 +1,85 @@
+#include "platform/win32/LogFiles.h"
+
+#include "IsolatedTest.h"
+#include "ScopedEnv.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace win32;
+using quorvane::test::ScopedEnv;
+
+namespace {
+
+class LogFilesTest : public quorvane::test::IsolatedTest {
+protected:
+    std::string read(const std::filesystem::path& file) const
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    static mode_t modeOf(const std::filesystem::path& path)
+    {
+        struct stat info{};
+        EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    }
+};
+
+TEST_F(LogFilesTest, TheSettingWinsThenTheFolderBesideThenThePerUserFolder)
+{
+    const auto beside = dir() / "program";
+    std::filesystem::create_directories(beside);
+    const std::string perUser = (dir() / "data" / "quorvane").string();
+    struct Case {
+        std::string setting;
+        std::string besideFolder;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Every test sets its own log folder; it is made, private, on first use.
+        {logFolder().string(), beside.string(), logFolder().string()},
+        {(dir() / "set" / "deeper/").string(), beside.string(), (dir() / "set" / "deeper").string()},
+        {"", beside.string(), beside.string()},
+        {"", (dir() / "missing").string(), perUser},
+        {"", "", perUser},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnv setting("QUORVANE_LOG_FOLDER", c.setting);
+        EXPECT_EQ(win32::logFolder(c.besideFolder), c.expected) << c.setting << " | " << c.besideFolder;
+        EXPECT_TRUE(std::filesystem::is_directory(c.expected)) << c.expected;
+    }
+    EXPECT_EQ(modeOf(dir() / "set"), 0700u);
+    EXPECT_EQ(modeOf(dir() / "set" / "deeper"), 0700u);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "missing"));
+}
+
+TEST_F(LogFilesTest, FilesArePrivateAppendedAndNeverFollowALink)
+{
+    const auto file = dir() / "Error.log";
+    EXPECT_TRUE(appendToLogFile(file.string(), "first\r\n"));
+    EXPECT_TRUE(appendToLogFile(file.string(), "second\r\n"));
+    EXPECT_EQ(read(file), "first\r\nsecond\r\n");
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    const int fd = openLogFile(file.string());
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    EXPECT_TRUE(::fcntl(fd, F_GETFL) & O_APPEND);
+    ::close(fd);
+
+    const auto target = dir() / "elsewhere.txt";
+    std::ofstream(target) << "kept";
+    const auto planted = dir() / "planted.log";
+    std::filesystem::create_symlink(target, planted);
+    EXPECT_LT(openLogFile(planted.string()), 0);
+    EXPECT_FALSE(appendToLogFile(planted.string(), "redirected"));
+    EXPECT_EQ(read(target), "kept");
+}
+
+} // namespace
