@@ -48,7 +48,7 @@ TEST_P(ColumnValuesTest, AnInsertBindsTextsForDateColumnsAsDates)
         const auto insert = [&] { c->Execute(c->dialect().insert(table, columns), typed); };
         if (!k.stored) {
             EXPECT_EQ(typed[1], vb::Variant(text));
-            EXPECT_NE(errorNumber(insert), 0);
+            EXPECT_NE(errorOf(insert), 0);
             continue;
         }
         insert();
@@ -70,7 +70,7 @@ TEST_P(ColumnValuesTest, ARecordsetWritesTextsForDateColumnsAsDates)
         ASSERT_FALSE(rs->Eof());
         rs->Fields(QStringLiteral("DateValid")).setValue(QString::fromLatin1(k.text));
         if (!k.stored) {
-            EXPECT_NE(errorNumber([&] { rs->Update(); }), 0);
+            EXPECT_NE(errorOf([&] { rs->Update(); }), 0);
             continue;
         }
         rs->Update();
