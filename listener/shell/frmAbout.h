@@ -12,7 +12,6 @@ namespace listener {
 // The About box: the program's title and version, and a button that starts the system
 // information program named in the machine's registry. Its one failure path ends in a message.
 class frmAbout : public ui::Form {
-    Q_OBJECT
 public:
     explicit frmAbout(QWidget* owner = nullptr);
 
