@@ -4,6 +4,8 @@
 // "<label> <member>=<value>". CreateRecord answers REGISTRATION_TEST_RESULT ("TC/0001" when
 // unset). REGISTRATION_TEST_FAIL_<member> lists error numbers, comma-separated, that the
 // member's next calls raise, one each, across every version loaded in the process.
+// REGISTRATION_TEST_INSERT, when set, is a statement CreateRecord runs with the key as its
+// one parameter, so the record exists as the engine would have left it.
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Connection.h"
 #include "platform/com/ComponentEntryPoints.h"
@@ -79,7 +81,11 @@ public:
                     record(QStringLiteral("CreateRecord(") + (a[0].isMissing() ? QString() : vb::CStr(a[0]))
                            + QStringLiteral(") open=") + QString::number(self.m_connection->State()));
                     const char* result = std::getenv("REGISTRATION_TEST_RESULT");
-                    return vb::Variant(result ? QString::fromUtf8(result) : QStringLiteral("TC/0001"));
+                    const QString key = result ? QString::fromUtf8(result) : QStringLiteral("TC/0001");
+                    // The record itself, when the test names the statement that stores it.
+                    if (const char* insert = std::getenv("REGISTRATION_TEST_INSERT"))
+                        self.m_connection->Execute(QString::fromUtf8(insert), {key});
+                    return vb::Variant(key);
                 });
         return table;
     }
