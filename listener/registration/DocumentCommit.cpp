@@ -4,6 +4,7 @@
 #include "listener/registration/ValueValidation.h"
 
 #include "platform/ado/AdoConstants.h"
+#include "platform/ado/ColumnValues.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Field.h"
@@ -38,7 +39,6 @@ const QString hyphens = QString(82, u'-');
 // Column positions of the column list's rows.
 constexpr int MappedColumn = 2;
 constexpr int DefaultColumn = 3;
-constexpr int Datatype = 4;
 constexpr int AllowNulls = 5;
 
 // What the engine answers instead of a key when it created nothing.
@@ -202,13 +202,7 @@ int16_t DocumentCommit::CommitData()
         values.removeAll(QString());
         if (values.isEmpty())
             continue;
-        Assignment assignment{column, values.join(u' '), vb::Variant()};
-        // A date goes to the database as a date, so no server has to guess day and month.
-        if (row->SubItems(Datatype).trimmed() == u"135" && vb::IsDate(vb::Variant(assignment.text)))
-            assignment.value = vb::CDate(vb::Variant(assignment.text));
-        else
-            assignment.value = assignment.text;
-        assignments.push_back(std::move(assignment));
+        assignments.push_back({column, values.join(u' ')});
     }
 
     // 6. Something was placed.
@@ -251,13 +245,18 @@ int16_t DocumentCommit::CommitData()
         const ado::Dialect& dialect = connection->dialect();
         QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
         QString shown = statement;
-        std::vector<vb::Variant> parameters;
+        QStringList columns;
+        std::vector<vb::Variant> texts;
         for (size_t i = 0; i < assignments.size(); ++i) {
             const QString separator = i == 0 ? QString() : QStringLiteral(", ");
             statement += separator + dialect.quoteIdentifier(assignments[i].column) + QStringLiteral("=?");
             shown += separator + assignments[i].column + u'=' + quoted(assignments[i].text);
-            parameters.push_back(assignments[i].value);
+            columns << assignments[i].column;
+            texts.emplace_back(assignments[i].text);
         }
+        // A date goes to the database as a date, so no server has to guess day and month.
+        std::vector<vb::Variant> parameters =
+            ado::ColumnValues::forTable(*connection, QStringLiteral("dbo"), table, columns, texts);
         statement += QStringLiteral(" WHERE AltRef =?");
         shown += QStringLiteral(" WHERE AltRef =") + quoted(reference);
         parameters.emplace_back(reference);

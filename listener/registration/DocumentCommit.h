@@ -39,11 +39,10 @@ public:
     RegistrationLog& log() { return m_log; }
 
 private:
-    // One column's new value: the text the log shows and the value bound.
+    // One column's new value, as the log shows it.
     struct Assignment {
         QString column;
         QString text;
-        vb::Variant value;
     };
 
     void setStatus(const QString& text);
