@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
@@ -240,6 +241,11 @@ void frmManagement::connectEvents()
 void frmManagement::Form_Load()
 {
     basMain::PutWindowOnTop(*this);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     envMain& environment = envMain::instance();
     m_cboAppCode->setListField(QStringLiteral("DescOfApplication"));
     m_cboAppCode->setBoundColumn(QStringLiteral("ApplicationCode"));

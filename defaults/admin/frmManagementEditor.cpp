@@ -289,7 +289,14 @@ void frmManagement::CalculateDTypes()
         const std::optional<RegisterRow> row = registerRow(m_cboAppCode->Text());
         if (!row || row->keyTableName.isEmpty())
             return;
-        // The names come from the register and the table's own columns; both go in quoted.
+        // The names come from the register and the field list; both go in quoted, and only once
+        // the schema shows the table has that column.
+        const vb::Variant none;
+        if (envMain::instance()
+                .cnMain()
+                ->OpenSchema(ado::adSchemaColumns, {none, none, row->keyTableName, field})
+                ->Eof())
+            return;
         const std::shared_ptr<ado::Connection> own = envMain::instance().ownConnection();
         const ado::Dialect& dialect = own->dialect();
         const QString table = dialect.quoteIdentifier(row->keyTableName);
