@@ -11,6 +11,7 @@
 
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/AdoError.h"
+#include "platform/ado/ColumnValues.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -37,11 +38,6 @@ bool leftOutOfComposites(int32_t type)
     case ado::adLongVarWChar: return true;
     default: return false;
     }
-}
-
-bool isDateColumn(int32_t type)
-{
-    return type == ado::adDBTimeStamp || type == ado::adDate;
 }
 
 std::optional<QString> textOf(const vb::Variant& value)
@@ -208,11 +204,9 @@ void RecordTypeChange::store(const QString& field, const std::optional<QString>&
     ado::Field& column = m_record->Fields(field);
     if (!value)
         column.setValue(vb::Variant::null());
-    else if (isDateColumn(column.Type()))
-        // A date goes to its column as a date, so no server reads day and month from text.
-        column.setValue(vb::Variant(vb::CDate(vb::Variant(*value))));
     else
-        column.setValue(vb::Variant(*value));
+        // A date goes to its column as a date, so no server reads day and month from text.
+        column.setValue(ado::ColumnValues::forColumn(vb::Variant(*value), column.info().type));
 }
 
 void RecordTypeChange::rollBack()

@@ -283,6 +283,26 @@ TEST_F(ChangeDefaultTypeTest, CompositesLeaveDateLongTextAndBinaryTokensAndUseLo
               QStringLiteral("@DateReceived@|@Description@|@RecordStamp@|%1|150").arg(QString(40, u's')));
 }
 
+TEST_F(ChangeDefaultTypeTest, DatesGoToDateColumnsAsDatesAndTextThatIsNoDateFailsTheChange)
+{
+    connect();
+    addDefault(QStringLiteral("TC"), FullPlans, QStringLiteral("DateValid"), 1, QStringLiteral("x"));
+    addDefault(QStringLiteral("TC"), BuildingNotice, QStringLiteral("DateValid"), 1, QStringLiteral("05/03/2020"));
+    const QString key = change(BuildingNotice, QStringLiteral("TC"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT substr(DateValid, 1, 10) FROM Applications WHERE AltRef = ?"), {Variant(key)}),
+              QStringLiteral("2020-03-05"));
+
+    database()->Execute(QStringLiteral("UPDATE qsysDefaultsMain SET DefaultValue = 'soon' WHERE FieldName = 'DateValid' "
+                                       "AND AppDefaultType = ?"),
+                        {Variant(FullPlans)});
+    const QString before = everything();
+    enginetest::raisedBy([&] {
+        QString source = BuildingNotice, code = QStringLiteral("TC"), ref = key, dest = FullPlans, destCode = code, out;
+        engine->ChangeDefaultType(source, code, ref, dest, destCode, out);
+    });
+    EXPECT_EQ(everything(), before);
+}
+
 TEST_F(ChangeDefaultTypeTest, TheComparisonIsThePortableQueryForEveryServer)
 {
     connect();
