@@ -44,7 +44,6 @@ public:
     CreationScope(const CreationScope&) = delete;
     CreationScope& operator=(const CreationScope&) = delete;
 };
-bool creationRunning();
 
 // Drops this thread's current object and the engine's forms; the next use makes new ones.
 // For tests.
