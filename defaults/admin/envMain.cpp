@@ -71,7 +71,8 @@ std::shared_ptr<ado::Recordset> envMain::rsqsysSequences()
 
 std::shared_ptr<ado::Recordset> envMain::rsqsysDefaultsMain()
 {
-    return opened(m_defaultsMain, QString::fromLatin1(DefaultsMainCommand), ado::adLockOptimistic, ado::adCmdTable);
+    return opened(m_defaultsMain, QString::fromLatin1(DefaultsMainCommand), ado::adLockOptimistic,
+                  ado::adCmdTable);
 }
 
 std::shared_ptr<ado::Recordset> envMain::rsAvailableRecordSets()
@@ -86,8 +87,8 @@ std::shared_ptr<ado::Recordset> envMain::reopenSequences()
         return rsqsysSequences();
     if (m_sequences->State() != ado::adStateClosed)
         m_sequences->Close();
-    m_sequences->Open(QString::fromLatin1(SequencesCommand), m_cnMain, ado::adOpenStatic, ado::adLockOptimistic,
-                      ado::adCmdTable);
+    m_sequences->Open(QString::fromLatin1(SequencesCommand), m_cnMain, ado::adOpenStatic,
+                      ado::adLockOptimistic, ado::adCmdTable);
     return m_sequences;
 }
 

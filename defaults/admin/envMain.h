@@ -7,7 +7,7 @@
 namespace ado {
 class Connection;
 class Recordset;
-}
+} // namespace ado
 
 namespace defaults {
 
@@ -44,8 +44,8 @@ public:
 
 private:
     envMain();
-    std::shared_ptr<ado::Recordset> opened(std::shared_ptr<ado::Recordset>& slot, const QString& source, int32_t lockType,
-                                           int32_t options);
+    std::shared_ptr<ado::Recordset> opened(std::shared_ptr<ado::Recordset>& slot, const QString& source,
+                                           int32_t lockType, int32_t options);
 
     std::shared_ptr<ado::Connection> m_cnMain;
     std::shared_ptr<ado::Recordset> m_sequences;

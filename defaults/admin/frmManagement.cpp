@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
@@ -44,7 +45,8 @@ QString text(const vb::Variant& value)
     return value.isNull() || value.isEmpty() ? QString() : vb::CStr(value);
 }
 
-QPushButton* pictureButton(const QString& name, const QString& toolTip, QStyle::StandardPixmap picture, QWidget* parent)
+QPushButton* pictureButton(const QString& name, const QString& toolTip, QStyle::StandardPixmap picture,
+                           QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
@@ -104,7 +106,8 @@ void frmManagement::buildControls()
         if (QWidget* widget = m_toolBar->widgetForAction(action))
             widget->setFocusPolicy(Qt::NoFocus);
     }
-    m_toolBar->setGeometry(0, m_menu->sizeHint().height(), ui::pixelsFromTwips(10620), ui::pixelsFromTwips(420));
+    m_toolBar->setGeometry(0, m_menu->sizeHint().height(), ui::pixelsFromTwips(10620),
+                           ui::pixelsFromTwips(420));
 
     m_tabDefaults = new ui::TabStrip(QStringLiteral("tabDefaults"), this);
     m_tabDefaults->addTab(QStringLiteral("DefConfig"), QStringLiteral("Defaults Configuration"),
@@ -134,19 +137,22 @@ void frmManagement::buildControls()
     m_tvwDefaults->setImageList(m_imgForTree);
     ui::place(*m_tvwDefaults, 120, 1140, 3600, 4400);
 
-    m_cmdAddNewDefault = pictureButton(QStringLiteral("cmdAddNewDefault"), QStringLiteral("Create New Default"),
-                                       QStyle::SP_FileIcon, m_fraDefaults);
+    m_cmdAddNewDefault = pictureButton(QStringLiteral("cmdAddNewDefault"),
+                                       QStringLiteral("Create New Default"), QStyle::SP_FileIcon,
+                                       m_fraDefaults);
     m_cmdSaveChanges = pictureButton(QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"),
                                      QStyle::SP_DialogSaveButton, m_fraDefaults);
-    m_cmdDelete = pictureButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete Seleted"), QStyle::SP_TrashIcon,
-                                m_fraDefaults);
-    m_cmdRefreshView = pictureButton(QStringLiteral("cmdRefreshView"), QStringLiteral("Refresh Defaults List"),
-                                     QStyle::SP_BrowserReload, m_fraDefaults);
+    m_cmdDelete = pictureButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete Seleted"),
+                                QStyle::SP_TrashIcon, m_fraDefaults);
+    m_cmdRefreshView = pictureButton(QStringLiteral("cmdRefreshView"),
+                                     QStringLiteral("Refresh Defaults List"), QStyle::SP_BrowserReload,
+                                     m_fraDefaults);
     m_cmdCopyDefault = pictureButton(QStringLiteral("cmdCopyDefault"),
                                      QStringLiteral("Copy Select Default Configuration to New Default"),
                                      QStyle::SP_FileDialogNewFolder, m_fraDefaults);
     int top = 1140;
-    for (QPushButton* button : {m_cmdAddNewDefault, m_cmdSaveChanges, m_cmdDelete, m_cmdRefreshView, m_cmdCopyDefault}) {
+    for (QPushButton* button :
+         {m_cmdAddNewDefault, m_cmdSaveChanges, m_cmdDelete, m_cmdRefreshView, m_cmdCopyDefault}) {
         ui::place(*button, 3780, top, 420, 420);
         top += 480;
     }
@@ -193,17 +199,18 @@ void frmManagement::buildMenus()
         }
     };
     addMenu("mnuFile", "&File", {{"mnuFileExit", "&Exit"}});
-    addMenu("mnuEdit", "&Edit", {{"mnuEditCut", "&Cut"}, {"mnuEditCopy", "&Copy"}, {"mnuEditPaste", "&Paste"}});
-    addMenu("mnuRecord", "&Record", {{"mnuRecordInsert", "&Insert New Default"}, {"mnuRecordDelete", "&Delete Default"}});
+    addMenu("mnuEdit", "&Edit",
+            {{"mnuEditCut", "&Cut"}, {"mnuEditCopy", "&Copy"}, {"mnuEditPaste", "&Paste"}});
+    addMenu("mnuRecord", "&Record",
+            {{"mnuRecordInsert", "&Insert New Default"}, {"mnuRecordDelete", "&Delete Default"}});
     m_menu->setGeometry(0, 0, ui::pixelsFromTwips(10620), m_menu->sizeHint().height());
 }
 
 void frmManagement::connectEvents()
 {
     auto on = [this](auto* sender, auto signal, const char* procedure, auto handler) {
-        connect(sender, signal, this, [this, procedure, handler]() {
-            guard(QString::fromLatin1(procedure), [&] { handler(); });
-        });
+        connect(sender, signal, this,
+                [this, procedure, handler]() { guard(QString::fromLatin1(procedure), [&] { handler(); }); });
     };
     on(m_cboAppCode, &ui::DataCombo::Click, "cboAppCode_Click", [this] { cboAppCode_Click(); });
     connect(m_tvwDefaults, &ui::TreeView::NodeClick, this, [this](ui::Node* node) {
@@ -218,19 +225,27 @@ void frmManagement::connectEvents()
     connect(m_toolBar, &ui::Toolbar::ButtonClick, this, [this](const QString& key) {
         guard(QStringLiteral("ctlToolBar_ButtonClick"), [&] { ctlToolBar_ButtonClick(key); });
     });
-    auto menuAction = [this](const char* name) { return m_menu->findChild<QAction*>(QString::fromLatin1(name)); };
+    auto menuAction = [this](const char* name) {
+        return m_menu->findChild<QAction*>(QString::fromLatin1(name));
+    };
     on(menuAction("mnuFileExit"), &QAction::triggered, "mnuFileExit_Click", [this] { Unload(); });
     for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"}) {
         const QString key = QString::fromLatin1(name).mid(7);
         connect(menuAction(name), &QAction::triggered, this, [this, key] { clipboardCommand(key); });
     }
     on(menuAction("mnuRecordInsert"), &QAction::triggered, "mnuRecordInsert_Click", [this] { AddDefault(); });
-    on(menuAction("mnuRecordDelete"), &QAction::triggered, "mnuRecordDelete_Click", [this] { DeleteDefault(); });
+    on(menuAction("mnuRecordDelete"), &QAction::triggered, "mnuRecordDelete_Click",
+       [this] { DeleteDefault(); });
 }
 
 void frmManagement::Form_Load()
 {
     basMain::PutWindowOnTop(*this);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     envMain& environment = envMain::instance();
     m_cboAppCode->setListField(QStringLiteral("DescOfApplication"));
     m_cboAppCode->setBoundColumn(QStringLiteral("ApplicationCode"));
@@ -269,6 +284,11 @@ void frmManagement::Form_Unload(int&)
         m_previousHandler = nullptr;
         m_handlerInstalled = false;
     }
+}
+
+void frmManagement::handleEventError(const QString&, std::exception_ptr error)
+{
+    showError(error);
 }
 
 frmManagement::NodeKind frmManagement::kindOf(const ui::Node& node)
@@ -327,8 +347,11 @@ std::optional<frmManagement::RegisterRow> frmManagement::registerRow(const QStri
 void frmManagement::cboAppCode_Click()
 {
     // Unsaved changes belong to the application that was shown: ask before leaving it.
-    if (m_blnChanged && !askToSave())
+    if (m_blnChanged && !askToSave()) {
+        // The save failed: the window stays on the application whose default is in the editor.
+        m_cboAppCode->setText(m_editorApplication);
         return;
+    }
     try {
         BuildTree();
     } catch (...) {
@@ -343,27 +366,30 @@ void frmManagement::BuildTree()
         return;
     m_strAppCode = *code;
     auto rs = ado::Recordset::create();
-    rs->Open(QStringLiteral("SELECT AppCode, AppDefaultType, FieldName FROM qsysDefaultsMain WHERE AppCode = ? "
-                            "ORDER BY AppDefaultType, FieldName"),
-             envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-             {m_strAppCode});
+    rs->Open(
+        QStringLiteral("SELECT AppCode, AppDefaultType, FieldName FROM qsysDefaultsMain WHERE AppCode = ? "
+                       "ORDER BY AppDefaultType, FieldName"),
+        envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
+        {m_strAppCode});
     m_tvwDefaults->Clear();
     if (rs->Eof())
         return;
-    auto addNode = [this](ui::Node* parent, QString key, const QString& nodeText, const char* picture, NodeKind kind,
-                          const QString& recordType, const QString& field) {
+    auto addNode = [this](ui::Node* parent, QString key, const QString& nodeText, const char* picture,
+                          NodeKind kind, const QString& recordType, const QString& field) {
         // A joined key that another node already has (names that run into each other) is left
         // off: the node is found by its data, never by its key.
         if (m_tvwDefaults->find(key))
             key.clear();
-        ui::Node* node = parent ? m_tvwDefaults->add(parent, ui::tvwChild, key, nodeText, QString::fromLatin1(picture))
-                                : m_tvwDefaults->add(QString(), ui::tvwLast, key, nodeText, QString::fromLatin1(picture));
+        ui::Node* node = parent
+            ? m_tvwDefaults->add(parent, ui::tvwChild, key, nodeText, QString::fromLatin1(picture))
+            : m_tvwDefaults->add(QString(), ui::tvwLast, key, nodeText, QString::fromLatin1(picture));
         node->setData(0, KindRole, static_cast<int>(kind));
         node->setData(0, RecordTypeRole, recordType);
         node->setData(0, FieldRole, field);
         return node;
     };
-    ui::Node* root = addNode(nullptr, QStringLiteral("Root"), m_cboAppCode->Text(), "OFolder", NodeKind::Root, {}, {});
+    ui::Node* root = addNode(nullptr, QStringLiteral("Root"), m_cboAppCode->Text(), "OFolder", NodeKind::Root,
+                             {}, {});
     root->setExpanded(true);
     ui::Node* group = nullptr;
     while (!rs->Eof()) {
@@ -371,7 +397,8 @@ void frmManagement::BuildTree()
         const QString recordType = text(rs->Fields(QStringLiteral("AppDefaultType")).Value());
         const QString field = text(rs->Fields(QStringLiteral("FieldName")).Value());
         if (!group || group->Text().compare(recordType, Qt::CaseInsensitive) != 0)
-            group = addNode(root, appCode + recordType, recordType, "DataSet", NodeKind::RecordType, recordType, {});
+            group = addNode(root, appCode + recordType, recordType, "DataSet", NodeKind::RecordType,
+                            recordType, {});
         addNode(group, appCode + recordType + field, field, "Field", NodeKind::Field, recordType, field);
         rs->MoveNext();
     }
@@ -439,9 +466,10 @@ void frmManagement::AddDefault()
 bool frmManagement::recordTypeExists(const QString& appCode, const QString& recordType) const
 {
     auto rs = ado::Recordset::create();
-    rs->Open(QStringLiteral("SELECT FieldName FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?"),
-             envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-             {appCode, recordType});
+    rs->Open(
+        QStringLiteral("SELECT FieldName FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?"),
+        envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
+        {appCode, recordType});
     return !rs->Eof();
 }
 
@@ -456,13 +484,16 @@ void frmManagement::CopyDefault()
             return;
         // Copying into a record type that exists would mix two sets of defaults.
         if (recordTypeExists(m_strAppCode, name)) {
-            ui::MsgBox(QStringLiteral("The default type %1 already exists").arg(name), ui::vbInformation, title);
+            ui::MsgBox(QStringLiteral("The default type %1 already exists").arg(name), ui::vbInformation,
+                       title);
             return;
         }
         envMain::instance().cnMain()->Execute(
-            QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, DefaultType, DefaultValue, FieldName, "
-                           "TableName) SELECT AppCode, ?, DefaultType, DefaultValue, FieldName, TableName FROM "
-                           "qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?"),
+            QStringLiteral(
+                "INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, DefaultType, DefaultValue, "
+                "FieldName, "
+                "TableName) SELECT AppCode, ?, DefaultType, DefaultValue, FieldName, TableName FROM "
+                "qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?"),
             {name, m_strAppCode, selected->data(0, RecordTypeRole).toString()});
         BuildTree();
     } catch (...) {
@@ -482,16 +513,19 @@ void frmManagement::DeleteDefault()
         ui::Node* selected = m_tvwDefaults->selectedItem();
         if (!selected || kindOf(*selected) == NodeKind::Root)
             return;
-        const QString field = m_cboFields->currentText().isEmpty() ? selected->Text() : m_cboFields->currentText();
+        const QString field = m_cboFields->currentText().isEmpty() ? selected->Text()
+                                                                   : m_cboFields->currentText();
         m_strRecordType = selected->data(0, RecordTypeRole).toString();
         const std::shared_ptr<ado::Connection> cnMain = envMain::instance().cnMain();
         if (kindOf(*selected) == NodeKind::RecordType)
-            cnMain->Execute(QStringLiteral("DELETE FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?"),
-                            {m_strAppCode, m_strRecordType});
+            cnMain->Execute(
+                QStringLiteral("DELETE FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?"),
+                {m_strAppCode, m_strRecordType});
         else
-            cnMain->Execute(QStringLiteral("DELETE FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? "
-                                           "AND FieldName = ?"),
-                            {m_strAppCode, m_strRecordType, field});
+            cnMain->Execute(
+                QStringLiteral("DELETE FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? "
+                               "AND FieldName = ?"),
+                {m_strAppCode, m_strRecordType, field});
         BuildTree();
     } catch (...) {
         // Delete ends silently on any failure.

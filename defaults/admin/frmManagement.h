@@ -30,7 +30,7 @@ class TabStrip;
 class TextBox;
 class Toolbar;
 class TreeView;
-}
+} // namespace ui
 
 namespace defaults {
 
@@ -80,6 +80,9 @@ protected:
     void Form_Load() override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
+    // A failure of one of the window's events is shown in an "Error n" box; the window stays
+    // usable.
+    void handleEventError(const QString& procedure, std::exception_ptr error) override;
 
 private:
     struct RegisterRow {

@@ -84,7 +84,8 @@ void frmManagement::buildEditor(QWidget* frame)
     // The stored name shows even when that sequence no longer exists.
     m_cboSequences->setStyle(ui::dbcDropdownCombo);
     ui::place(*m_cboSequences, 360, 1260, 5200, 315);
-    m_txtExpressionSQL = new ui::TextBox(QStringLiteral("txtExpressionSQL"), frame, ui::TextBox::Lines::Multi);
+    m_txtExpressionSQL = new ui::TextBox(QStringLiteral("txtExpressionSQL"), frame,
+                                         ui::TextBox::Lines::Multi);
     ui::place(*m_txtExpressionSQL, 360, 1980, 4800, 600);
     m_cmdBuildExpr = builderButton(QStringLiteral("cmdBuildExpr"), frame);
     ui::place(*m_cmdBuildExpr, 5220, 1980, 340, 315);
@@ -100,7 +101,8 @@ void frmManagement::buildEditor(QWidget* frame)
     ui::place(*m_cmdBuildRowSource, 5220, 3660, 340, 315);
 
     // Every edit of a default's text is a change to save, the row source's included.
-    for (ui::TextBox* box : {m_txtLiteralValue, m_txtExpressionSQL, m_txtComposite, m_txtPrompt, m_txtRowSource})
+    for (ui::TextBox* box :
+         {m_txtLiteralValue, m_txtExpressionSQL, m_txtComposite, m_txtPrompt, m_txtRowSource})
         connect(box, &ui::TextBox::Change, this, [this] { changedByUser(); });
     connect(m_cboSequences, &ui::DataCombo::Click, this, [this] { changedByUser(); });
     connect(m_cboFields, &QComboBox::activated, this,
@@ -145,9 +147,9 @@ void frmManagement::grdSequences_Error(std::exception_ptr error)
 
 void frmManagement::OptionSwitch(int index)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{m_txtLiteralValue, m_cboSequences, m_txtExpressionSQL,
-                                                           m_txtComposite, m_txtPrompt, m_txtRowSource, m_cmdBuildExpr,
-                                                           m_cmdBuildComposite, m_cmdBuildRowSource})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_txtLiteralValue, m_cboSequences, m_txtExpressionSQL, m_txtComposite, m_txtPrompt,
+             m_txtRowSource, m_cmdBuildExpr, m_cmdBuildComposite, m_cmdBuildRowSource})
         control->setEnabled(false);
     switch (index) {
     case edtLiteralValue:
@@ -196,16 +198,34 @@ void frmManagement::selectOption(int index)
 QString frmManagement::dataClass(int32_t adoType)
 {
     switch (adoType) {
-    case ado::adSmallInt: case ado::adInteger: case ado::adSingle: case ado::adDouble: case ado::adBoolean:
-    case ado::adDecimal: case ado::adTinyInt: case ado::adUnsignedTinyInt: case 18 /* adUnsignedSmallInt */:
-    case 19 /* adUnsignedInt */: case ado::adBigInt: case 21 /* adUnsignedBigInt */: case ado::adGUID:
-    case ado::adNumeric: case 139 /* adVarNumeric */:
+    case ado::adSmallInt:
+    case ado::adInteger:
+    case ado::adSingle:
+    case ado::adDouble:
+    case ado::adBoolean:
+    case ado::adDecimal:
+    case ado::adTinyInt:
+    case ado::adUnsignedTinyInt:
+    case 18 /* adUnsignedSmallInt */:
+    case 19 /* adUnsignedInt */:
+    case ado::adBigInt:
+    case 21 /* adUnsignedBigInt */:
+    case ado::adGUID:
+    case ado::adNumeric:
+    case 139 /* adVarNumeric */:
         return QStringLiteral("Numeric Data");
     case ado::adCurrency:
         return QStringLiteral("Currency Data");
-    case ado::adDate: case 64 /* adFileTime */: case 133 /* adDBDate */: case 134 /* adDBTime */:
+    case ado::adDate:
+    case 64 /* adFileTime */:
+    case 133 /* adDBDate */:
+    case 134 /* adDBTime */:
         return QStringLiteral("Date Data");
-    case ado::adChar: case ado::adWChar: case ado::adVarChar: case ado::adLongVarChar: case ado::adVarWChar:
+    case ado::adChar:
+    case ado::adWChar:
+    case ado::adVarChar:
+    case ado::adLongVarChar:
+    case ado::adVarWChar:
     case ado::adLongVarWChar:
         return QStringLiteral("Textual Data");
     default:
@@ -229,12 +249,13 @@ bool frmManagement::PopulateFields()
     try {
         const std::optional<RegisterRow> row = registerRow(m_cboAppCode->Text());
         if (!row)
-            throw vb::Error(3021, QStringLiteral("The application %1 is not in the register").arg(m_cboAppCode->Text()));
+            throw vb::Error(
+                3021, QStringLiteral("The application %1 is not in the register").arg(m_cboAppCode->Text()));
         keyTable = row->keyTableName;
         const vb::Variant none;
-        const std::vector<vb::Variant> restrictions =
-            row->serverType == 1 ? std::vector<vb::Variant>{row->databaseName, QStringLiteral("dbo"), keyTable, none}
-                                 : std::vector<vb::Variant>{none, row->databaseName, keyTable, none};
+        const std::vector<vb::Variant> restrictions = row->serverType == 1
+            ? std::vector<vb::Variant>{row->databaseName, QStringLiteral("dbo"), keyTable, none}
+            : std::vector<vb::Variant>{none, row->databaseName, keyTable, none};
         const auto schema = envMain::instance().cnMain()->OpenSchema(ado::adSchemaColumns, restrictions);
         while (!schema->Eof()) {
             columns.push_back(text(schema->Fields(QStringLiteral("COLUMN_NAME")).Value()));
@@ -251,7 +272,8 @@ bool frmManagement::PopulateFields()
         m_cboFields->addItem(column);
     m_cboFields->setCurrentIndex(-1);
     if (columns.empty()) {
-        ui::MsgBox(QStringLiteral("The fields of the table %1 cannot be read").arg(keyTable), ui::vbExclamation, title);
+        ui::MsgBox(QStringLiteral("The fields of the table %1 cannot be read").arg(keyTable),
+                   ui::vbExclamation, title);
         return false;
     }
     CalculateDTypes();
@@ -267,13 +289,21 @@ void frmManagement::CalculateDTypes()
         const std::optional<RegisterRow> row = registerRow(m_cboAppCode->Text());
         if (!row || row->keyTableName.isEmpty())
             return;
-        // The names come from the register and the table's own columns; both go in quoted.
+        // The names come from the register and the field list; both go in quoted, and only once
+        // the schema shows the table has that column.
+        const vb::Variant none;
+        if (envMain::instance()
+                .cnMain()
+                ->OpenSchema(ado::adSchemaColumns, {none, none, row->keyTableName, field})
+                ->Eof())
+            return;
         const std::shared_ptr<ado::Connection> own = envMain::instance().ownConnection();
         const ado::Dialect& dialect = own->dialect();
         const QString table = dialect.quoteIdentifier(row->keyTableName);
         auto rs = ado::Recordset::create();
-        rs->Open(QStringLiteral("SELECT %1.%2 FROM %1 WHERE 1 = 0").arg(table, dialect.quoteIdentifier(field)), own,
-                 ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
+        rs->Open(
+            QStringLiteral("SELECT %1.%2 FROM %1 WHERE 1 = 0").arg(table, dialect.quoteIdentifier(field)),
+            own, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
         m_txtDatatype->setText(dataClass(rs->Fields(0).Type()));
     });
 }
@@ -286,8 +316,8 @@ bool frmManagement::LoadDefault(ui::Node& node)
         rs = ado::Recordset::create();
         rs->Open(QStringLiteral("SELECT * FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND "
                                 "FieldName = ?"),
-                 envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-                 {m_strAppCode, m_strRecordType, field});
+                 envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly,
+                 ado::adCmdText, {m_strAppCode, m_strRecordType, field});
     } catch (...) {
         showError(std::current_exception());
         return false;
@@ -300,8 +330,8 @@ bool frmManagement::LoadDefault(ui::Node& node)
         return false;
     const QString storedField = text(rs->Fields(QStringLiteral("FieldName")).Value());
     if (!setSelectedField(storedField)) {
-        ui::MsgBox(QStringLiteral("That field CANNOT be found in the datasource and will be deleted"), ui::vbExclamation,
-                   title);
+        ui::MsgBox(QStringLiteral("That field CANNOT be found in the datasource and will be deleted"),
+                   ui::vbExclamation, title);
         DeleteDefault();
         return false;
     }
@@ -337,13 +367,15 @@ bool frmManagement::LoadDefault(ui::Node& node)
     return true;
 }
 
-bool frmManagement::fieldHasDefault(const QString& appCode, const QString& recordType, const QString& field) const
+bool frmManagement::fieldHasDefault(const QString& appCode, const QString& recordType,
+                                    const QString& field) const
 {
     auto rs = ado::Recordset::create();
-    rs->Open(QStringLiteral("SELECT FieldName FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND "
-                            "FieldName = ?"),
-             envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-             {appCode, recordType, field});
+    rs->Open(
+        QStringLiteral("SELECT FieldName FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND "
+                       "FieldName = ?"),
+        envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
+        {appCode, recordType, field});
     return !rs->Eof();
 }
 
@@ -352,10 +384,12 @@ bool frmManagement::SaveDefault()
     std::optional<RegisterRow> row;
     try {
         // The default goes to the application it was loaded from or added to.
-        const QString application = m_editorApplication.isEmpty() ? m_cboAppCode->Text() : m_editorApplication;
+        const QString application = m_editorApplication.isEmpty() ? m_cboAppCode->Text()
+                                                                  : m_editorApplication;
         row = registerRow(application);
         if (!row)
-            throw vb::Error(3021, QStringLiteral("The application %1 is not in the register").arg(application));
+            throw vb::Error(3021,
+                            QStringLiteral("The application %1 is not in the register").arg(application));
     } catch (...) {
         showError(std::current_exception());
         return false;
@@ -411,8 +445,9 @@ bool frmManagement::SaveDefault()
             return refuse("You must select a field for the record to be saved");
         try {
             if (fieldHasDefault(row->applicationCode, m_strRecordType, field)) {
-                ui::MsgBox(QStringLiteral("The field %1 already has a default in %2").arg(field, m_strRecordType),
-                           ui::vbInformation, title);
+                ui::MsgBox(
+                    QStringLiteral("The field %1 already has a default in %2").arg(field, m_strRecordType),
+                    ui::vbInformation, title);
                 return false;
             }
         } catch (...) {
@@ -438,12 +473,15 @@ bool frmManagement::writeDefault(const RegisterRow& row, int32_t kind, const QSt
             target->AddNew();
         } else {
             target = ado::Recordset::create();
-            target->Open(QStringLiteral("SELECT * FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND "
-                                        "FieldName = ?"),
-                         envMain::instance().cnMain(), ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdText,
-                         {row.applicationCode, m_strRecordType, field});
+            target->Open(
+                QStringLiteral("SELECT * FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND "
+                               "FieldName = ?"),
+                envMain::instance().cnMain(), ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdText,
+                {row.applicationCode, m_strRecordType, field});
             if (target->Eof())
-                throw vb::Error(3021, QStringLiteral("The default of %1 in %2 no longer exists").arg(field, m_strRecordType));
+                throw vb::Error(
+                    3021,
+                    QStringLiteral("The default of %1 in %2 no longer exists").arg(field, m_strRecordType));
         }
         target->Fields(QStringLiteral("AppCode")).setValue(row.applicationCode);
         target->Fields(QStringLiteral("AppDefaultType")).setValue(m_strRecordType);

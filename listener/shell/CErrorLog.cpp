@@ -1,11 +1,11 @@
 #include "listener/shell/CErrorLog.h"
 
-#include "listener/shell/LogFolder.h"
+#include "platform/win32/LogFiles.h"
+#include "platform/win32/ModuleFolders.h"
 
 #include <QByteArray>
 
-#include <cerrno>
-#include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace listener {
@@ -27,17 +27,8 @@ bool CErrorLog::WriteError(const QString& date, const QString& time, const QStri
     if (path.empty())
         return false;
     const QByteArray bytes = record(date, time, value, description, procedure);
-    // O_NOFOLLOW: a link planted under the log's name must not redirect the record.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    // One write per record, so records of two processes never interleave.
-    ssize_t written;
-    do {
-        written = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
-    } while (written < 0 && errno == EINTR);
-    const bool complete = written == bytes.size();
-    return ::close(fd) == 0 && complete;
+    // The whole record in one write, so records of two processes never interleave.
+    return win32::appendToLogFile(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 bool CErrorLog::Delete()
@@ -48,7 +39,7 @@ bool CErrorLog::Delete()
 
 std::string CErrorLog::LogFilePath()
 {
-    const std::string folder = logFolder();
+    const std::string folder = win32::logFolder(win32::programFolder());
     return folder.empty() ? std::string() : folder + "/" + FileName;
 }
 

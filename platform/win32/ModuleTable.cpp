@@ -1,11 +1,15 @@
 #include "platform/win32/ModuleTable.h"
 
+#include "platform/win32/DiskSpace.h"
 #include "platform/win32/LastError.h"
+#include "platform/win32/Msi.h"
 #include "platform/win32/NameFold.h"
+#include "platform/win32/Paths.h"
 #include "platform/win32/SpecialFolders.h"
 
 #include <list>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace win32 {
 
@@ -18,15 +22,19 @@ struct Module {
     bool inSystemFolder = false;
     bool registered = true;
     bool builtIn = false;
+    bool needsFile = false;
+    std::string path; // as registered
     ModuleExports exports;
     int loads = 0;
 };
 
 bool isBareName(const std::string& path) { return path.find_first_of("\\/:") == std::string::npos; }
 
-Module makeModule(const std::string& path, ModuleExports exports)
+Module makeModule(const std::string& path, ModuleExports exports, NeedsFile needsFile = NeedsFile::No)
 {
     Module module;
+    module.path = path;
+    module.needsFile = needsFile == NeedsFile::Yes;
     module.name = foldName(path);
     module.inSystemFolder = isBareName(path);
     module.exports = std::move(exports);
@@ -44,6 +52,17 @@ struct Table {
         modules.push_back(makeModule("SHFolder.dll", {{"SHGetFolderPathA", toProc(&SHGetFolderPathA)},
                                                       {"SHGetFolderPathW", toProc(&SHGetFolderPathW)}}));
         modules.back().builtIn = true;
+        modules.push_back(makeModule("kernel32.dll", {{"GetDiskFreeSpaceExA", toProc(&GetDiskFreeSpaceExA)}}));
+        modules.back().builtIn = true;
+        modules.push_back(makeModule("msi.dll", {{"MsiGetProductInfoA", toProc(&MsiGetProductInfoA)}}, NeedsFile::Yes));
+        modules.back().builtIn = true;
+    }
+
+    static bool fileThere(const Module& module)
+    {
+        const std::string path = module.inSystemFolder ? systemFolder() + "\\" + module.path : module.path;
+        struct stat status {};
+        return stat(nativePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
     }
 
     bool unregister(const std::string& path)
@@ -65,14 +84,14 @@ struct Table {
         for (Module& module : modules) {
             if (!module.registered)
                 continue;
-            if (folded == module.name)
-                return &module;
-            if (module.inSystemFolder) {
+            bool matches = folded == module.name;
+            if (!matches && module.inSystemFolder) {
                 if (inSystemFolder.empty())
                     inSystemFolder = foldName(systemFolder() + "\\");
-                if (folded == inSystemFolder + module.name)
-                    return &module;
+                matches = folded == inSystemFolder + module.name;
             }
+            if (matches && (!module.needsFile || fileThere(module)))
+                return &module;
         }
         return nullptr;
     }
@@ -95,12 +114,12 @@ Table& table()
 
 } // namespace
 
-void registerModule(const std::string& windowsPath, ModuleExports exports)
+void registerModule(const std::string& windowsPath, ModuleExports exports, NeedsFile needsFile)
 {
     Table& modules = table();
     std::lock_guard lock(modules.mutex);
     modules.unregister(windowsPath);
-    modules.modules.push_front(makeModule(windowsPath, std::move(exports)));
+    modules.modules.push_front(makeModule(windowsPath, std::move(exports), needsFile));
 }
 
 bool unregisterModule(const std::string& windowsPath)
@@ -120,6 +139,18 @@ HMODULE LoadLibraryA(const char* path)
         return nullptr;
     }
     ++module->loads;
+    return module;
+}
+
+HMODULE GetModuleHandleA(const char* path)
+{
+    Table& modules = table();
+    std::lock_guard lock(modules.mutex);
+    Module* module = path ? modules.find(path) : nullptr;
+    if (!module) {
+        SetLastError(error::MOD_NOT_FOUND);
+        return nullptr;
+    }
     return module;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/win32/LastError.h"
 #include "platform/win32/Paths.h"
+#include "platform/win32/Security.h"
 
 #include <cerrno>
 #include <chrono>
@@ -338,6 +339,8 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 
 BOOL CloseHandle(HANDLE handle)
 {
+    if (closeTokenHandle(handle))
+        return TRUE_;
     ProcessTable& processes = table();
     std::lock_guard lock(processes.mutex);
     const auto found = processes.handles.find(static_cast<uint32_t>(handle));

@@ -65,7 +65,7 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 // 6) for a handle that is not a process's. A thread handle ends with its process.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
-// Closing never touches the child.
+// Closing never touches the child. Token handles (Security.h) are closed here too.
 BOOL CloseHandle(HANDLE handle);
 
 // The arguments that the Windows C run-time makes of a command line. The program name

@@ -74,7 +74,8 @@ ui::Node* AdminTest::node(const QString& recordType, const QString& field)
         pending << tree().topLevelItem(i);
     while (!pending.isEmpty()) {
         QTreeWidgetItem* item = pending.takeFirst();
-        const auto kind = static_cast<frmManagement::NodeKind>(item->data(0, frmManagement::KindRole).toInt());
+        const auto kind = static_cast<frmManagement::NodeKind>(
+            item->data(0, frmManagement::KindRole).toInt());
         const bool wanted = field.isEmpty() ? kind == frmManagement::NodeKind::RecordType
                                             : kind == frmManagement::NodeKind::Field;
         if (wanted && item->data(0, frmManagement::RecordTypeRole).toString() == recordType
@@ -103,15 +104,18 @@ void AdminTest::press(const QString& button)
 void AdminTest::addDefault(const QString& appCode, const QString& recordType, const QString& field, int kind,
                            const QString& value, const QString& table)
 {
-    database()->Execute(QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
-                                       "DefaultType, DefaultValue) VALUES (?, ?, ?, ?, ?, ?)"),
-                        {appCode, recordType, table, field, static_cast<int32_t>(kind), value});
+    database()->Execute(
+        QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
+                       "DefaultType, DefaultValue) VALUES (?, ?, ?, ?, ?, ?)"),
+        {appCode, recordType, table, field, static_cast<int32_t>(kind), value});
 }
 
-QString AdminTest::stored(const QString& appCode, const QString& recordType, const QString& field, const QString& column)
+QString AdminTest::stored(const QString& appCode, const QString& recordType, const QString& field,
+                          const QString& column)
 {
     const auto rs = database()->Execute(
-        QStringLiteral("SELECT %1 FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND FieldName = ?")
+        QStringLiteral(
+            "SELECT %1 FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND FieldName = ?")
             .arg(column),
         {appCode, recordType, field});
     if (rs->Eof())

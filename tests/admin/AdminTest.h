@@ -16,7 +16,7 @@ class Connection;
 namespace ui {
 class Node;
 class TreeView;
-}
+} // namespace ui
 
 namespace defaults {
 class frmManagement;

@@ -12,6 +12,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/data/DataGrid.h"
 #include "platform/ui/data/DataCombo.h"
 #include "platform/vb/Conversions.h"
 
@@ -59,7 +62,8 @@ TEST_F(clsDefaultsManagementTest, SettingDBConnectionReopensItWithoutATimeLimit)
     EXPECT_EQ(object->DBConnection(), open);
     EXPECT_EQ(open->State(), ado::adStateOpen);
     EXPECT_EQ(open->CommandTimeout(), 0);
-    EXPECT_EQ(vb::CLng(open->Execute(QStringLiteral("SELECT COUNT(*) FROM qsysSequences"))->Fields(0).Value()), 3);
+    EXPECT_EQ(
+        vb::CLng(open->Execute(QStringLiteral("SELECT COUNT(*) FROM qsysSequences"))->Fields(0).Value()), 3);
 
     // Closed, holding a string: opened, not refused for being closed.
     auto closed = ado::Connection::create();
@@ -82,11 +86,14 @@ TEST_F(clsDefaultsManagementTest, SettingsAreStoredAndTheLastObjectIsTheComponen
     const struct {
         const char* member;
         vb::Variant value;
-    } cases[] = {{"DBType", vb::Variant(int32_t(2))}, {"DatabaseName", vb::Variant("Quorvane")}, {"DBOwner", vb::Variant("planning")}};
+    } cases[] = {{"DBType", vb::Variant(int32_t(2))},
+                 {"DatabaseName", vb::Variant("Quorvane")},
+                 {"DBOwner", vb::Variant("planning")}};
     for (const auto& c : cases) {
         args[0] = c.value;
         first->invoke(QString::fromLatin1(c.member), com::CallKind::PropertyLet, args);
-        EXPECT_EQ(vb::CStr(first->invoke(QString::fromLatin1(c.member), com::CallKind::PropertyGet)), vb::CStr(c.value))
+        EXPECT_EQ(vb::CStr(first->invoke(QString::fromLatin1(c.member), com::CallKind::PropertyGet)),
+                  vb::CStr(c.value))
             << c.member;
     }
     EXPECT_EQ(second->DBOwner(), QString());
@@ -120,7 +127,8 @@ TEST_F(clsDefaultsManagementTest, ShowManagementOpensTheConnectionsAndShowsTheWi
     const auto other = dir() / "other.sqlite3";
     quorvane::test::createDatabase(other, true);
     auto third = clsDefaultsManagement::create();
-    third->DBConnection()->Open(QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(other.string()));
+    third->DBConnection()->Open(QStringLiteral("Provider=SQLite;Data Source=")
+                                + QString::fromStdString(other.string()));
     shownApplications.clear();
     expectWindow();
     third->ShowManagement();
@@ -151,9 +159,28 @@ TEST_F(clsDefaultsManagementTest, ComcallReachesTheObjectByName)
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(COMCALL_PROGRAM),
-                  {"--registry", QStringLiteral(BUILD_REGISTRY), "qdlDefaults362.clsDefaultsManagement", "call",
-                   "DBConnection.Open", connectionString(), "get", "DBConnection.State", "let", "DBType", "l:2", "get",
-                   "DBType", "let", "DatabaseName", "Quorvane", "get", "DatabaseName", "let", "DBOwner", "dbo", "get",
+                  {"--registry",
+                   QStringLiteral(BUILD_REGISTRY),
+                   "qdlDefaults362.clsDefaultsManagement",
+                   "call",
+                   "DBConnection.Open",
+                   connectionString(),
+                   "get",
+                   "DBConnection.State",
+                   "let",
+                   "DBType",
+                   "l:2",
+                   "get",
+                   "DBType",
+                   "let",
+                   "DatabaseName",
+                   "Quorvane",
+                   "get",
+                   "DatabaseName",
+                   "let",
+                   "DBOwner",
+                   "dbo",
+                   "get",
                    "DBOwner"});
     ASSERT_TRUE(process.waitForFinished(120000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -161,6 +188,51 @@ TEST_F(clsDefaultsManagementTest, ComcallReachesTheObjectByName)
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
               (QStringList{"Empty: ", "Long: 1", "Long: 2", "String: Quorvane", "String: dbo"}))
         << err.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// What the administrator does on a desktop, end to end: the edited literal and sequence are what
+// the next record creation, in another process, uses.
+TEST_F(clsDefaultsManagementTest, EditsMadeInTheWindowReachTheNextCreatedRecord)
+{
+    database();
+    auto object = clsDefaultsManagement::create();
+    object->DBConnection()->setConnectionString(connectionString());
+    modals().expect(QStringLiteral("frmManagement"), [this](ui::Form& form) {
+        auto& window = static_cast<defaults::frmManagement&>(form);
+        chooseApplication("TarnCONTROL Building Control");
+        click(node("Full Plans", "APPLICATION_TYPE"));
+        find<ui::TextBox>(window, "txtLiteralValue")->setText("FX");
+        press("cmdSaveChanges");
+        find<ui::TabStrip>(window, "tabDefaults")->setSelectedIndex(2);
+        auto* grid = find<ui::DataGrid>(window, "grdSequences");
+        grid->setRow(0);
+        grid->setCol(1);
+        grid->setText("60");
+        window.Unload();
+    });
+    object->ShowManagement();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(COMCALL_PROGRAM),
+                  {"--registry", QStringLiteral(BUILD_REGISTRY), "qdlDefaults362.clsCreateNewRecord", "let",
+                   "AppCode", "TC", "let", "DBType", "l:1", "call", "DBConnection.Open", connectionString(),
+                   "let", "AppDefaultType", "Full Plans", "call", "CreateRecord", ""});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).split('\n').value(1),
+              QStringLiteral("String: FP/06/0061"));
+    const auto record = database()->Execute(
+        QStringLiteral("SELECT APPLICATION_TYPE, RefNo FROM Applications WHERE AltRef = 'FP/06/0061'"));
+    ASSERT_FALSE(record->Eof());
+    EXPECT_EQ(vb::CStr(record->Fields(0).Value()), QStringLiteral("FX"));
+    EXPECT_EQ(vb::CLng(record->Fields(1).Value()), 61);
 }
 
 } // namespace

@@ -38,7 +38,8 @@ public:
     QComboBox& fields() { return *find<QComboBox>(window(), QStringLiteral("cboFields")); }
     ui::OptionButton& option(int index)
     {
-        for (ui::OptionButton* button : window().findChildren<ui::OptionButton*>(QStringLiteral("optDefType")))
+        for (ui::OptionButton* button :
+             window().findChildren<ui::OptionButton*>(QStringLiteral("optDefType")))
             if (button->Index() == index)
                 return *button;
         ADD_FAILURE() << "no option " << index;
@@ -150,7 +151,8 @@ TEST_F(frmManagementEditorTest, SavingAnEmptyValueShowsTheKindsMessageAndWritesN
 
 TEST_F(frmManagementEditorTest, ANewDefaultIsSavedWithTheCurrentKeyTableAndLoadsBackAsWritten)
 {
-    database()->Execute(QStringLiteral("UPDATE qsysDefaultsMain SET TableName = 'OldTable' WHERE AppCode = 'TC'"));
+    database()->Execute(
+        QStringLiteral("UPDATE qsysDefaultsMain SET TableName = 'OldTable' WHERE AppCode = 'TC'"));
     addNew("Full Plans", "SITE_ADDRESS", 6);
     box("txtPrompt").setText("Where");
     box("txtRowSource").setText("0North|South");
@@ -177,8 +179,8 @@ TEST_F(frmManagementEditorTest, ANewDefaultNeedsAFieldThatHasNoDefaultYet)
 {
     addNew("Full Plans", {}, 1);
     box("txtLiteralValue").setText("X");
-    prompter().expectMsgBox(QStringLiteral("You must select a field for the record to be saved"), ui::vbInformation,
-                            title, ui::vbOK);
+    prompter().expectMsgBox(QStringLiteral("You must select a field for the record to be saved"),
+                            ui::vbInformation, title, ui::vbOK);
     EXPECT_FALSE(window().SaveDefault());
 
     pickField("APPLICATION_TYPE");
@@ -201,7 +203,9 @@ TEST_F(frmManagementEditorTest, AnAbandonedAddNeverInsertsLater)
     box("txtLiteralValue").setText("1");
     press("cmdSaveChanges");
     EXPECT_EQ(stored("TC", "Full Plans", "COUNCIL"), QStringLiteral("1"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = 'Full Plans'")), 7);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = 'Full Plans'")),
+        7);
 }
 
 TEST_F(frmManagementEditorTest, AFailedSaveIsReportedAndTheEditorIsKeptForARetry)
@@ -211,8 +215,10 @@ TEST_F(frmManagementEditorTest, AFailedSaveIsReportedAndTheEditorIsKeptForARetry
     box("txtLiteralValue").setText("FX");
     {
         quorvane::test::FailingStatements failing;
-        failing.failMatching(QStringLiteral("UPDATE"), vb::Error(-2147217873, QStringLiteral("The disk is full")));
-        prompter().expectMsgBox(errorBox(-2147217873, QStringLiteral("The disk is full")), ui::vbOKOnly, title, ui::vbOK);
+        failing.failMatching(QStringLiteral("UPDATE"),
+                             vb::Error(-2147217873, QStringLiteral("The disk is full")));
+        prompter().expectMsgBox(errorBox(-2147217873, QStringLiteral("The disk is full")), ui::vbOKOnly,
+                                title, ui::vbOK);
         press("cmdSaveChanges");
     }
     EXPECT_EQ(stored("TC", "Full Plans", "APPLICATION_TYPE"), QStringLiteral("FP"));
@@ -226,8 +232,9 @@ TEST_F(frmManagementEditorTest, AFailedSaveIsReportedAndTheEditorIsKeptForARetry
     click(node("Full Plans", "COUNCIL"));
     box("txtLiteralValue").setText("2");
     database()->Execute(QStringLiteral("DELETE FROM qsysDefaultsMain WHERE FieldName = 'COUNCIL'"));
-    prompter().expectMsgBox(errorBox(3021, QStringLiteral("The default of COUNCIL in Full Plans no longer exists")),
-                            ui::vbOKOnly, title, ui::vbOK);
+    prompter().expectMsgBox(
+        errorBox(3021, QStringLiteral("The default of COUNCIL in Full Plans no longer exists")), ui::vbOKOnly,
+        title, ui::vbOK);
     EXPECT_FALSE(window().SaveDefault());
     EXPECT_TRUE(window().changed());
 
@@ -238,8 +245,10 @@ TEST_F(frmManagementEditorTest, AFailedSaveIsReportedAndTheEditorIsKeptForARetry
     box("txtLiteralValue").setText(QStringLiteral("TN1"));
     {
         quorvane::test::FailingStatements failing;
-        failing.failMatching(QStringLiteral("INSERT"), vb::Error(-2147217873, QStringLiteral("The disk is full")));
-        prompter().expectMsgBox(errorBox(-2147217873, QStringLiteral("The disk is full")), ui::vbOKOnly, title, ui::vbOK);
+        failing.failMatching(QStringLiteral("INSERT"),
+                             vb::Error(-2147217873, QStringLiteral("The disk is full")));
+        prompter().expectMsgBox(errorBox(-2147217873, QStringLiteral("The disk is full")), ui::vbOKOnly,
+                                title, ui::vbOK);
         EXPECT_FALSE(window().SaveDefault());
     }
     EXPECT_TRUE(window().newDefault());
@@ -252,16 +261,20 @@ TEST_F(frmManagementEditorTest, ADroppedFieldIsAnnouncedAndDeletedButOnlyWhenThe
 {
     addDefault("TC", "Full Plans", "NoSuchColumn", 1, "x");
     chooseApplication("TarnCONTROL Building Control");
-    prompter().expectMsgBox(QStringLiteral("That field CANNOT be found in the datasource and will be deleted"),
-                            ui::vbExclamation, title, ui::vbOK);
+    prompter().expectMsgBox(
+        QStringLiteral("That field CANNOT be found in the datasource and will be deleted"), ui::vbExclamation,
+        title, ui::vbOK);
     click(node("Full Plans", "NoSuchColumn"));
     EXPECT_EQ(stored("TC", "Full Plans", "NoSuchColumn"), QStringLiteral("<none>"));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = 'Full Plans'")), 7);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = 'Full Plans'")),
+        7);
 
     // A key table whose columns cannot be read tells nothing about the field: it stays.
-    database()->Execute(QStringLiteral("UPDATE zstblAddToSQL SET KeyTableName = 'Missing' WHERE ApplicationCode = 'TC'"));
-    prompter().expectMsgBox(QStringLiteral("The fields of the table Missing cannot be read"), ui::vbExclamation, title,
-                            ui::vbOK);
+    database()->Execute(
+        QStringLiteral("UPDATE zstblAddToSQL SET KeyTableName = 'Missing' WHERE ApplicationCode = 'TC'"));
+    prompter().expectMsgBox(QStringLiteral("The fields of the table Missing cannot be read"),
+                            ui::vbExclamation, title, ui::vbOK);
     click(node("Full Plans", "COUNCIL"));
     EXPECT_EQ(stored("TC", "Full Plans", "COUNCIL"), QStringLiteral("0"));
 }
@@ -272,9 +285,10 @@ TEST_F(frmManagementEditorTest, TheDataClassFollowsTheColumnsType)
         int32_t type;
         const char* shown;
     };
-    const Case cases[] = {{2, "Numeric Data"},   {11, "Numeric Data"},  {72, "Numeric Data"},   {139, "Numeric Data"},
-                          {6, "Currency Data"},  {7, "Date Data"},      {133, "Date Data"},     {135, "Unsupported Data"},
-                          {129, "Textual Data"}, {203, "Textual Data"}, {8, "Unsupported Data"}, {205, "Unsupported Data"}};
+    const Case cases[] = {{2, "Numeric Data"},   {11, "Numeric Data"},      {72, "Numeric Data"},
+                          {139, "Numeric Data"}, {6, "Currency Data"},      {7, "Date Data"},
+                          {133, "Date Data"},    {135, "Unsupported Data"}, {129, "Textual Data"},
+                          {203, "Textual Data"}, {8, "Unsupported Data"},   {205, "Unsupported Data"}};
     for (const Case& c : cases)
         EXPECT_EQ(frmManagement::dataClass(c.type), QString::fromLatin1(c.shown)) << c.type;
 
@@ -295,8 +309,10 @@ TEST_F(frmManagementEditorTest, OnlyRealChangesMarkTheEditorChanged)
     const Case cases[] = {
         {"the same text from code", [](auto& t) { t.box("txtLiteralValue").setText("FP"); }, false},
         {"other text from code", [](auto& t) { t.box("txtLiteralValue").setText("FQ"); }, true},
-        {"typing in the expression", [](auto& t) { QTest::keyClick(&t.box("txtExpressionSQL").editor(), Qt::Key_A); }, true},
-        {"typing in the row source", [](auto& t) { QTest::keyClick(&t.box("txtRowSource").editor(), Qt::Key_A); }, true},
+        {"typing in the expression",
+         [](auto& t) { QTest::keyClick(&t.box("txtExpressionSQL").editor(), Qt::Key_A); }, true},
+        {"typing in the row source",
+         [](auto& t) { QTest::keyClick(&t.box("txtRowSource").editor(), Qt::Key_A); }, true},
         {"picking a sequence", [](auto& t) { emit t.sequences().activated(0); }, true},
         {"choosing another kind", [](auto& t) { t.option(3).click(); }, false},
         {"picking a field", [](auto& t) { emit t.fields().activated(0); }, false},
@@ -341,10 +357,12 @@ protected:
     void showSequences() { find<ui::TabStrip>(window(), "tabDefaults")->setSelectedIndex(2); }
     int32_t storedCurrentValue(const QString& name)
     {
-        return vb::CLng(database()
-                            ->Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"), {name})
-                            ->Fields(0)
-                            .Value());
+        return vb::CLng(
+            database()
+                ->Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"),
+                          {name})
+                ->Fields(0)
+                .Value());
     }
 };
 
@@ -367,10 +385,12 @@ TEST_F(SequencesGridTest, AnEditedRowIsWrittenAndThePickerListsTheSequencesAsThe
 TEST_F(SequencesGridTest, ARowAdvancedByACreationMeanwhileIsRefusedReportedAndShownAsStored)
 {
     showSequences();
-    database()->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = 42 WHERE SequenceName = 'BCRefNo'"));
-    prompter().expectMsgBox(errorBox(ado::err::RowChanged, QStringLiteral("Row cannot be located for updating. Some "
-                                                                          "values may have been changed since it was "
-                                                                          "last read.")),
+    database()->Execute(
+        QStringLiteral("UPDATE qsysSequences SET CurrentValue = 42 WHERE SequenceName = 'BCRefNo'"));
+    prompter().expectMsgBox(errorBox(ado::err::RowChanged,
+                                     QStringLiteral("Row cannot be located for updating. Some "
+                                                    "values may have been changed since it was "
+                                                    "last read.")),
                             ui::vbOKOnly, title, ui::vbOK);
     grid().setRow(0);
     grid().setCol(1);

@@ -35,26 +35,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::string_view rest = bytes(data + 1, size - 1);
     const auto part = parts(rest, 3);
-    switch (data[0]) {
-    case 'r':
-        defaults::ParseRowSource(text(rest));
-        break;
-    case 's':
-    case 'q': {
-        const auto& dialect = data[0] == 's' ? ado::Dialect::sqlite() : ado::Dialect::sqlServer();
-        const auto ready = defaults::SubstituteSqlTokens(text(part[0]), recordOf(part[1], part[2]), dialect);
-        require(ready.sql.count(u'?') >= static_cast<qsizetype>(ready.parameters.size()), "a mark for each parameter");
-        break;
-    }
-    case 'c':
-        try {
-            defaults::ExpandCompositeTokens(text(part[0]), recordOf(part[1], part[2]));
-        } catch (const vb::Error&) {
-            // 6: the text outgrew the 16-bit limit.
+    try {
+        switch (data[0]) {
+        case 'r':
+            defaults::ParseRowSource(text(rest));
+            break;
+        case 's':
+        case 'q': {
+            const auto& dialect = data[0] == 's' ? ado::Dialect::sqlite() : ado::Dialect::sqlServer();
+            const auto ready = defaults::SubstituteSqlTokens(text(part[0]), recordOf(part[1], part[2]), dialect);
+            require(ready.sql.count(u'?') >= static_cast<qsizetype>(ready.parameters.size()),
+                    "a mark for each parameter");
+            break;
         }
-        break;
-    default:
-        break;
+        case 'c':
+            defaults::ExpandCompositeTokens(text(part[0]), recordOf(part[1], part[2]));
+            break;
+        default:
+            break;
+        }
+    } catch (const vb::Error&) {
+        // A field value longer than a field holds; 6 when a composite outgrows the 16-bit limit.
     }
     return 0;
 }

@@ -179,10 +179,13 @@ TEST_F(ZuduZuruServerTest, AFileThatCannotBeReadRaisesErrorAndDataWriteReachesTh
     const auto server = startServer();
     const auto listener = startListener("-1");
     {
-        // Not UTF-8, and no other encoding named.
-        QFile bad(spool.inbox + u"/DGSAPBAD.xml"_s);
+        // Not UTF-8, and no other encoding named. Written beside the inbox and moved in whole,
+        // as the server must never see half a file.
+        QFile bad(spool.root + u"/DGSAPBAD.xml"_s);
         ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
         bad.write("<a>\xff\xfe\xfd</a>");
+        bad.close();
+        ASSERT_TRUE(QFile::rename(bad.fileName(), spool.inbox + u"/DGSAPBAD.xml"_s));
     }
     ASSERT_TRUE(listener->waitForOutputLine("Error 84 Cannot read")) << listener->describe();
     ASSERT_TRUE(server->waitForOutputLine("unreadable request 1: DGSAPBAD")) << server->describe();

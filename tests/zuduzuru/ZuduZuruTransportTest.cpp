@@ -46,13 +46,15 @@ class InProcessServerTest : public quorvane::test::IsolatedTest {
 protected:
     void startServer(uid_t peerUser)
     {
+        ASSERT_TRUE(folders.make());
+        QFile document(folders.inbox + u"/DGSAPFULL.xml"_s);
+        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+        document.write(zuduzurutest::sampleText(u"DGSAPFULL"_s).toUtf8());
+        document.close();
         server = std::make_unique<zuduzuru::Server>(zuduzuru::Server::Options{
             socketPath, folders, peerUser, [this](const QString& line) { reports << line; }});
         QString why;
         ASSERT_TRUE(server->start(&why)) << why.toStdString();
-        QFile document(folders.inbox + u"/DGSAPFULL.xml"_s);
-        ASSERT_TRUE(document.open(QIODevice::WriteOnly));
-        document.write(zuduzurutest::sampleText(u"DGSAPFULL"_s).toUtf8());
     }
 
     // A raw connection to the server.

@@ -1,8 +1,7 @@
 #pragma once
 // What the registration tests share: a main window over a sample database of the test's own,
-// with the error log and the template store inside the test's folder.
+// with the template store inside the test's folder.
 #include "ui/UiTest.h"
-#include "ScopedEnv.h"
 #include "qt/QStringPrinter.h"
 #include "qt/SampleDatabase.h"
 
@@ -21,7 +20,7 @@ namespace registrationtest {
 
 class RegistrationTest : public quorvane::test::UiTest {
 protected:
-    RegistrationTest() : m_logFolder("QUORVANE_LOG_FOLDER", dir().string())
+    RegistrationTest()
     {
         quorvane::test::createDatabase(databaseFile());
         std::filesystem::create_directory(templateFolder());
@@ -58,9 +57,6 @@ protected:
     listener::RegistrationServices& registration() { return window->registration(); }
 
     std::unique_ptr<listener::frmMain> window = std::make_unique<listener::frmMain>();
-
-private:
-    quorvane::test::ScopedEnv m_logFolder;
 };
 
 } // namespace registrationtest

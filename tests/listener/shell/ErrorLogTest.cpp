@@ -3,10 +3,12 @@
 #include "listener/shell/InterfaceRoutines.h"
 
 #include "ShellTest.h"
+#include "ScopedEnv.h"
 
 #include "platform/vb/Err.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/StepRunner.h"
+#include "platform/win32/ModuleFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +54,24 @@ TEST_F(ErrorLogTest, ARecordIsSixLinesEndedByCrLfAndTheFileOnlyGrows)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(ErrorLogTest, AWriteThatCannotHappenAnswersFalse)
+TEST_F(ErrorLogTest, ALinkPlantedUnderTheLogsNameIsNotFollowed)
 {
-    // A link planted under the log's name is not followed.
+    fs::create_directories(logFolder());
     fs::create_symlink(dir() / "elsewhere.txt", errorLog());
     EXPECT_FALSE(CErrorLog().WriteError("d", "t", "1", "x", "p"));
     EXPECT_FALSE(fs::exists(dir() / "elsewhere.txt"));
+}
 
-    // A log folder that does not exist.
-    quorvane::test::ScopedEnv missing("QUORVANE_LOG_FOLDER", (dir() / "missing").string());
-    EXPECT_FALSE(CErrorLog().WriteError("d", "t", "1", "x", "p"));
+// Without a log folder of its own the log lies beside the program.
+TEST_F(ErrorLogTest, WithoutALogFolderTheLogLiesBesideTheProgram)
+{
+    const fs::path program = dir() / "program";
+    fs::create_directory(program);
+    win32::ScopedProgramFolder programFolder(program.string());
+    quorvane::test::ScopedEnv noLogFolder("QUORVANE_LOG_FOLDER", "");
+    EXPECT_TRUE(CErrorLog().WriteError("d", "t", "1", "x", "p"));
+    EXPECT_TRUE(fs::exists(program / "Error.log"));
+    EXPECT_FALSE(fs::exists(errorLog()));
 }
 
 TEST_F(ErrorLogTest, DeleteRemovesTheLogAndAnswersFalseWhenThereIsNone)

@@ -1,8 +1,7 @@
 #pragma once
-// What the shell's tests share: a test folder of their own with the error log pointed into it,
-// a fixed clock, and the bytes of the log.
+// What the shell's tests share: a test folder of their own (with its own log folder), a fixed
+// clock, and the bytes of the error log.
 #include "ui/UiTest.h"
-#include "ScopedEnv.h"
 #include "qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
@@ -25,9 +24,9 @@ inline vb::Date fixedMoment()
 
 class ShellTest : public quorvane::test::UiTest {
 protected:
-    ShellTest() : m_logFolder("QUORVANE_LOG_FOLDER", dir().string()), m_clock(fixedMoment()) {}
+    ShellTest() : m_clock(fixedMoment()) {}
 
-    std::filesystem::path errorLog() const { return dir() / "Error.log"; }
+    std::filesystem::path errorLog() const { return logFolder() / "Error.log"; }
 
     QByteArray errorLogBytes() const
     {
@@ -38,7 +37,6 @@ protected:
     }
 
 private:
-    quorvane::test::ScopedEnv m_logFolder;
     vb::ScopedClock m_clock;
 };
 

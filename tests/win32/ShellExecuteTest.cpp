@@ -1,0 +1,104 @@
+#include "platform/win32/ShellExecute.h"
+
+#include "IsolatedTest.h"
+#include "ScopedEnv.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace win32;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A script that records its working folder and arguments, one a line, in `record`; the file
+// appears whole once the script is done.
+void writeRecorder(const fs::path& script, const fs::path& record)
+{
+    fs::create_directories(script.parent_path());
+    std::ofstream(script) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
+                          << record.string() << ".part'\nmv '" << record.string() << ".part' '" << record.string()
+                          << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+}
+
+std::vector<std::string> waitForRecord(const fs::path& record)
+{
+    // The child runs on its own; give it ample time to write its record.
+    for (int i = 0; i < 3000 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(record);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class ShellExecuteTest : public quorvane::test::IsolatedTest {
+protected:
+    ShellExecuteTest()
+    {
+        writeRecorder(dir() / "bin" / "xdg-open", dir() / "opened.txt");
+        writeRecorder(dir() / "disc" / "setup.exe", dir() / "started.txt");
+        fs::create_directories(dir() / "disc" / "docs");
+        std::ofstream(dir() / "disc" / "readme.htm") << "<html></html>";
+        std::ofstream(dir() / "disc" / "locked.exe") << "#!/bin/sh\n";
+    }
+    quorvane::test::ScopedEnv m_path{"PATH", (dir() / "bin").string() + ":/usr/bin:/bin"};
+    std::string disc = (dir() / "disc").string();
+};
+
+TEST_F(ShellExecuteTest, AProgramStartsWithItsParametersSplitInItsFolder)
+{
+    const HINSTANCE answer = ShellExecuteA(nullptr, "open", "setup.exe", "/q \"C:\\Program Files\\x\" a\\\"b",
+                                           disc.c_str(), SW_SHOWNORMAL);
+    EXPECT_GT(answer, 32);
+    const std::vector<std::string> expected = {disc, "/q", "C:\\Program Files\\x", "a\"b"};
+    EXPECT_EQ(waitForRecord(dir() / "started.txt"), expected);
+}
+
+TEST_F(ShellExecuteTest, DocumentsAndFoldersGoToTheDesktopsOpener)
+{
+    const std::string readme = disc + "/readme.htm";
+    EXPECT_GT(ShellExecuteA(nullptr, nullptr, readme.c_str(), "ignored", nullptr, SW_SHOWNORMAL), 32);
+    EXPECT_EQ(waitForRecord(dir() / "opened.txt"), (std::vector<std::string>{fs::current_path().string(), readme}));
+    fs::remove(dir() / "opened.txt");
+
+    EXPECT_GT(ShellExecuteA(nullptr, "explore", "docs", nullptr, disc.c_str(), SW_SHOWNORMAL), 32);
+    EXPECT_EQ(waitForRecord(dir() / "opened.txt"), (std::vector<std::string>{disc, disc + "/docs"}));
+}
+
+TEST_F(ShellExecuteTest, FailuresAnswerTheShellsCodes)
+{
+    struct Case {
+        const char* verb;
+        const char* file;
+        const char* directory;
+        HINSTANCE expected;
+    };
+    const std::string missingFolder = disc + "/nowhere/setup.exe";
+    const std::string nowhere = disc + "/nowhere";
+    const Case cases[] = {
+        {"open", "missing.exe", disc.c_str(), shell::SE_ERR_FNF},
+        {"open", "missing.htm", disc.c_str(), shell::SE_ERR_FNF},
+        {"open", "notepad.exe", nullptr, shell::SE_ERR_FNF}, // not along PATH either
+        {"open", missingFolder.c_str(), nullptr, shell::SE_ERR_PNF},
+        {"open", "setup.exe", nowhere.c_str(), shell::SE_ERR_PNF},
+        {"open", "locked.exe", disc.c_str(), shell::SE_ERR_ACCESSDENIED}, // not executable
+        {"print", "readme.htm", disc.c_str(), shell::SE_ERR_NOASSOC},
+        {"open", "", disc.c_str(), shell::SE_ERR_FNF},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShellExecuteA(nullptr, c.verb, c.file, nullptr, c.directory, SW_SHOWNORMAL), c.expected) << c.file;
+}
+
+TEST_F(ShellExecuteTest, WithoutAnOpenerADocumentHasNoAssociation)
+{
+    quorvane::test::ScopedEnv noOpener("PATH", "/nonexistent");
+    EXPECT_EQ(ShellExecuteA(nullptr, "open", "readme.htm", nullptr, disc.c_str(), SW_SHOWNORMAL), shell::SE_ERR_NOASSOC);
+}
+
+} // namespace
