@@ -2,6 +2,11 @@
 
 #include "platform/ado/Dialect.h"
 
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
 namespace defaults {
 
 namespace {
@@ -68,6 +73,26 @@ qsizetype identifierEnd(const QString& sql, qsizetype at, QChar close)
     return sql.size();
 }
 
+// A field's value as its ? mark is bound. Pasted into the statement, a value that reads as a
+// number was a number ("@A@ + @B@" added); bound as text it would be text, which SQL Server
+// joins with + instead of adding. So a number binds as a number: a Long when it is whole and in
+// range, else a Double; anything else binds as text.
+vb::Variant boundValue(const QString& value)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!number.match(value).hasMatch())
+        return value;
+    const QString text = value.trimmed();
+    bool ok = false;
+    const qlonglong whole = text.toLongLong(&ok);
+    if (ok && whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max())
+        return static_cast<int32_t>(whole);
+    const double real = text.toDouble(&ok);
+    if (ok && std::isfinite(real))
+        return real;
+    return value;
+}
+
 } // namespace
 
 SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRecord& record,
@@ -98,7 +123,7 @@ SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRec
                     sql += quoted.replace(u'\'', QStringLiteral("''"));
                 } else {
                     sql += u'?';
-                    out.parameters.emplace_back(*field->value);
+                    out.parameters.push_back(boundValue(*field->value));
                 }
                 i += length;
                 continue;

@@ -22,8 +22,9 @@ struct SqlWithParameters {
 // The field tokens ("@Field@", any letter case) of an SQL-expression default replaced by the
 // values of the record's fields, so that no value can change what the statement does:
 //   - inside a quoted literal ('...@Ref@...') by the value with each single quote doubled;
-//   - anywhere else by a ? mark bound to the value as text (the servers convert it where a
-//     number is wanted);
+//   - anywhere else by a ? mark bound to the value: as a number when the value reads as one
+//     (a Long when whole and in range, else a Double), as the pasted text was a number, and
+//     as text otherwise;
 //   - in comments and delimited identifiers ("..." and [...]) not at all, since a value can
 //     become neither.
 // The statement is read once from left to right, so a value is never searched for tokens, and

@@ -11,6 +11,7 @@
 #include "defaults/engine/frmPromptForRecordType.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/ColumnValues.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Recordset.h"
@@ -426,9 +427,11 @@ void clsCreateNewRecord::insertRecord(ado::Connection& db, const WorkingRecord& 
         values.emplace_back(*field.value);
     }
     WriteDebugLog(QStringLiteral("Completing update..."));
-    // Each text is converted to its column's type by the database; one that does not convert,
-    // or is too long for its column, fails the insert.
-    db.Execute(CreationQueries(db.dialect(), m_dbOwner).insertRecord(m_insertTable, columns), values);
+    // A text for a date column is bound as a date, so that no server reads day and month in
+    // its login's order; every other text is converted to its column's type by the database,
+    // and one that does not convert, or is too long for its column, fails the insert.
+    db.Execute(CreationQueries(db.dialect(), m_dbOwner).insertRecord(m_insertTable, columns),
+               ado::ColumnValues::forTable(db, m_dbOwner, m_insertTable, columns, values));
 }
 
 bool clsCreateNewRecord::promptForRecordType()

@@ -56,12 +56,21 @@ QStringList Dialect::splitQualifiedName(const QString& text)
 
 QString Dialect::tableReference(const QString& text) const
 {
-    const QStringList parts = splitQualifiedName(text);
-    const QString table = parts.back();
-    const QString owner = parts.size() >= 2 ? parts[parts.size() - 2] : QString();
-    if (parts.size() >= 3 && hasOwners() && !parts[parts.size() - 3].isEmpty())
-        return quoteIdentifier(parts[parts.size() - 3]) + u'.' + qualify(owner, table);
-    return qualify(owner, table);
+    QStringList parts = splitQualifiedName(text);
+    if (!hasOwners() || parts.size() <= 2) {
+        const QString owner = parts.size() >= 2 ? parts[parts.size() - 2] : QString();
+        return qualify(owner, parts.back());
+    }
+    // Catalogue and server names stay, and so does an empty owner between them and the table
+    // (Quorvane..Applications is the default schema's table of that database): leaving the
+    // empty part out would read the catalogue as the owner. Parts that name nothing in front
+    // go, as they stand for the defaults.
+    while (parts.size() > 1 && parts.front().isEmpty())
+        parts.removeFirst();
+    QStringList quoted;
+    for (const QString& part : parts)
+        quoted << (part.isEmpty() ? QString() : quoteIdentifier(part));
+    return quoted.join(u'.');
 }
 
 QString Dialect::selectTable(const QString& table) const

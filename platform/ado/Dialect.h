@@ -27,7 +27,9 @@ public:
     // names the table alone.
     virtual QString qualify(const QString& owner, const QString& table) const = 0;
     // A table reference given as text, possibly qualified and delimited ("dbo"."qsysSequences",
-    // [dbo].[x], Quorvane.dbo.x), rewritten for this server.
+    // [dbo].[x], Quorvane.dbo.x, Quorvane..x, Server.Quorvane.dbo.x), rewritten for this server:
+    // where tables have owners every part is kept, an empty owner included; elsewhere the table
+    // alone is named.
     QString tableReference(const QString& text) const;
 
     // SELECT of at most n rows: `selectList` is what follows SELECT, `rest` the FROM clause and

@@ -174,6 +174,19 @@ FieldType FieldType::fromOdbcType(int odbcType, int64_t columnSize, int decimalD
 FieldType FieldType::fromDescription(const QString& declaredType, int odbcType, int64_t columnSize, int decimalDigits)
 {
     const FieldType described = fromOdbcType(odbcType, columnSize, decimalDigits);
+    // Drivers report varchar(max), nvarchar(max) and varbinary(max) as long types, or as
+    // variable ones of size 0, under the bare name of the short type: the value is long, and a
+    // size read from the name would cut it to one character.
+    if (described.isLong())
+        return described;
+    if (columnSize <= 0) {
+        switch (odbcType) {
+        case SQL_VARCHAR: return fromOdbcType(SQL_LONGVARCHAR, 0, 0);
+        case SQL_WVARCHAR: return fromOdbcType(SQL_WLONGVARCHAR, 0, 0);
+        case SQL_VARBINARY: return fromOdbcType(SQL_LONGVARBINARY, 0, 0);
+        default: break;
+        }
+    }
     auto declared = fromDeclaredType(declaredType);
     if (!declared)
         return described;

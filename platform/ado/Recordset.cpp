@@ -1,6 +1,7 @@
 #include "platform/ado/Recordset.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/ColumnValues.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Session.h"
@@ -454,7 +455,7 @@ void Recordset::writeChanges()
         if (m_info[i].baseTable.isEmpty())
             raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
         columns << m_info[i].baseColumn;
-        values.push_back(session.bindValue(*pendingValue(i)));
+        values.push_back(session.bindValue(ColumnValues::forColumn(*pendingValue(i), m_info[i].type)));
         written.emplace_back(i, values.back());
     }
     if (columns.isEmpty())
@@ -513,7 +514,7 @@ void Recordset::writeNewRow()
         if (!pendingValue(i) || m_info[i].baseTable.isEmpty())
             continue;
         columns << m_info[i].baseColumn;
-        values.push_back(session.bindValue(*pendingValue(i)));
+        values.push_back(session.bindValue(ColumnValues::forColumn(*pendingValue(i), m_info[i].type)));
         row[i] = values.back();
     }
     const QString sql = dialect.insert(dialect.tableReference(table), columns);

@@ -24,8 +24,17 @@ QString SqlServerDialect::selectTop(int n, const QString& selectList, const QStr
 QString SqlServerDialect::drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                                          const QString& stepColumn, const QString& keyColumn) const
 {
+    // A bare OUTPUT clause is refused on a table with an enabled trigger (as auditing adds), so
+    // the new value goes INTO a table variable and is read from there: still one atomic UPDATE,
+    // and a sequence that does not exist still gives no row rather than a row holding Null.
+    // Row counts are switched off meanwhile, so that the batch's first result is that row, and
+    // switched on again only when they were on before.
     const QString value = quoteIdentifier(valueColumn);
-    return QStringLiteral("UPDATE %1 SET %2 = %2 + %3 OUTPUT inserted.%2 WHERE %4 = ?")
+    return QStringLiteral("DECLARE @nocount int; SET @nocount = @@OPTIONS & 512; SET NOCOUNT ON; "
+                          "DECLARE @drawn TABLE (NewValue bigint); "
+                          "UPDATE %1 SET %2 = %2 + %3 OUTPUT inserted.%2 INTO @drawn (NewValue) WHERE %4 = ?; "
+                          "SELECT NewValue AS %2 FROM @drawn; "
+                          "IF @nocount = 0 SET NOCOUNT OFF")
         .arg(qualify(owner, table), value, quoteIdentifier(stepColumn), quoteIdentifier(keyColumn));
 }
 

@@ -11,13 +11,52 @@ TEST(DialectTest, SqlServerTexts)
     EXPECT_EQ(d.qualify(QStringLiteral("dbo"), QStringLiteral("qsysSequences")), QStringLiteral("[dbo].[qsysSequences]"));
     EXPECT_EQ(d.qualify(QString(), QStringLiteral("Applications")), QStringLiteral("[Applications]"));
     EXPECT_EQ(d.tableReference(QStringLiteral("\"dbo\".\"qsysDefaultsMain\"")), QStringLiteral("[dbo].[qsysDefaultsMain]"));
-    EXPECT_EQ(d.tableReference(QStringLiteral("Quorvane.dbo.AssociatedApps")), QStringLiteral("[Quorvane].[dbo].[AssociatedApps]"));
     EXPECT_EQ(d.selectTop(10, QStringLiteral("*"), QStringLiteral("FROM Applications")),
               QStringLiteral("SELECT TOP 10 * FROM Applications"));
-    EXPECT_EQ(d.drawNextNumber(QStringLiteral("dbo"), QStringLiteral("qsysSequences"), QStringLiteral("CurrentValue"),
-                               QStringLiteral("StepInterval"), QStringLiteral("SequenceName")),
-              QStringLiteral("UPDATE [dbo].[qsysSequences] SET [CurrentValue] = [CurrentValue] + [StepInterval] "
-                             "OUTPUT inserted.[CurrentValue] WHERE [SequenceName] = ?"));
+}
+
+// Catalogue and server names keep their places; an empty owner stays empty, since dropping it
+// would make the catalogue read as the owner. SQLite names the table alone.
+TEST(DialectTest, QualifiedTableReferencesKeepEveryPart)
+{
+    struct Case {
+        const char* text;
+        const char* sqlServer;
+        const char* sqlite;
+    };
+    const Case cases[] = {
+        {"Applications", "[Applications]", "\"Applications\""},
+        {"dbo.Applications", "[dbo].[Applications]", "\"Applications\""},
+        {"Quorvane.dbo.AssociatedApps", "[Quorvane].[dbo].[AssociatedApps]", "\"AssociatedApps\""},
+        {"Quorvane..Applications", "[Quorvane]..[Applications]", "\"Applications\""},
+        {"[Quorvane].[].[Applications]", "[Quorvane]..[Applications]", "\"Applications\""},
+        {"Branch.Quorvane.dbo.Applications", "[Branch].[Quorvane].[dbo].[Applications]", "\"Applications\""},
+        {"Branch.Quorvane..Applications", "[Branch].[Quorvane]..[Applications]", "\"Applications\""},
+        {"[Branch]..dbo.[odd]]name]", "[Branch]..[dbo].[odd]]name]", "\"odd]name\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Dialect::sqlServer().tableReference(QString::fromUtf8(c.text)), QString::fromUtf8(c.sqlServer));
+        EXPECT_EQ(Dialect::sqlite().tableReference(QString::fromUtf8(c.text)), QString::fromUtf8(c.sqlite));
+    }
+}
+
+// On SQL Server the new value comes out through a table variable, which an enabled trigger on
+// the counters' table allows where a bare OUTPUT clause is refused; the batch's only result is
+// the row read from the variable, none when no counter has the key.
+TEST(DialectTest, SqlServerDrawGoesThroughATableVariable)
+{
+    const QString draw = Dialect::sqlServer().drawNextNumber(
+        QStringLiteral("dbo"), QStringLiteral("qsysSequences"), QStringLiteral("CurrentValue"),
+        QStringLiteral("StepInterval"), QStringLiteral("SequenceName"));
+    EXPECT_EQ(draw, QStringLiteral("DECLARE @nocount int; SET @nocount = @@OPTIONS & 512; SET NOCOUNT ON; "
+                                   "DECLARE @drawn TABLE (NewValue bigint); "
+                                   "UPDATE [dbo].[qsysSequences] SET [CurrentValue] = [CurrentValue] + [StepInterval] "
+                                   "OUTPUT inserted.[CurrentValue] INTO @drawn (NewValue) WHERE [SequenceName] = ?; "
+                                   "SELECT NewValue AS [CurrentValue] FROM @drawn; "
+                                   "IF @nocount = 0 SET NOCOUNT OFF"));
+    // One ? mark: the key.
+    EXPECT_EQ(draw.count(u'?'), 1);
 }
 
 TEST(DialectTest, SqliteTextsDropTheOwner)

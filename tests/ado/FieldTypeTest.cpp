@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sql.h>
+#include <sqlext.h>
+
 using namespace ado;
 
 TEST(FieldTypeTest, DeclaredTypesGiveAdosTypeCodesAndSizes)
@@ -37,4 +40,38 @@ TEST(FieldTypeTest, DeclaredTypesGiveAdosTypeCodesAndSizes)
     }
     EXPECT_FALSE(FieldType::fromDeclaredType(QString()).has_value());
     EXPECT_FALSE(FieldType::fromDeclaredType(QStringLiteral("geography")).has_value());
+}
+
+// Drivers describe (max) columns as long types, or as variable ones of size 0, often under the
+// short type's bare name; either way the value is long, never one character wide.
+TEST(FieldTypeTest, DescriptionsOfLongColumns)
+{
+    struct Case {
+        const char* declared;
+        int odbcType;
+        int64_t size;
+        int32_t type;
+        int32_t definedSize;
+    };
+    const Case cases[] = {
+        {"varchar", SQL_VARCHAR, 0, adLongVarChar, adLongSize},
+        {"nvarchar", SQL_WVARCHAR, 0, adLongVarWChar, 1073741823},
+        {"varbinary", SQL_VARBINARY, 0, adLongVarBinary, adLongSize},
+        {"varchar", SQL_LONGVARCHAR, 2147483647, adLongVarChar, adLongSize},
+        {"nvarchar", SQL_WLONGVARCHAR, 1073741823, adLongVarWChar, 1073741823},
+        {"varbinary", SQL_LONGVARBINARY, 2147483647, adLongVarBinary, adLongSize},
+        {"varchar(max)", SQL_VARCHAR, 0, adLongVarChar, adLongSize},
+        {"", SQL_WVARCHAR, 0, adLongVarWChar, 1073741823},
+        // Sized columns keep their sizes.
+        {"varchar", SQL_VARCHAR, 50, adVarChar, 50},
+        {"nvarchar", SQL_WVARCHAR, 4000, adVarWChar, 4000},
+        {"varchar(20)", SQL_VARCHAR, 20, adVarChar, 20},
+        {"int", SQL_INTEGER, 10, adInteger, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.declared) + " " + std::to_string(k.odbcType) + " " + std::to_string(k.size));
+        const FieldType t = FieldType::fromDescription(QString::fromLatin1(k.declared), k.odbcType, k.size, 0);
+        EXPECT_EQ(t.type, k.type);
+        EXPECT_EQ(t.definedSize, k.definedSize);
+    }
 }

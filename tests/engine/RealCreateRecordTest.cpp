@@ -186,6 +186,45 @@ TEST_F(RealCreateRecordTest, EachKindAloneGivesItsValue)
     }
 }
 
+// A default's text for a date column is stored as the date it reads as: day first, as this system
+// writes dates, and ISO as written; an expression's date (which comes back as a date and becomes
+// text in the record) likewise. A text that is no date is refused by the column.
+TEST_F(RealCreateRecordTest, DatesReachDateColumnsAsDates)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        const char* value;
+        const char* stored;  // null: the creation fails
+    };
+    const Case cases[] = {
+        {"day after the twelfth", 1, "31/01/2020", "31/01/2020"},
+        {"day and month both possible", 1, "05/03/2020", "05/03/2020"},
+        {"ISO with a time", 1, "2020-03-05 14:07:09", "05/03/2020 14:07:09"},
+        {"expression", 3, "SELECT datetime('2020-03-05 08:00:00')", "05/03/2020 08:00:00"},
+        {"no date", 1, "soon", nullptr},
+    };
+    registerApplication(QStringLiteral("BC"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString type = QString::fromLatin1(c.name);
+        const QString key = QStringLiteral("D/") + QString::number(&c - cases);
+        addDefault(QStringLiteral("BC"), type, QStringLiteral("AltRef"), 1, key);
+        addDefault(QStringLiteral("BC"), type, QStringLiteral("DateReceived"), c.kind, QString::fromLatin1(c.value));
+        engine = clsCreateNewRecord::create();
+        connect(QStringLiteral("BC"), type);
+        if (!c.stored) {
+            EXPECT_NE(enginetest::raisedBy([&] { create(); }).number(), 0);
+            EXPECT_EQ(column(QStringLiteral("Applications"), key, QStringLiteral("AltRef")), QStringLiteral("<none>"));
+            continue;
+        }
+        EXPECT_EQ(create(), key);
+        const auto row = database()->Execute(QStringLiteral("SELECT DateReceived FROM Applications WHERE AltRef = ?"),
+                                             {Variant(key)});
+        EXPECT_EQ(vb::CStr(row->Fields(0).Value()), QString::fromLatin1(c.stored));
+    }
+}
+
 TEST_F(RealCreateRecordTest, StatusWordsLeaveNothingInsertedAndNoNumberDrawn)
 {
     struct Case {

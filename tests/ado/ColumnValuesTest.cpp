@@ -1,0 +1,97 @@
+// Texts written into date columns reach them as dates, read with this system's date reading, so
+// that no server reads day and month in its own order; texts for other columns stay texts.
+#include "AdoTestDatabase.h"
+
+#include "platform/ado/ColumnValues.h"
+#include "platform/ado/Dialect.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Date.h"
+
+#include <gtest/gtest.h>
+
+using namespace ado;
+using namespace quorvane::test;
+
+namespace {
+
+class ColumnValuesTest : public AdoBackendTest {};
+
+struct DateCase {
+    const char* text;
+    const char* stored;  // as the column gives it back, through CStr; null: refused
+};
+
+// Day-first texts that a month-first reading would swap (05/03) or refuse (31/01), ISO texts
+// with and without a time, and a text that is no date at all.
+const DateCase dateCases[] = {
+    {"31/01/2020", "31/01/2020"},
+    {"05/03/2020", "05/03/2020"},
+    {"05/03/2020 14:07:09", "05/03/2020 14:07:09"},
+    {"2020-03-05", "05/03/2020"},
+    {"2020-03-05T14:07:09", "05/03/2020 14:07:09"},
+    {"not a date", nullptr},
+};
+
+TEST_P(ColumnValuesTest, AnInsertBindsTextsForDateColumnsAsDates)
+{
+    auto c = open();
+    const QString table = c->dialect().qualify(QStringLiteral("dbo"), QStringLiteral("Applications"));
+    const QStringList columns{QStringLiteral("AltRef"), QStringLiteral("DateReceived")};
+    for (const DateCase& k : dateCases) {
+        SCOPED_TRACE(k.text);
+        // The same text as the key shows that a text column keeps it as written.
+        const QString text = QString::fromLatin1(k.text);
+        const std::vector<vb::Variant> typed = ColumnValues::forTable(*c, QStringLiteral("dbo"), QStringLiteral("Applications"),
+                                                                      columns, {vb::Variant(text), vb::Variant(text)});
+        EXPECT_EQ(typed[0], vb::Variant(text));
+        const auto insert = [&] { c->Execute(c->dialect().insert(table, columns), typed); };
+        if (!k.stored) {
+            EXPECT_EQ(typed[1], vb::Variant(text));
+            EXPECT_NE(errorOf(insert), 0);
+            continue;
+        }
+        insert();
+        auto row = c->Execute(QStringLiteral("SELECT AltRef, DateReceived FROM Applications WHERE AltRef = ?"), {text});
+        ASSERT_FALSE(row->Eof());
+        EXPECT_EQ(row->Fields(0).Value(), vb::Variant(text));
+        EXPECT_EQ(vb::CStr(row->Fields(1).Value()), QString::fromLatin1(k.stored));
+    }
+}
+
+TEST_P(ColumnValuesTest, ARecordsetWritesTextsForDateColumnsAsDates)
+{
+    auto c = open();
+    for (const DateCase& k : dateCases) {
+        SCOPED_TRACE(k.text);
+        auto rs = Recordset::create();
+        rs->Open(QStringLiteral("SELECT * FROM Applications WHERE AltRef = ?"), c, adOpenKeyset, adLockOptimistic,
+                 adCmdText, {QStringLiteral("FP/06/0041")});
+        ASSERT_FALSE(rs->Eof());
+        rs->Fields(QStringLiteral("DateValid")).setValue(QString::fromLatin1(k.text));
+        if (!k.stored) {
+            EXPECT_NE(errorOf([&] { rs->Update(); }), 0);
+            continue;
+        }
+        rs->Update();
+        auto check = c->openSibling()->Execute(QStringLiteral("SELECT DateValid FROM Applications WHERE AltRef = 'FP/06/0041'"));
+        EXPECT_EQ(vb::CStr(check->Fields(0).Value()), QString::fromLatin1(k.stored));
+    }
+}
+
+TEST(ColumnValuesTypesTest, OnlyTextsForDateColumnsChange)
+{
+    const FieldType date{adDBTimeStamp, 16, 23, 3};
+    const FieldType text{adVarChar, 20, 255, 255};
+    const vb::Variant march(QStringLiteral("05/03/2020"));
+    EXPECT_EQ(ColumnValues::forColumn(march, date), vb::Variant(vb::Date::fromParts(2020, 3, 5, 0, 0, 0)));
+    EXPECT_EQ(ColumnValues::forColumn(march, text), march);
+    EXPECT_EQ(ColumnValues::forColumn(vb::Variant::null(), date), vb::Variant::null());
+    EXPECT_EQ(ColumnValues::forColumn(vb::Variant(int32_t(7)), date), vb::Variant(int32_t(7)));
+    EXPECT_EQ(ColumnValues::forColumn(vb::Variant(QStringLiteral("31/02/2020")), date),
+              vb::Variant(QStringLiteral("31/02/2020")));
+}
+
+QUORVANE_BOTH_BACKENDS(ColumnValuesTest);
+
+} // namespace
