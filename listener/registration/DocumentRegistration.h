@@ -1,5 +1,6 @@
 #pragma once
 #include "listener/registration/ColumnList.h"
+#include "listener/registration/DocumentCommit.h"
 #include "listener/registration/MainWindowServices.h"
 #include "listener/registration/MappingTemplates.h"
 #include "listener/registration/RecordTypes.h"
@@ -12,7 +13,7 @@ namespace listener {
 class DocumentRegistration : public RegistrationServices {
 public:
     explicit DocumentRegistration(MainWindowServices& window)
-        : m_columns(window), m_recordTypes(window), m_templates(window, m_recordTypes)
+        : m_columns(window), m_recordTypes(window), m_templates(window, m_recordTypes), m_commit(window)
     {
     }
 
@@ -30,12 +31,16 @@ public:
     void Error(const QString& date, const QString& time, const QString& value, const QString& description,
                const QString& procedure) override;
 
+    // Registers the document the window holds: 0, or -1/-2/-3 (see DocumentCommit).
+    int16_t CommitData() { return m_commit.CommitData(); }
+
     const ColumnList& columns() const { return m_columns; }
 
 private:
     ColumnList m_columns;
     RecordTypes m_recordTypes;
     MappingTemplates m_templates;
+    DocumentCommit m_commit;
 };
 
 } // namespace listener

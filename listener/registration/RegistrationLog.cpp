@@ -1,0 +1,87 @@
+#include "listener/registration/RegistrationLog.h"
+
+#include "listener/registration/MainWindowServices.h"
+#include "listener/shell/GeneralRoutines.h"
+
+#include "platform/vb/Clock.h"
+#include "platform/vb/Error.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/StepRunner.h"
+#include "platform/vb/Strings.h"
+#include "platform/win32/LastError.h"
+#include "platform/win32/Paths.h"
+#include "platform/win32/SystemInfo.h"
+
+#include <QByteArray>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace listener {
+
+namespace {
+
+bool writeAll(int file, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(file, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
+void RegistrationLog::WriteLog(const QString& message)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.WriteLog"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    proc.step([&] {
+        const QString path = m_window.TemplateStore() + QStringLiteral("\\") + QString::fromLatin1(FileName);
+        const std::string native = win32::nativePath(path.toStdString());
+        if (native.empty())
+            throw vb::Error(76, QStringLiteral("Path not found"));
+        // Opened without following a link, so the log never writes through one into another file.
+        QByteArray bytes;
+        int file = ::open(native.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        if (file < 0 && errno == ENOENT) {
+            file = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            bytes = QByteArrayLiteral("QUORVANE PORTVIGIL REGISTRATION LOG - Created on ")
+                    + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")).toLatin1() + QByteArrayLiteral("\r\n\r\n");
+        }
+        if (file < 0)
+            throw vb::Error(75, QStringLiteral("Path/File access error"));
+        bytes += message.toLatin1() + QByteArrayLiteral("\r\n");
+        const bool written = writeAll(file, bytes);
+        ::close(file);
+        if (!written)
+            throw vb::Error(57, QStringLiteral("Device I/O error"));
+    });
+}
+
+} // namespace listener
+
+namespace GeneralRoutines {
+
+QString NTDomainUserName()
+{
+    QString name;
+    vb::StepRunner proc(QStringLiteral("GeneralRoutines.NTDomainUserName"),
+                        [](const QString& label) { return ErrorHandler(label); });
+    proc.step([&] {
+        char buffer[255] = {};
+        win32::DWORD size = sizeof buffer;
+        if (!win32::GetUserNameA(buffer, &size) || size == 0)
+            throw vb::Error(5, QStringLiteral("Invalid procedure call or argument"));
+        name = vb::Trim(QString::fromLocal8Bit(buffer, static_cast<qsizetype>(size) - 1));
+    });
+    return name;
+}
+
+} // namespace GeneralRoutines

@@ -1,0 +1,80 @@
+#include "RegistrationTest.h"
+
+#include "listener/registration/RegistrationLog.h"
+
+#include "platform/vb/Clock.h"
+#include "platform/vb/Date.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using registrationtest::RegistrationTest;
+
+class RegistrationLogTest : public RegistrationTest {
+protected:
+    RegistrationLogTest() { useDestination(1, QStringLiteral("TC")); }
+
+    fs::path logFile() const { return templateFolder() / "Portvigil_RegistrationLog.txt"; }
+
+    static std::string bytesOf(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    vb::ScopedClock clock{vb::Date::fromParts(2024, 12, 17, 9, 30)};
+    listener::RegistrationLog log{*window};
+};
+
+TEST_F(RegistrationLogTest, TheFirstMessageCreatesTheFileWithItsHeaderAndLaterOnesAppend)
+{
+    log.WriteLog(QStringLiteral("----"));
+    log.WriteLog(QStringLiteral("Preparing data\r\n"));
+    log.WriteLog(QStringLiteral("No records deleted"));
+    EXPECT_EQ(bytesOf(logFile()), "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n"
+                                  "----\r\n"
+                                  "Preparing data\r\n\r\n"
+                                  "No records deleted\r\n");
+    EXPECT_EQ(fs::status(logFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(RegistrationLogTest, AnExistingFileKeepsWhatItHolds)
+{
+    std::ofstream(logFile(), std::ios::binary) << "earlier\r\n";
+    log.WriteLog(QStringLiteral("Element count OK\r\n"));
+    EXPECT_EQ(bytesOf(logFile()), "earlier\r\nElement count OK\r\n\r\n");
+}
+
+TEST_F(RegistrationLogTest, AMessageThatCannotBeWrittenIsLostSilently)
+{
+    window->setTemplateStore(QString::fromStdString((dir() / "missing").string()));
+    log.WriteLog(QStringLiteral("lost"));
+    EXPECT_FALSE(fs::exists(dir() / "missing"));
+    EXPECT_FALSE(fs::exists(logFolder() / "Error.log"));
+
+    // A link in the file's place is never written through.
+    window->setTemplateStore(QString::fromStdString(templateFolder().string()));
+    std::ofstream(dir() / "other.txt") << "other";
+    fs::create_symlink(dir() / "other.txt", logFile());
+    log.WriteLog(QStringLiteral("lost too"));
+    EXPECT_EQ(bytesOf(dir() / "other.txt"), "other");
+}
+
+TEST_F(RegistrationLogTest, TheUserNameIsTheAccountTheListenerRunsAs)
+{
+    const passwd* account = getpwuid(geteuid());
+    ASSERT_TRUE(account);
+    EXPECT_EQ(GeneralRoutines::NTDomainUserName(), QString::fromLocal8Bit(account->pw_name));
+}
+
+} // namespace
