@@ -13,23 +13,35 @@ QString FormatPattern(const QString& value, int digits)
     return vb::Format(vb::Variant(value), QString(digits, u'0'));
 }
 
-QString ExpandCompositeTokens(const QString& expression, const WorkingRecord& record, const TokenTracer& replacing)
+QString ExpandCompositeTokens(const QString& expression, const std::vector<TokenValue>& values,
+                              const TokenTracer& replacing)
 {
     QString result = expression;
-    for (const WorkingRecord::Field& field : record.fields()) {
+    for (const TokenValue& field : values) {
         if (!field.value)
             continue;
         const QString& value = *field.value;
         if (replacing)
-            replacing(field.name, value);
-        const QString token = u'@' + field.name + u'@';
-        result = basMain::FindAndReplace(result, token + QStringLiteral("0000"), FormatPattern(value, 4));
-        result = basMain::FindAndReplace(result, token + QStringLiteral("00"), FormatPattern(value, 2));
-        result = basMain::FindAndReplace(result, token + QStringLiteral("9999"), FormatPattern(value.right(4), 4));
-        result = basMain::FindAndReplace(result, token + QStringLiteral("99"), FormatPattern(value.right(2), 2));
+            replacing(field.field, value);
+        const QString token = u'@' + field.field + u'@';
+        const QString four = FormatPattern(value, 4);
+        const QString two = FormatPattern(value, 2);
+        result = basMain::FindAndReplace(result, token + QStringLiteral("0000"), four);
+        result = basMain::FindAndReplace(result, token + QStringLiteral("00"), two);
+        result = basMain::FindAndReplace(result, token + QStringLiteral("9999"), four.right(4));
+        result = basMain::FindAndReplace(result, token + QStringLiteral("99"), two.right(2));
         result = basMain::FindAndReplace(result, token, value);
     }
     return result;
+}
+
+QString ExpandCompositeTokens(const QString& expression, const WorkingRecord& record, const TokenTracer& replacing)
+{
+    std::vector<TokenValue> values;
+    values.reserve(record.fields().size());
+    for (const WorkingRecord::Field& field : record.fields())
+        values.push_back(TokenValue{field.name, field.value});
+    return ExpandCompositeTokens(expression, values, replacing);
 }
 
 } // namespace defaults

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace defaults {
 
@@ -13,13 +15,21 @@ namespace defaults {
 // and the minus sign before them ("-5" gives "-0005"); any other text comes back unchanged.
 QString FormatPattern(const QString& value, int digits);
 
-// A composite expression with the tokens of the record's fields replaced. For each field with
-// a value, in the record's order, every "@Field@0000", "@Field@00", "@Field@9999", "@Field@99"
-// and "@Field@" (names in any letter case) is replaced in that order: the value with at least
-// four or two digits, the value's last four or two characters so formatted, or the value as it
-// is. Tokens of fields without a value stay as written. `replacing` is told each field before
-// its tokens are replaced, for the trace.
+// A composite expression with the tokens of the given fields replaced. For each field with a
+// value, in the order given, every "@Field@0000", "@Field@00", "@Field@9999", "@Field@99" and
+// "@Field@" (names in any letter case) is replaced in that order: the value with at least four
+// or two digits; that same formatted text cut to its last four or two characters (formatting
+// comes first, so "-5" gives "05" for "99"); or the value as it is. Tokens of fields without a
+// value stay as written. `replacing` is told each field before its tokens are replaced, for the
+// trace. Values of any length are used whole.
 using TokenTracer = std::function<void(const QString& field, const QString& value)>;
+struct TokenValue {
+    QString field;
+    std::optional<QString> value;
+};
+QString ExpandCompositeTokens(const QString& expression, const std::vector<TokenValue>& values,
+                              const TokenTracer& replacing = {});
+// The same over the fields of a new record, in the record's order.
 QString ExpandCompositeTokens(const QString& expression, const WorkingRecord& record, const TokenTracer& replacing = {});
 
 } // namespace defaults

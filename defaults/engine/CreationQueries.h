@@ -30,6 +30,21 @@ public:
     // The record itself, into `table` (named with the owner), its columns' values in order.
     QString insertRecord(const QString& table, const QStringList& columns) const;
 
+
+    // --- A change of record type ---
+    // Every column of an application's row: application code.
+    QString applicationRow() const;
+    // The stored record: its AppCode, its AltRef (in `table`, named with the owner).
+    QString sourceRecord(const QString& table) const;
+    // The defaults of one kind that differ between two record types, matched by field name:
+    // source type, destination type, source code, destination code, kind. The configuration
+    // table is named without the owner here.
+    QString differingDefaults() const;
+    // The composites of a record type: record type, application code, kind (4).
+    QString destinationComposites() const;
+    // Links re-pointed on side 1 or 2: new code, new reference, old code, old reference.
+    QString relink(int side) const;
+
 private:
     QString table(const QString& name) const;
 

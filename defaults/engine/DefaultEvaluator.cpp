@@ -15,6 +15,7 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 
 namespace defaults {
 
@@ -150,8 +151,11 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
         ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord, QStringLiteral("The expression returned no row"));
     const vb::Variant result = rows->Fields(0).Value();
     m_trace(quoted(QStringLiteral("Result is '"), joinText(result)));
-    if (result.isNull())
+    if (result.isNull()) {
+        if (m_nullExpressionFails)
+            throw vb::Error(94, QStringLiteral("The expression's value is Null"), QStringLiteral("ChangeDefaultType"));
         return std::nullopt;
+    }
     return vb::CStr(result);
 }
 

@@ -47,6 +47,10 @@ public:
     // raises 3021, as reading the number of a missing row did.
     QString NextSequenceValue(const QString& sequenceName);
 
+    // Whether an SQL expression whose value is Null fails (error 94) instead of leaving its
+    // field Null; a change of record type has no Null to keep for a stored field.
+    void setNullExpressionFails(bool fails) { m_nullExpressionFails = fails; }
+
 private:
     std::optional<QString> literalValue(const vb::Variant& defaultValue);
     DefaultResult passedParam(const QString& foreignKey);
@@ -60,6 +64,7 @@ private:
     // Whether a number was drawn before in this creation: the trace then says it closes the
     // previous draw's rows.
     bool m_sequenceDrawn = false;
+    bool m_nullExpressionFails = false;
 };
 
 // Text as VB's & operator joins it: Null gives nothing.

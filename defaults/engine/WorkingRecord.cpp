@@ -20,11 +20,11 @@ void WorkingRecord::setValue(const QString& name, const std::optional<QString>& 
     for (Field& field : m_fields) {
         if (field.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (value && value->size() > FieldSize)
+        if (value && value->size() > m_fieldSize)
             throw vb::Error(MultipleStepErrors,
                             QStringLiteral("The value is %1 characters long; a field of the new record holds at most %2")
                                 .arg(value->size())
-                                .arg(FieldSize),
+                                .arg(m_fieldSize),
                             QStringLiteral("RealCreateRecord"));
         field.value = value;
         return;

@@ -19,6 +19,11 @@ public:
         std::optional<QString> value;
     };
 
+    WorkingRecord() = default;
+    // A record whose fields hold longer values: the stored record's columns, which a change of
+    // record type uses for its tokens.
+    explicit WorkingRecord(qsizetype fieldSize) : m_fieldSize(fieldSize) {}
+
     void append(const QString& name);
     // Sets the field of that name (any letter case); raises when the value is longer than the
     // field, or when there is no such field (3265, as a missing field of a recordset).
@@ -31,6 +36,7 @@ public:
 
 private:
     std::vector<Field> m_fields;
+    qsizetype m_fieldSize = FieldSize;
 };
 
 } // namespace defaults

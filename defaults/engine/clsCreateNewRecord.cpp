@@ -6,6 +6,7 @@
 #include "defaults/engine/DefaultTypes.h"
 #include "defaults/engine/DebugLog.h"
 #include "defaults/engine/ReadingConnection.h"
+#include "defaults/engine/RecordTypeChange.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/fdlgCreatingRecord.h"
 #include "defaults/engine/frmPromptForRecordType.h"
@@ -44,7 +45,10 @@ QString text(const vb::Variant& value)
 std::shared_ptr<clsCreateNewRecord> clsCreateNewRecord::create()
 {
     auto object = std::make_shared<clsCreateNewRecord>();
-    basMain::setCurrentObject(object);
+    // While a creation or change runs, its dialogs answer to its object: one made meanwhile
+    // (from one of those dialogs) does not take them over.
+    if (!basMain::creationRunning())
+        basMain::setCurrentObject(object);
     return object;
 }
 
@@ -89,6 +93,24 @@ const com::MemberTable& clsCreateNewRecord::members() const
             .let(QStringLiteral("DBOwner"), [](Self& s, com::Args a) { s.setDBOwner(text(a[0])); })
             .get(QStringLiteral("DefaultType"), [](Self& s, com::Args) { return s.DefaultType(); })
             .let(QStringLiteral("DefaultType"), [](Self& s, com::Args a) { s.setDefaultType(text(a[0])); })
+            .method(QStringLiteral("ChangeDefaultType"),
+                    {com::Param{QStringLiteral("SourceDefaultType"), true, false},
+                     com::Param{QStringLiteral("SourceAppCode"), true, false},
+                     com::Param{QStringLiteral("SourceAppRef"), true, false},
+                     com::Param{QStringLiteral("DestAppType"), true, false},
+                     com::Param{QStringLiteral("DestAppCode"), true, false},
+                     com::Param{QStringLiteral("DestAppRef"), true, false},
+                     com::Param{QStringLiteral("ForeignKey"), true, true, vb::Variant(QString())}},
+                    [](Self& s, com::Args a) {
+                        QString values[7];
+                        for (int i = 0; i < 7; ++i)
+                            values[i] = text(a[i]);
+                        const QString result = s.ChangeDefaultType(values[0], values[1], values[2], values[3],
+                                                                   values[4], values[5], values[6]);
+                        for (int i = 0; i < 7; ++i)
+                            a[i] = values[i];
+                        return result;
+                    })
             .get(QStringLiteral("DebugMode"), [](Self& s, com::Args) { return s.DebugMode(); })
             .let(QStringLiteral("DebugMode"), [](Self& s, com::Args a) { s.setDebugMode(vb::CBool(a[0])); });
     return table;
@@ -179,6 +201,35 @@ QString clsCreateNewRecord::CreateRecord(QString& ForeignKey)
     // Without its dialog the creation never ran: whatever the dialog holds is no result.
     if (!m_creationRan)
         throw creationError(showFailure.value_or(vb::Error(5, QStringLiteral("The record creation did not run"))), {});
+    return result;
+}
+
+QString clsCreateNewRecord::ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode,
+                                              QString& SourceAppRef, QString& DestAppType, QString& DestAppCode,
+                                              QString& DestAppRef)
+{
+    QString foreignKey;
+    return ChangeDefaultType(SourceDefaultType, SourceAppCode, SourceAppRef, DestAppType, DestAppCode, DestAppRef,
+                             foreignKey);
+}
+
+QString clsCreateNewRecord::ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode,
+                                              QString& SourceAppRef, QString& DestAppType, QString& DestAppCode,
+                                              QString& DestAppRef, QString& ForeignKey)
+{
+    // The pick list answers to the running change; a creation or change started from one of its
+    // dialogs is refused instead of taking them.
+    basMain::CreationScope running(QStringLiteral("ChangeDefaultType"));
+    basMain::setCurrentObject(std::static_pointer_cast<clsCreateNewRecord>(shared_from_this()));
+    m_defaultType = DestAppType;
+    m_appDefaultType = DestAppType;
+    m_promptAnswer.clear();
+
+    RecordTypeChange change(*this);
+    const QString result = change.run(
+        RecordTypeChange::Request{SourceDefaultType, SourceAppCode, SourceAppRef, DestAppType, DestAppCode, ForeignKey});
+    if (!result.isEmpty() && result != QLatin1String("False"))
+        DestAppRef = result;
     return result;
 }
 

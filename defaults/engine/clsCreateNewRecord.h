@@ -71,6 +71,16 @@ public:
     void setDBOwner(const QString& value) { m_dbOwner = value; }
     QString DefaultType() const { return m_defaultType; }
     void setDefaultType(const QString& value) { m_defaultType = value; }
+    // Moves the stored record (SourceAppCode, SourceAppRef) of the record type SourceDefaultType
+    // to the record type DestAppType of DestAppCode, in the table of this object's AppCode. Sets
+    // DefaultType and AppDefaultType to DestAppType first, whatever the outcome. Answers the
+    // record's key (also written into DestAppRef), "" when a passed-parameter default differs
+    // and ForeignKey is empty, or "False" when the user cancelled a pick list; only a change
+    // that answers the key leaves anything written.
+    QString ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode, QString& SourceAppRef,
+                              QString& DestAppType, QString& DestAppCode, QString& DestAppRef, QString& ForeignKey);
+    QString ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode, QString& SourceAppRef,
+                              QString& DestAppType, QString& DestAppCode, QString& DestAppRef);
     bool DebugMode() const { return m_debugMode; }
     void setDebugMode(bool value) { m_debugMode = value; }
 

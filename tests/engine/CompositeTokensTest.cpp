@@ -6,6 +6,7 @@ namespace {
 
 using defaults::ExpandCompositeTokens;
 using defaults::FormatPattern;
+using defaults::TokenValue;
 using defaults::WorkingRecord;
 
 TEST(CompositeTokensTest, PatternsPadNumbersAndLeaveOtherTextAlone)
@@ -54,7 +55,7 @@ TEST(CompositeTokensTest, TokensAreReplacedWithTheirSuffixesInAnyLetterCase)
         {"@Num@9999", "0042"},
         {"@A@-@AB@", "a-ab"},        // @A@ is not inside @AB@
         {"@Empty@/@Nobody@", "@Empty@/@Nobody@"},
-        {"@Neg@0000|@Neg@99", "-0005|-05"},
+        {"@Neg@0000|@Neg@99", "-0005|05"},
         {"@Text@", "x@num@y"},       // put in after Num had its turn, so it stays
         {"@Num@@Num@", "4242"},
     };
@@ -73,6 +74,36 @@ TEST(CompositeTokensTest, LongValuesKeepTheirLastDigitsWithTheShortSuffixes)
     // A value that holds its own token is replaced once and the expansion ends.
     record.setValue(QStringLiteral("Num"), QStringLiteral("@num@!"));
     EXPECT_EQ(ExpandCompositeTokens(QStringLiteral("<@Num@>"), record), QStringLiteral("<@num@!>"));
+}
+
+TEST(CompositeTokensTest, TheShortSuffixesFormatFirstAndThenKeepTheLastDigits)
+{
+    struct Case {
+        const char* value;
+        const char* expected;  // "@V@9999|@V@99"
+    };
+    const Case cases[] = {
+        {"42", "0042|42"},
+        {"123456", "3456|56"},
+        {"-5", "0005|05"},
+        {"-12345", "2345|45"},
+        {"12.5", "0013|13"},
+        {"42 ", "0042|42"},
+        {"ab", "ab|ab"},
+        {"abcdef", "cdef|ef"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TokenValue> values{{QStringLiteral("V"), QString::fromLatin1(c.value)}};
+        EXPECT_EQ(ExpandCompositeTokens(QStringLiteral("@V@9999|@V@99"), values), QString::fromLatin1(c.expected))
+            << c.value;
+    }
+}
+
+TEST(CompositeTokensTest, ValuesLongerThanANewRecordsFieldAreUsedWhole)
+{
+    const QString longText(300, u'x');
+    const std::vector<TokenValue> values{{QStringLiteral("Notes"), longText}, {QStringLiteral("Stamp"), std::nullopt}};
+    EXPECT_EQ(ExpandCompositeTokens(QStringLiteral("<@Notes@>@Stamp@"), values), u'<' + longText + QStringLiteral(">@Stamp@"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/ado/AdoError.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -11,6 +12,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -264,6 +266,150 @@ QStringList primaryKey(const QSqlDatabase& db, const QString& catalog, const QSt
     for (const auto& [sequence, name] : ordered)
         key << name;
     return key;
+}
+
+struct BoundParameters::Value {
+    QByteArray data;
+    SQLLEN indicator = 0;
+};
+
+BoundParameters::BoundParameters() = default;
+BoundParameters::~BoundParameters() = default;
+
+namespace {
+
+// The longest text a varying wide-text parameter carries; longer text goes as long text.
+constexpr qsizetype longestVaryingText = 4000;
+constexpr qsizetype longestVaryingBinary = 8000;
+
+template <typename T>
+QByteArray bytesOf(const T& value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+} // namespace
+
+bool bindParameters(const QSqlQuery& query, const std::vector<QVariant>& values, BoundParameters& storage)
+{
+    SQLHSTMT stmt = statementHandle(query);
+    if (!stmt)
+        return false;
+    // What an earlier run bound points into storage that is gone.
+    SQLFreeStmt(stmt, SQL_RESET_PARAMS);
+    storage.m_values.clear();
+    for (size_t i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        auto& bound = *storage.m_values.emplace_back(std::make_unique<BoundParameters::Value>());
+        SQLSMALLINT cType = SQL_C_WCHAR;
+        SQLSMALLINT sqlType = SQL_WVARCHAR;
+        SQLULEN columnSize = 1;
+        SQLSMALLINT digits = 0;
+        if (v.isNull() || !v.isValid()) {
+            cType = SQL_C_CHAR;
+            sqlType = SQL_VARCHAR;
+            bound.data = QByteArray(1, '\0');
+            bound.indicator = SQL_NULL_DATA;
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                cType = SQL_C_BIT;
+                sqlType = SQL_BIT;
+                bound.data = bytesOf<unsigned char>(v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::UChar:
+            case QMetaType::SChar:
+                cType = SQL_C_SLONG;
+                sqlType = SQL_INTEGER;
+                bound.data = bytesOf<SQLINTEGER>(v.toInt());
+                break;
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+                cType = SQL_C_SBIGINT;
+                sqlType = SQL_BIGINT;
+                bound.data = bytesOf<SQLBIGINT>(v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                cType = SQL_C_DOUBLE;
+                sqlType = SQL_DOUBLE;
+                bound.data = bytesOf<SQLDOUBLE>(v.toDouble());
+                break;
+            case QMetaType::QDateTime: {
+                const QDateTime dt = v.toDateTime();
+                SQL_TIMESTAMP_STRUCT ts{};
+                ts.year = static_cast<SQLSMALLINT>(dt.date().year());
+                ts.month = static_cast<SQLUSMALLINT>(dt.date().month());
+                ts.day = static_cast<SQLUSMALLINT>(dt.date().day());
+                ts.hour = static_cast<SQLUSMALLINT>(dt.time().hour());
+                ts.minute = static_cast<SQLUSMALLINT>(dt.time().minute());
+                ts.second = static_cast<SQLUSMALLINT>(dt.time().second());
+                ts.fraction = static_cast<SQLUINTEGER>(dt.time().msec()) * 1000000u;
+                cType = SQL_C_TYPE_TIMESTAMP;
+                sqlType = SQL_TYPE_TIMESTAMP;
+                columnSize = 23;
+                digits = 3;
+                bound.data = bytesOf(ts);
+                break;
+            }
+            case QMetaType::QDate: {
+                const QDate d = v.toDate();
+                SQL_DATE_STRUCT ds{static_cast<SQLSMALLINT>(d.year()), static_cast<SQLUSMALLINT>(d.month()),
+                                   static_cast<SQLUSMALLINT>(d.day())};
+                cType = SQL_C_TYPE_DATE;
+                sqlType = SQL_TYPE_DATE;
+                columnSize = 10;
+                bound.data = bytesOf(ds);
+                break;
+            }
+            case QMetaType::QTime: {
+                const QTime t = v.toTime();
+                SQL_TIME_STRUCT ts{static_cast<SQLUSMALLINT>(t.hour()), static_cast<SQLUSMALLINT>(t.minute()),
+                                   static_cast<SQLUSMALLINT>(t.second())};
+                cType = SQL_C_TYPE_TIME;
+                sqlType = SQL_TYPE_TIME;
+                columnSize = 8;
+                bound.data = bytesOf(ts);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                bound.data = v.toByteArray();
+                const qsizetype size = bound.data.size();
+                cType = SQL_C_BINARY;
+                sqlType = size > longestVaryingBinary ? SQL_LONGVARBINARY : SQL_VARBINARY;
+                columnSize = static_cast<SQLULEN>(std::max<qsizetype>(size, 1));
+                bound.indicator = static_cast<SQLLEN>(size);
+                if (bound.data.isEmpty())
+                    bound.data = QByteArray(1, '\0');
+                break;
+            }
+            default: {
+                const QString text = v.toString();
+                bound.data = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+                sqlType = text.size() > longestVaryingText ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+                columnSize = static_cast<SQLULEN>(std::max<qsizetype>(text.size(), 1));
+                bound.indicator = static_cast<SQLLEN>(text.size() * 2);
+                bound.data.append(2, '\0');
+                break;
+            }
+            }
+        }
+        if (bound.indicator == 0 && cType != SQL_C_WCHAR && cType != SQL_C_BINARY)
+            bound.indicator = static_cast<SQLLEN>(bound.data.size());
+        const SQLRETURN r = SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType,
+                                             columnSize, digits, bound.data.data(), bound.data.size(),
+                                             &bound.indicator);
+        if (!SQL_SUCCEEDED(r))
+            return false;
+    }
+    return true;
 }
 
 void setQueryTimeout(const QSqlQuery& query, int seconds)

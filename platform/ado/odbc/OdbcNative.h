@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <memory>
 
 #include <vector>
 
@@ -36,6 +39,29 @@ QStringList primaryKey(const QSqlDatabase& db, const QString& catalog, const QSt
 
 // The number of ? marks of a prepared statement, or -1 when the driver does not say.
 int parameterCount(const QSqlQuery& query);
+
+// Values bound to a prepared statement's ? marks, and the storage they point into, which must
+// outlive the statement's run.
+class BoundParameters {
+public:
+    BoundParameters();
+    ~BoundParameters();
+    BoundParameters(const BoundParameters&) = delete;
+    BoundParameters& operator=(const BoundParameters&) = delete;
+
+private:
+    friend bool bindParameters(const QSqlQuery&, const std::vector<QVariant>&, BoundParameters&);
+    struct Value;
+    std::vector<std::unique_ptr<Value>> m_values;
+};
+
+// Binds the values to the statement's ? marks in order, replacing what an earlier run bound.
+// Text binds as wide varying text up to 4,000 characters, the longest that such a parameter
+// holds, and as long text only above that: a server compares long text (ntext) with nothing,
+// so a value of a few hundred characters would make "column = ?" fail. Dates bind as
+// date-times, binary values as binary, numbers by their kind, an invalid QVariant as Null.
+// False when the driver refuses a binding.
+bool bindParameters(const QSqlQuery& query, const std::vector<QVariant>& values, BoundParameters& storage);
 
 // Sets the statement's time-out in seconds (0: none) before it runs.
 void setQueryTimeout(const QSqlQuery& query, int seconds);

@@ -151,8 +151,14 @@ ResultSet OdbcSession::execute(const QString& text, const std::vector<QVariant>&
         raise(Raiser::Odbc, err::ParameterMissing);
     if (marks >= 0 && boundValues.size() > static_cast<size_t>(marks))
         raise(Raiser::Odbc, err::ArgumentsWrong);
-    for (size_t i = 0; i < boundValues.size(); ++i)
-        q.bindValue(static_cast<int>(i), boundValues[i]);
+    // The values are bound here rather than by QtSql, which would send a text of 127
+    // characters or more as long text, which SQL Server compares with nothing.
+    OdbcNative::BoundParameters parameters;
+    if (!OdbcNative::bindParameters(q, boundValues, parameters)) {
+        vb::Error error = failure(q);
+        m_statements.remove(sql);
+        throw error;
+    }
     OdbcNative::setQueryTimeout(q, m_commandTimeout);
     if (!q.exec()) {
         vb::Error error = failure(q);
