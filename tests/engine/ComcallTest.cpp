@@ -42,6 +42,28 @@ TEST_F(ComcallTest, ARecordIsCreatedEndToEndByName)
     EXPECT_EQ(vb::CLng(record->Fields(0).Value()), 1);
 }
 
+TEST_F(ComcallTest, ARecordChangesItsTypeByNameWithoutAWindow)
+{
+    useSeed();
+    database();
+    const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "TC", "let", "DBType", "l:1",
+                                    "let", "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(), "call",
+                                    "ChangeDefaultType", "Full Plans", "TC", "FP/06/0040", "Building Notice", "TC", ""},
+                                   false);
+    EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+    // The result, then the by-reference arguments: DestAppRef holds the key too.
+    EXPECT_EQ(run.out.value(1), QStringLiteral("String: BN/06/0040")) << run.out.join('\n').toStdString();
+    EXPECT_EQ(run.out.value(7), QStringLiteral("String: BN/06/0040")) << run.out.join('\n').toStdString();
+    const auto link = database()->Execute(QStringLiteral("SELECT AltRef1, AltRef2 FROM AssociatedApps"));
+    ASSERT_FALSE(link->Eof());
+    EXPECT_EQ(vb::CStr(link->Fields(0).Value()), QStringLiteral("BN/06/0040"));
+    EXPECT_EQ(vb::CStr(link->Fields(1).Value()), QStringLiteral("FP/06/0040"));
+    const auto record =
+        database()->Execute(QStringLiteral("SELECT APPLICATION_TYPE FROM Applications WHERE AltRef = 'BN/06/0040'"));
+    ASSERT_FALSE(record->Eof());
+    EXPECT_EQ(vb::CStr(record->Fields(0).Value()), QStringLiteral("BN"));
+}
+
 TEST_F(ComcallTest, ACreationThatNeedsAnAnswerEndsInAClearErrorOffscreen)
 {
     useSeed();
