@@ -75,6 +75,11 @@ CreationScope::~CreationScope()
     state().creating = false;
 }
 
+bool creationRunning()
+{
+    return state().creating;
+}
+
 void resetThread()
 {
     fdlgCreatingRecord::resetDefault();
