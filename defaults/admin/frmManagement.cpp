@@ -1,6 +1,9 @@
 #include "defaults/admin/frmManagement.h"
 
 #include "defaults/admin/envMain.h"
+#include "defaults/admin/fdlgBuildExpression.h"
+#include "defaults/admin/fdlgBuildRowSource.h"
+#include "defaults/admin/fdlgCompExpression.h"
 #include "defaults/engine/basMain.h"
 
 #include "platform/ado/AdoConstants.h"
@@ -221,6 +224,11 @@ void frmManagement::connectEvents()
     on(m_cmdDelete, &QPushButton::clicked, "cmdDelete_Click", [this] { DeleteDefault(); });
     on(m_cmdRefreshView, &QPushButton::clicked, "cmdRefreshView_Click", [this] { BuildTree(); });
     on(m_cmdSaveChanges, &QPushButton::clicked, "cmdSaveChanges_Click", [this] { SaveDefault(); });
+    on(m_cmdBuildExpr, &QPushButton::clicked, "cmdBuildExpr_Click", [this] { cmdBuildExpr_Click(); });
+    on(m_cmdBuildComposite, &QPushButton::clicked, "cmdBuildComposite_Click",
+       [this] { cmdBuildComposite_Click(); });
+    on(m_cmdBuildRowSource, &QPushButton::clicked, "cmdBuildRowSource_Click",
+       [this] { cmdBuildRowSource_Click(); });
     on(m_tabDefaults, &ui::TabStrip::Click, "tabDefaults_Click", [this] { tabDefaults_Click(); });
     connect(m_toolBar, &ui::Toolbar::ButtonClick, this, [this](const QString& key) {
         guard(QStringLiteral("ctlToolBar_ButtonClick"), [&] { ctlToolBar_ButtonClick(key); });
@@ -342,6 +350,36 @@ std::optional<frmManagement::RegisterRow> frmManagement::registerRow(const QStri
     const vb::Variant serverType = rs->Fields(QStringLiteral("ServerType")).Value();
     row.serverType = serverType.isNull() || serverType.isEmpty() ? 0 : vb::CLng(serverType);
     return row;
+}
+
+QString frmManagement::applicationDescription() const
+{
+    return m_cboAppCode->Text();
+}
+
+void frmManagement::cmdBuildExpr_Click()
+{
+    fdlgBuildExpression dialog(*this);
+    dialog.ShowModal();
+}
+
+void frmManagement::cmdBuildComposite_Click()
+{
+    fdlgCompExpression dialog(*this);
+    dialog.ShowModal();
+}
+
+void frmManagement::cmdBuildRowSource_Click()
+{
+    fdlgBuildRowSource dialog(*this);
+    const QString rowSource = m_txtRowSource->Text();
+    // A row source without a known type digit opens as an empty value list, never on the body
+    // that an earlier showing left behind.
+    if (rowSource.isEmpty() || (rowSource.front() != QLatin1Char('0') && rowSource.front() != QLatin1Char('1')))
+        fdlgBuildRowSource::resetRowSource();
+    else
+        dialog.setRowSource(rowSource);
+    dialog.ShowModal();
 }
 
 void frmManagement::cboAppCode_Click()

@@ -59,6 +59,14 @@ public:
     QString recordType() const { return m_strRecordType; }
     bool changed() const { return m_blnChanged; }
     bool newDefault() const { return m_blnNewDefault; }
+    // The editor's controls that the builder dialogs read and write.
+    ui::TextBox& txtExpressionSQL() { return *m_txtExpressionSQL; }
+    ui::TextBox& txtComposite() { return *m_txtComposite; }
+    ui::TextBox& txtRowSource() { return *m_txtRowSource; }
+    QComboBox& cboFields() { return *m_cboFields; }
+    ui::TreeView& tvwDefaults() { return *m_tvwDefaults; }
+    // The application description shown in the list.
+    QString applicationDescription() const;
 
     // The routines behind the controls' events.
     void BuildTree();
@@ -116,6 +124,9 @@ private:
     bool recordTypeExists(const QString& appCode, const QString& recordType) const;
 
     void cboAppCode_Click();
+    void cmdBuildExpr_Click();
+    void cmdBuildComposite_Click();
+    void cmdBuildRowSource_Click();
     void tabDefaults_Click();
     void ctlToolBar_ButtonClick(const QString& key);
     void clipboardCommand(const QString& key);

@@ -1,0 +1,146 @@
+#include "defaults/admin/fdlgCompExpression.h"
+
+#include "defaults/admin/envMain.h"
+#include "defaults/admin/frmManagement.h"
+#include "defaults/engine/basMain.h"
+
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ui/ControlPlacement.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/vb/Conversions.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace defaults {
+
+namespace {
+
+QString text(const vb::Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? QString() : vb::CStr(value);
+}
+
+QPushButton* button(const QString& name, const QString& caption, const QString& toolTip, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(toolTip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+// Without an owner window, as the original dialog had none.
+fdlgCompExpression::fdlgCompExpression(frmManagement& owner)
+    : ui::Form(QStringLiteral("fdlgCompExpression")), m_owner(owner)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setCaption(QStringLiteral("Build Composite Expression"));
+    setWidth(6000);
+    setHeight(2700);
+    setFixedSize(size());
+
+    auto* lblField = new QLabel(QStringLiteral("Select Field"), this);
+    ui::place(*lblField, 120, 120, 4200, 240);
+    m_cboFields = new QComboBox(this);
+    m_cboFields->setObjectName(QStringLiteral("cboFields"));
+    ui::place(*m_cboFields, 120, 360, 4200, 315);
+    m_cmdAddField = button(QStringLiteral("cmdAddField"), {}, QStringLiteral("Add Selected Field To Expression"),
+                           this);
+    m_cmdAddField->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    ui::place(*m_cmdAddField, 4380, 360, 420, 315);
+    auto* lblExpression = new QLabel(QStringLiteral("Composite Expression"), this);
+    ui::place(*lblExpression, 120, 840, 5640, 240);
+    m_txtCompExpression = new ui::TextBox(QStringLiteral("txtCompExpression"), this);
+    ui::place(*m_txtCompExpression, 120, 1080, 5640, 315);
+    m_cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("&OK"), QStringLiteral("Save and Cancel"), this);
+    ui::place(*m_cmdOK, 1800, 1680, 1215, 375);
+    m_cmdUpdate = button(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"),
+                         QStringLiteral("Update Composite Field"), this);
+    ui::place(*m_cmdUpdate, 3120, 1680, 1215, 375);
+    m_cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"),
+                         QStringLiteral("Cancle without saving"), this);
+    ui::place(*m_cmdCancel, 4440, 1680, 1215, 375);
+    setDefaultButton(m_cmdOK);
+
+    auto on = [this](QPushButton* sender, const char* procedure, auto handler) {
+        connect(sender, &QPushButton::clicked, this,
+                [this, procedure, handler]() { guard(QString::fromLatin1(procedure), [&] { handler(); }); });
+    };
+    on(m_cmdAddField, "cmdAddField_Click", [this] { cmdAddField_Click(); });
+    on(m_cmdOK, "cmdOK_Click", [this] { cmdOK_Click(); });
+    on(m_cmdCancel, "cmdCancel_Click", [this] { Unload(); });
+}
+
+fdlgCompExpression::~fdlgCompExpression() = default;
+
+void fdlgCompExpression::Form_Load()
+{
+    fillFields();
+    if (m_cboFields->count() == 0) {
+        Unload();
+        return;
+    }
+    m_txtCompExpression->setText(m_owner.txtComposite().Text());
+    basMain::PutWindowOnTop(*this);
+}
+
+void fdlgCompExpression::fillFields()
+{
+    envMain& environment = envMain::instance();
+    auto app = ado::Recordset::create();
+    app->Open(QStringLiteral("SELECT ApplicationCode FROM zstblAddToSQL WHERE DescOfApplication = ?"),
+              environment.ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
+              {m_owner.applicationDescription()});
+    if (app->Eof())
+        return;
+    const QString appCode = text(app->Fields(QStringLiteral("ApplicationCode")).Value());
+
+    ui::Node* selected = m_owner.tvwDefaults().selectedItem();
+    if (!selected)
+        return;
+    QString recordType;
+    bool fromField = false;
+    switch (frmManagement::kindOf(*selected)) {
+    case frmManagement::NodeKind::Field:
+        recordType = selected->Parent()->Text();
+        fromField = true;
+        break;
+    case frmManagement::NodeKind::RecordType:
+        recordType = selected->Text();
+        break;
+    default:
+        return;
+    }
+    auto rs = ado::Recordset::create();
+    rs->Open(QStringLiteral("SELECT FieldName FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? "
+                            "ORDER BY FieldName"),
+             environment.ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
+             {appCode, recordType});
+    for (; !rs->Eof(); rs->MoveNext())
+        m_cboFields->addItem(text(rs->Fields(QStringLiteral("FieldName")).Value()));
+    // The updater recomputes the selected field's composite, so it needs a field node.
+    m_cmdUpdate->setEnabled(fromField);
+}
+
+void fdlgCompExpression::cmdAddField_Click()
+{
+    m_txtCompExpression->setText(m_txtCompExpression->Text() + QLatin1Char('@') + m_cboFields->currentText() +
+                                 QLatin1Char('@'));
+}
+
+void fdlgCompExpression::cmdOK_Click()
+{
+    m_owner.txtComposite().setText(m_txtCompExpression->Text());
+    Unload();
+}
+
+} // namespace defaults
