@@ -110,8 +110,9 @@ TEST_F(frmManagementEditorTest, ClickingAFieldLoadsEachKindIntoTheEditor)
         EXPECT_EQ(box("txtRowSource").Text(), QString::fromLatin1(c.rowSource));
         EXPECT_EQ(box("txtLiteralValue").Text(), QString::fromLatin1(c.literal));
         EXPECT_EQ(box("txtComposite").Text(), QString::fromLatin1(c.literal));
-        if (c.kind == 2)
+        if (c.kind == 2) {
             EXPECT_EQ(sequences().Text(), QString::fromLatin1(c.sequence));
+        }
         // Only the chosen kind's editors can be used.
         EXPECT_EQ(box("txtLiteralValue").isEnabled(), c.kind == 1);
         EXPECT_EQ(sequences().isEnabled(), c.kind == 2);
