@@ -8,6 +8,7 @@
 #include "defaults/engine/DBTypes.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 
+#include "bench/BenchDatabase.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Recordset.h"
@@ -35,17 +36,9 @@ using Clock = std::chrono::steady_clock;
 
 QString makeDatabase(const std::filesystem::path& file)
 {
-    QProcess create;
-    create.start(QStringLiteral(BENCH_SOURCE_DIR "/db/create-sqlite"),
-                 {QStringLiteral("--empty"), QStringLiteral("--force"), QString::fromStdString(file.string())});
-    if (!create.waitForFinished(60000) || create.exitCode() != 0)
-        throw std::runtime_error("could not create " + file.string());
-    const QString connectionString = QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(file.string());
+    const QString connectionString = bench::makeDatabase(file, BENCH_SOURCE_DIR);
     auto db = ado::Connection::create();
     db->Open(connectionString);
-    db->Execute(QStringLiteral("INSERT INTO zstblAddToSQL (ApplicationCode, KeyTableName, UniqueIdentifier) "
-                               "VALUES ('BC', 'Applications', 'AltRef')"));
-    db->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue, StepInterval) VALUES ('Refs', 0, 1)"));
     const char* rows[][4] = {
         {"Old", "APPLICATION_TYPE", "1", "O"}, {"Old", "RefNo", "2", "Old"},  {"Old", "AltRef", "4", "O/@RefNo@0000"},
         {"New", "APPLICATION_TYPE", "1", "N"}, {"New", "RefNo", "2", "Refs"}, {"New", "AltRef", "4", "N/@RefNo@0000"},

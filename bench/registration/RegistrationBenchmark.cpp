@@ -11,6 +11,7 @@
 
 #include "standins/zuduzuru/ZuduZuruDocument.h"
 
+#include "bench/BenchDatabase.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Field.h"
@@ -45,17 +46,9 @@ using Clock = std::chrono::steady_clock;
 
 QString makeDatabase(const std::filesystem::path& file)
 {
-    QProcess create;
-    create.start(QStringLiteral(BENCH_SOURCE_DIR "/db/create-sqlite"),
-                 {QStringLiteral("--empty"), QStringLiteral("--force"), QString::fromStdString(file.string())});
-    if (!create.waitForFinished(60000) || create.exitCode() != 0)
-        throw std::runtime_error("could not create " + file.string());
-    const QString connectionString = QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(file.string());
+    const QString connectionString = bench::makeDatabase(file, BENCH_SOURCE_DIR);
     auto db = ado::Connection::create();
     db->Open(connectionString);
-    db->Execute(QStringLiteral("INSERT INTO zstblAddToSQL (ApplicationCode, KeyTableName, UniqueIdentifier) "
-                               "VALUES ('BC', 'Applications', 'AltRef')"));
-    db->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue, StepInterval) VALUES ('Refs', 0, 1)"));
     const char* rows[][3] = {
         {"AppCode", "1", "BC"},
         {"RefNo", "2", "Refs"},
