@@ -1,9 +1,22 @@
-// QuorvanePortvigil. The notification-area start-up (tray window, command line) is the tray
-// window's; until it is there the program only brings up its application object and ends.
+// QuorvanePortvigil: the tray window starts everything and the program ends when it is unloaded.
+#include "listener/shell/ProgramInfo.h"
+#include "listener/shell/frmSystemTray.h"
+
+#include "platform/ui/Application.h"
+
 #include <QApplication>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    // The main window is hidden most of the time, which must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ui::Application::setProgramName(listener::programTitle());
+
+    // The arguments left after Qt took its own options.
+    listener::frmSystemTray tray(QApplication::arguments().mid(1).join(u' '));
+    QObject::connect(&tray, &ui::Form::unloaded, &app, &QApplication::quit, Qt::QueuedConnection);
+    tray.Load();
+    return QApplication::exec();
 }
