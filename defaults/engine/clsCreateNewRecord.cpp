@@ -235,6 +235,20 @@ QString clsCreateNewRecord::ChangeDefaultType(QString& SourceDefaultType, QStrin
                                             DestAppType,       DestAppCode,   ForeignKey};
     // The change runs in the load of the creation's progress dialog, as a creation does: it comes
     // on screen only when the change takes long, and prompts and pick lists come up on top of it.
+    // Where the program runs without windows (comcall with no window system) there is no dialog to
+    // run it in: the change runs on its own, and any prompt it needs fails as it would anyway.
+    bool windowless = false;
+    try {
+        ui::Application::ensure();
+    } catch (const vb::Error&) {
+        windowless = true;
+    }
+    if (windowless) {
+        const QString result = change.run(request);
+        if (!result.isEmpty() && result != QLatin1String("False"))
+            DestAppRef = result;
+        return result;
+    }
     QString result;
     bool ran = false;
     std::exception_ptr failure;
