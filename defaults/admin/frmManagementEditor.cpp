@@ -430,6 +430,10 @@ bool frmManagement::SaveDefault()
     case edtPromptList:
         if (m_txtPrompt->Text().isEmpty())
             return refuse("You must enter prompt text for the record to be saved");
+        // The prompt ends at the first bar of the stored text: one inside it would be read
+        // back as the start of the list.
+        if (m_txtPrompt->Text().contains(QLatin1Char('|')))
+            return refuse("The prompt text cannot contain \"|\"");
         if (m_txtRowSource->Text().isEmpty())
             return refuse("You must enter a valid row source for the record to be saved");
         value = m_txtPrompt->Text() + QLatin1Char('|') + m_txtRowSource->Text();

@@ -9,8 +9,8 @@
 
 namespace defaults {
 
-// A value as the patterns "0000" (digits 4) and "00" (digits 2) write it: text that reads as a
-// number (surrounding blanks, an optional sign, digits with at most one decimal point) becomes
+// A value as VB's Format writes it with the patterns "0000" (digits 4) and "00" (digits 2): text
+// that reads as a number (surrounding blanks, a sign, a decimal point, an exponent, &H) becomes
 // a whole number, rounded half away from zero, with at least `digits` digits, zeros in front
 // and the minus sign before them ("-5" gives "-0005"); any other text comes back unchanged.
 QString FormatPattern(const QString& value, int digits);

@@ -11,9 +11,7 @@
 #include "platform/ui/WindowFunctions.h"
 #include "platform/vb/Error.h"
 
-#if QDL_WITH_TNCOMMON362
 #include "common/GlobalObjects.h"
-#endif
 
 namespace defaults::basMain {
 
@@ -40,29 +38,13 @@ int32_t SetTopMost(WId hwnd, bool flag)
 
 void PutWindowOnTop(ui::Form& form)
 {
-#if QDL_WITH_TNCOMMON362
     TNCommon362::globalObject<TNCommon362::FormFunctions>()->PutWindowOnTop(&form);
-#else
-    // Built without the common library: the same topmost placement, done here.
-    ui::setTopmost(form, true);
-#endif
 }
 
 QString FindAndReplace(const QString& body, const QString& find, const QString& replacement)
 {
-#if QDL_WITH_TNCOMMON362
     QString item = find;
     return TNCommon362::globalObject<TNCommon362::StringFunctions>()->FindAndReplace(body, item, replacement);
-#else
-    // Built without the common library: one pass from left to right.
-    if (find.isEmpty())
-        return body;
-    QString result;
-    qsizetype from = 0;
-    for (qsizetype at; (at = body.indexOf(find, from, Qt::CaseInsensitive)) >= 0; from = at + find.size())
-        result += QStringView(body).mid(from, at - from) + replacement;
-    return result + QStringView(body).mid(from);
-#endif
 }
 
 std::shared_ptr<clsCreateNewRecord> CurrentObject()

@@ -44,6 +44,7 @@ public:
     CreationScope(const CreationScope&) = delete;
     CreationScope& operator=(const CreationScope&) = delete;
 };
+// Whether a creation is running on this thread.
 bool creationRunning();
 
 // Drops this thread's current object and the engine's forms; the next use makes new ones.

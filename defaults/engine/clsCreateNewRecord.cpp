@@ -147,11 +147,8 @@ void clsCreateNewRecord::setPromptAnswer(const QString& value)
 
 void clsCreateNewRecord::WriteDebugLog(const QString& message)
 {
-    if (!m_debugMode) {
-        m_logOpen = false;
+    if (!m_debugMode)
         return;
-    }
-    m_logOpen = true;
     DebugLog::append(logPath(), message);
 }
 

@@ -149,7 +149,6 @@ private:
     QString m_defaultType;
     vb::Error m_storedError{0};
     bool m_debugMode = false;
-    bool m_logOpen = false;
     // Set when the progress dialog's load has started the creation.
     bool m_creationRan = false;
     // The configured field most recently handled, named in a failure's description.

@@ -149,6 +149,19 @@ TEST_F(frmManagementEditorTest, SavingAnEmptyValueShowsTheKindsMessageAndWritesN
     }
 }
 
+TEST_F(frmManagementEditorTest, APickListPromptWithABarIsRefused)
+{
+    // Stored as "Pick|one|0North", the prompt would read back as "Pick" and the list as broken.
+    addNew("Full Plans", "SITE_ADDRESS", 6);
+    box("txtPrompt").setText("Pick|one");
+    box("txtRowSource").setText("0North");
+    prompter().expectMsgBox(QStringLiteral("The prompt text cannot contain \"|\""), ui::vbInformation, title,
+                            ui::vbOK);
+    EXPECT_FALSE(window().SaveDefault());
+    EXPECT_EQ(stored("TC", "Full Plans", "SITE_ADDRESS"), QStringLiteral("<none>"));
+    EXPECT_TRUE(window().changed());
+}
+
 TEST_F(frmManagementEditorTest, ANewDefaultIsSavedWithTheCurrentKeyTableAndLoadsBackAsWritten)
 {
     database()->Execute(

@@ -21,9 +21,11 @@ TEST(CompositeTokensTest, PatternsPadNumbersAndLeaveOtherTextAlone)
         {"-5", 4, "-0005"},      {"+5", 4, "0005"},      {" 42 ", 4, "0042"},     {"123.7", 4, "0124"},
         {"2.5", 2, "03"},        {"-2.5", 2, "-03"},     {"2.49", 2, "02"},       {"-0.4", 4, "0000"},
         {"9.5", 4, "0010"},      {".5", 2, "01"},        {"4.", 2, "04"},         {"0042", 2, "42"},
-        {"", 4, ""},             {"abc", 4, "abc"},      {"1,000", 4, "1,000"},   {"1e3", 4, "1e3"},
+        {"", 4, ""},             {"abc", 4, "abc"},      {"1,000", 4, "1,000"},   {"1e3", 4, "1000"},
         {"1.2.3", 4, "1.2.3"},   {"-", 4, "-"},          {".", 4, "."},           {"12 3", 4, "12 3"},
         {"99999999999999999999.5", 4, "100000000000000000000"},
+        // Read as VB reads numbers in text: a hexadecimal constant, "d" as an exponent.
+        {"&H10", 4, "0016"},     {"1d2", 2, "100"},       {"$5", 4, "$5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatPattern(QString::fromLatin1(c.value), c.digits), QString::fromLatin1(c.expected))

@@ -25,7 +25,7 @@ protected:
     }
     static mode_t modeOf(const std::filesystem::path& path)
     {
-        struct stat info{};
+        struct stat info { };
         EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
         return info.st_mode & 07777;
     }

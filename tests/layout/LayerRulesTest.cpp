@@ -1,0 +1,121 @@
+#include "LayerRules.h"
+
+#include "IsolatedTest.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using layout::checkLayers;
+using layout::layerOf;
+using layout::Violation;
+
+std::string listed(const std::vector<Violation>& violations)
+{
+    std::ostringstream out;
+    for (const Violation& v : violations)
+        out << v.file << ':' << v.line << ": \"" << v.included << "\": " << v.reason << '\n';
+    return out.str();
+}
+
+class LayerRulesTest : public quorvane::test::IsolatedTest {
+protected:
+    // The product folders' sources copied into the test's folder, to plant includes in.
+    std::filesystem::path copyOfTheTree() const
+    {
+        const auto copy = dir() / "tree";
+        for (const char* folder : {"platform", "common", "defaults", "listener", "support", "launcher", "standins"}) {
+            const auto from = sourceDir() / folder;
+            if (!std::filesystem::is_directory(from))
+                continue;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+                const auto ext = entry.path().extension();
+                if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+                    continue;
+                const auto to = copy / std::filesystem::relative(entry.path(), sourceDir());
+                std::filesystem::create_directories(to.parent_path());
+                std::filesystem::copy_file(entry.path(), to);
+            }
+        }
+        return copy;
+    }
+
+    static void plant(const std::filesystem::path& file, const std::string& include)
+    {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::app) << "\n#include \"" << include << "\"\n";
+    }
+};
+
+TEST_F(LayerRulesTest, TheProductIncludesOnlyWhatItsLayerMay)
+{
+    const auto violations = checkLayers(sourceDir());
+    EXPECT_TRUE(violations.empty()) << listed(violations);
+}
+
+TEST_F(LayerRulesTest, EveryFolderBelongsToTheRowThatHoldsIt)
+{
+    struct Case {
+        const char* path;
+        const char* layer;
+    };
+    const Case cases[] = {
+        {"platform/vb/Variant.h", "platform/vb"},
+        {"platform/com/Object.h", "platform/com"},
+        {"platform/com/tools/comcall.cpp", "platform/com/tools"},
+        {"platform/ui/data/DataGrid.h", "platform/ui"},
+        {"defaults/engine/basMain.cpp", "defaults"},
+        {"standins/zuduzuru/x.h", "standins"},
+        {"platformer/x.h", ""},
+        {"ComcallScript.h", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(layerOf(c.path), c.layer) << c.path;
+}
+
+TEST_F(LayerRulesTest, PlantedIncludesAreFound)
+{
+    const auto tree = copyOfTheTree();
+    ASSERT_TRUE(checkLayers(tree).empty()) << listed(checkLayers(tree));
+
+    struct Case {
+        const char* file;
+        const char* include;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"platform/vb/Planted.cpp", "platform/ui/Form.h", "platform/vb/ may not include platform/ui/, a layer below it"},
+        {"platform/win32/Planted.h", "common/GlobalObjects.h", "platform/win32/ may not include common/, a layer below it"},
+        {"common/Planted.cpp", "listener/shell/x.h", "common/ may not include listener/, a layer below it"},
+        {"support/Planted.cpp", "platform/vb/Variant.h", "support/ includes nothing of the VB side"},
+        {"launcher/Planted.cpp", "platform/com/Object.h", "launcher/ includes nothing of the VB side"},
+        {"launcher/deeper/Planted.h", "defaults/engine/basMain.h", "launcher/ includes nothing of the VB side"},
+        {"listener/Planted.cpp", "standins/zuduzuru/x.h", "listener/ may not include standins/, a layer below it"},
+        {"defaults/Planted.cpp", "tests/fixtures/IsolatedTest.h", "the product never includes the tests"},
+    };
+    for (const Case& c : cases)
+        plant(tree / c.file, c.include);
+
+    const auto violations = checkLayers(tree);
+    ASSERT_EQ(violations.size(), std::size(cases)) << listed(violations);
+    for (const Case& c : cases) {
+        const auto at = std::find_if(violations.begin(), violations.end(),
+                                     [&](const Violation& v) { return v.file == c.file; });
+        ASSERT_NE(at, violations.end()) << c.file;
+        EXPECT_EQ(at->included, c.include);
+        EXPECT_EQ(at->reason, c.reason) << c.file;
+    }
+
+    // Allowed: upward, within a folder, beside the file, the launcher side's own platform.
+    const auto clean = dir() / "clean";
+    plant(clean / "defaults/A.cpp", "common/GlobalObjects.h");
+    plant(clean / "defaults/B.cpp", "defaults/engine/basMain.h");
+    plant(clean / "defaults/C.cpp", "Beside.h");
+    plant(clean / "launcher/D.cpp", "platform/win32/Registry.h");
+    plant(clean / "launcher/E.cpp", "support/SystemHelpers.h");
+    plant(clean / "platform/com/tools/F.cpp", "platform/ado/ConnectionString.h");
+    EXPECT_TRUE(checkLayers(clean).empty()) << listed(checkLayers(clean));
+}
+
+} // namespace
