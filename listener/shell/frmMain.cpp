@@ -26,12 +26,15 @@
 #include "platform/win32/Paths.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QIcon>
 #include <QPixmap>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace listener {
 
@@ -290,7 +293,17 @@ void frmMain::handleListenerEvent(const char* procedure, const std::function<voi
     const com::ObjectPtr keep = m_objDGate;
     vb::StepRunner proc(QStringLiteral("frmMain.") + QString::fromUtf8(procedure),
                         [this](const QString& label) { return ErrorHandler(label); });
+    ++m_eventDepth;
     proc.step(handler);
+    --m_eventDepth;
+    if (m_eventDepth == 0 && m_afterEvents)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::exchange(m_afterEvents, {}),
+                                  Qt::QueuedConnection);
+}
+
+void frmMain::afterEvents(std::function<void()> action)
+{
+    m_afterEvents = std::move(action);
 }
 
 void frmMain::setDGate(com::ObjectPtr listener)

@@ -100,6 +100,11 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // Whether one of ZuduZuru's events is being handled (a dialog of it may be up). An action
+    // asked for meanwhile runs from the event loop once the outermost handler has returned.
+    bool handlingEvent() const { return m_eventDepth > 0; }
+    void afterEvents(std::function<void()> action);
+
     WindowVariables& variables() override { return m_variables; }
 
     // Controls. Option arrays are indexed as on the window; a missing index raises 340.
@@ -170,6 +175,8 @@ private:
     bool m_isDirty = false;
     int16_t m_mappingFormLoaded = 0;
     bool m_changingDestination = false;
+    int m_eventDepth = 0;
+    std::function<void()> m_afterEvents;
 
     com::ObjectPtr m_objDGate;
     uint32_t m_listenerCookie = 0;  // the connection of the window's events

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 
 namespace listener {
@@ -133,6 +134,15 @@ void frmSystemTray::mnuTrayMaximise_Click()
 
 void frmSystemTray::mnuTrayShutDown_Click()
 {
+    // Chosen while a document is being read (from a dialog of that reading): the windows must
+    // outlive the handler, so the shut-down waits until it has returned.
+    if (m_main && m_main->handlingEvent()) {
+        m_main->afterEvents([tray = QPointer<frmSystemTray>(this)] {
+            if (tray && tray->isLoaded())
+                tray->mnuTrayShutDown_Click();
+        });
+        return;
+    }
     vb::StepRunner proc(QStringLiteral("frmSystemTray.mnuTrayShutDown_Click"),
                         [this](const QString& label) { return ErrorHandler(label); });
     // The main window first, so its settings are saved and ZuduZuru's object released while

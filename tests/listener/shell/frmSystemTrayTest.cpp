@@ -1,13 +1,16 @@
 #include "listener/shell/frmSystemTray.h"
 
+#include "RecordingRegistration.h"
 #include "ShellTest.h"
 
 #include "listener/shell/frmMain.h"
 
 #include "platform/com/LibraryRegistration.h"
+#include "platform/com/Object.h"
 #include "platform/ui/TrayIcon.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -133,6 +136,35 @@ TEST_F(FrmSystemTrayTest, ShutDownUnloadsTheMainWindowThenTheTrayAndRemovesTheIc
     EXPECT_FALSE(tray->trayIcon()->isVisible());
     EXPECT_EQ(tray->m_frmMain(), nullptr);
     EXPECT_TRUE(errorLogBytes().isEmpty());
+}
+
+// "Shut Down " chosen while a document is read waits until the reading is over, so the main
+// window and ZuduZuru's object are not taken away under it.
+TEST_F(FrmSystemTrayTest, ShutDownDuringAReadWaitsForTheReadToEnd)
+{
+    auto tray = start(QStringLiteral("auto"));
+    QStringList calls;
+    auto recording = std::make_unique<shelltest::RecordingRegistration>(calls);
+    bool mainStayedDuringRead = false;
+    recording->whileReading = [&] {
+        tray->mnuTrayShutDown()->trigger();
+        mainStayedDuringRead = tray->m_frmMain() && tray->m_frmMain()->isLoaded() && tray->isLoaded();
+    };
+    tray->m_frmMain()->setRegistration(std::move(recording));
+    QSignalSpy trayUnloaded(tray.get(), &ui::Form::unloaded);
+
+    const com::ObjectPtr listener = tray->m_frmMain()->DGate();
+    vb::Variant args[] = {vb::Variant(QStringLiteral("<doc/>")), vb::Variant(int32_t(7)), vb::Variant(int32_t(0))};
+    listener->invoke(QStringLiteral("SendDocument"), com::CallKind::Method, args);
+    EXPECT_TRUE(mainStayedDuringRead);
+    EXPECT_EQ(calls, QStringList({"DataRead <doc/> 7"}));
+    ASSERT_TRUE(tray->m_frmMain());
+
+    for (int turn = 0; turn < 100 && trayUnloaded.isEmpty(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(trayUnloaded.count(), 1);
+    EXPECT_EQ(tray->m_frmMain(), nullptr);
+    EXPECT_FALSE(tray->trayIcon()->isVisible());
 }
 
 // Failures of the tray window go to Error.log under the procedure's label, and it goes on.
