@@ -6,6 +6,7 @@
 #include "defaults/engine/CreationError.h"
 #include "defaults/engine/CreationQueries.h"
 #include "defaults/engine/clsCreateNewRecord.h"
+#include "defaults/engine/fdlgCreatingRecord.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
@@ -23,6 +24,7 @@
 namespace {
 
 using defaults::clsCreateNewRecord;
+using defaults::fdlgCreatingRecord;
 using vb::Variant;
 
 const QString FullPlans = QStringLiteral("Full Plans");
@@ -265,6 +267,39 @@ TEST_F(ChangeDefaultTypeTest, ACreationStartedFromTheChangesPickListIsRefusedAnd
     EXPECT_EQ(key, QStringLiteral("BN/06/0040"));
     EXPECT_EQ(column(key, QStringLiteral("WorkType")), QStringLiteral("Loft conversion"));
     EXPECT_EQ(column(key, QStringLiteral("Description")), QStringLiteral("Porch"));
+}
+
+// A change runs in the load of the "Creating Record..." dialog, as a creation does: its pick list
+// comes up over the dialog, and a failure inside reaches the caller with its number.
+TEST_F(ChangeDefaultTypeTest, TheChangeRunsInTheProgressDialogsLoadAndItsFailureStillReachesTheCaller)
+{
+    connect();
+    fdlgCreatingRecord& progress = fdlgCreatingRecord::Default();
+    int loads = 0;
+    QObject::connect(&progress, &ui::Form::loaded, &progress, [&] { ++loads; });
+
+    addDefault(QStringLiteral("TC"), FullPlans, QStringLiteral("WorkType"), 1, QStringLiteral("Extension"));
+    addDefault(QStringLiteral("TC"), FullPlans, QStringLiteral("Description"), 1, QStringLiteral("x"));
+    prompter().expectInputBox(QStringLiteral("Describe the proposed work"), QStringLiteral("Defaults"), {},
+                              QStringLiteral("Porch"));
+    bool loadedUnderList = false, shownUnderList = false;
+    expectPick(QStringLiteral("Loft conversion"), [&] {
+        loadedUnderList = progress.isLoaded();
+        shownUnderList = progress.isVisible();
+    });
+    EXPECT_EQ(change(BuildingNotice, QStringLiteral("TC")), QStringLiteral("BN/06/0040"));
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(loadedUnderList);
+    EXPECT_TRUE(shownUnderList);
+    EXPECT_FALSE(progress.isLoaded());
+
+    // The record has moved away from its old key: the same change now fails inside the load.
+    const vb::Error raised = enginetest::raisedBy([&] { change(BuildingNotice, QStringLiteral("TC")); });
+    EXPECT_EQ(raised.number(), defaults::creationErrorNumber(ado::err::NoCurrentRecord));
+    EXPECT_EQ(loads, 2);
+    EXPECT_FALSE(progress.isLoaded());
+    EXPECT_EQ(destRef, QStringLiteral("unchanged"));
+    EXPECT_EQ(modals().remaining(), 0);
 }
 
 TEST_F(ChangeDefaultTypeTest, CompositesLeaveDateLongTextAndBinaryTokensAndUseLongValuesWhole)
