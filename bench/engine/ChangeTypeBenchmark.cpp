@@ -8,7 +8,7 @@
 #include "defaults/engine/DBTypes.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSupport.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Recordset.h"
@@ -115,11 +115,6 @@ double engineRound(const std::shared_ptr<ado::Connection>& db, int count)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 
@@ -147,8 +142,8 @@ int main(int argc, char* argv[])
             std::printf("%5d  %6.3f   %6.3f   %5.2f\n", round + 1, direct.back() * 1000 / count,
                         engine.back() * 1000 / count, engine.back() / direct.back());
         }
-        const double d = median(direct);
-        const double e = median(engine);
+        const double d = bench::median(direct);
+        const double e = bench::median(engine);
         std::printf("medians: direct %.3f ms, engine %.3f ms per change, ratio %.2f (target: at most 2)\n",
                     d * 1000 / count, e * 1000 / count, e / d);
     } catch (const std::exception& failure) {

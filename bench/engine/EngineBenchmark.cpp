@@ -10,7 +10,7 @@
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSupport.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Recordset.h"
@@ -161,27 +161,13 @@ double directRound(const QString& connectionString, int count)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
-// The figures are the output: the window system's notes (a window that cannot be raised
-// offscreen, once per creation) are dropped; critical and fatal messages still go out.
-QtMessageHandler qtDefaultHandler = nullptr;
-
-void onlySeriousQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler)
-        qtDefaultHandler(type, context, message);
-}
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    qtDefaultHandler = qInstallMessageHandler(onlySeriousQtMessages);
+    bench::keepOnlySeriousQtMessages();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // every creation shows its progress dialog
@@ -215,7 +201,7 @@ int main(int argc, char* argv[])
             std::vector<double> values;
             for (const Timing& t : timings)
                 values.push_back(t.*part);
-            return median(values);
+            return bench::median(values);
         };
         const double direct = medianOf(directTimes, &Timing::wall);
         const double engine = medianOf(engineTimes, &Timing::wall);

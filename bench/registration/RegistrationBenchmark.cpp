@@ -11,7 +11,7 @@
 
 #include "standins/zuduzuru/ZuduZuruDocument.h"
 
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSupport.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Field.h"
@@ -169,25 +169,13 @@ double heapMegabytes()
     return static_cast<double>(info.uordblks - static_cast<size_t>(sqlite3_memory_used())) / (1024.0 * 1024.0);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
-QtMessageHandler qtDefaultHandler = nullptr;
-
-void onlySeriousQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler)
-        qtDefaultHandler(type, context, message);
-}
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    qtDefaultHandler = qInstallMessageHandler(onlySeriousQtMessages);
+    bench::keepOnlySeriousQtMessages();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
@@ -221,10 +209,10 @@ int main(int argc, char* argv[])
                         registration.back() / direct.back(), (registration.back() - creation.back()) / d.update);
             std::filesystem::remove(folder / "templates" / "Portvigil_RegistrationLog.txt");
         }
-        const double r = median(registration);
-        const double c = median(creation);
-        const double d = median(direct);
-        const double u = median(directUpdate);
+        const double r = bench::median(registration);
+        const double c = bench::median(creation);
+        const double d = bench::median(direct);
+        const double u = bench::median(directUpdate);
         std::printf("medians:\n");
         std::printf("registration: %8.1f documents/s (%.3f ms each)\n", count / r, ms(r));
         std::printf("direct:       %8.1f documents/s (%.3f ms each)\n", count / d, ms(d));

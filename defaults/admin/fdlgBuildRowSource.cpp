@@ -1,6 +1,7 @@
 #include "defaults/admin/fdlgBuildRowSource.h"
 
 #include "defaults/admin/frmManagement.h"
+#include "defaults/admin/PictureButton.h"
 #include "defaults/engine/basMain.h"
 
 #include "platform/ui/ControlPlacement.h"
@@ -34,17 +35,6 @@ RowSourceState& state()
 {
     thread_local RowSourceState kept;
     return kept;
-}
-
-QPushButton* pictureButton(const QString& name, const QString& toolTip, QStyle::StandardPixmap picture,
-                           QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(toolTip);
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "defaults/admin/envMain.h"
 #include "defaults/admin/fdlgBuildExpression.h"
 #include "defaults/admin/fdlgBuildRowSource.h"
+#include "defaults/admin/PictureButton.h"
 #include "defaults/admin/fdlgCompExpression.h"
 #include "defaults/engine/basMain.h"
 
@@ -46,17 +47,6 @@ const QString saveQuestion = QStringLiteral("Data has been changed, do you want 
 QString text(const vb::Variant& value)
 {
     return value.isNull() || value.isEmpty() ? QString() : vb::CStr(value);
-}
-
-QPushButton* pictureButton(const QString& name, const QString& toolTip, QStyle::StandardPixmap picture,
-                           QWidget* parent)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(toolTip);
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setAutoDefault(false);
-    return button;
 }
 
 } // namespace

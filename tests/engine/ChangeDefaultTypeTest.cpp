@@ -218,8 +218,9 @@ TEST_P(ChangeDefaultTypeExitTest, LeavesRecordNumbersAndLinksAsTheyWere)
         EXPECT_EQ(change(BuildingNotice, QStringLiteral("TC")), *GetParam().result);
     } else {
         const vb::Error raised = enginetest::raisedBy([&] { change(BuildingNotice, QStringLiteral("TC")); });
-        if (GetParam().number != 0)
+        if (GetParam().number != 0) {
             EXPECT_EQ(raised.number(), GetParam().number);
+        }
     }
     EXPECT_EQ(destRef, QStringLiteral("unchanged"));
     EXPECT_EQ(everything(), before);

@@ -1,15 +1,19 @@
-// The empty SQLite database every benchmark starts from: the schema from db/, application "BC"
-// keyed on Applications.AltRef and the sequence "Refs" from 0. Each benchmark adds the defaults
-// of its own record types.
+// What the benchmarks share: the empty SQLite database they start from (the schema from db/,
+// application "BC" keyed on Applications.AltRef and the sequence "Refs" from 0; each benchmark
+// adds the defaults of its own record types), the median of a round's figures, and a Qt message
+// filter so the figures are the only output.
 #pragma once
 
 #include "platform/ado/Connection.h"
 
 #include <QProcess>
 #include <QString>
+#include <QtGlobal>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace bench {
 
@@ -27,6 +31,23 @@ inline QString makeDatabase(const std::filesystem::path& file, const char* sourc
                                "VALUES ('BC', 'Applications', 'AltRef')"));
     db->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue, StepInterval) VALUES ('Refs', 0, 1)"));
     return connectionString;
+}
+
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The window system's notes (a window that cannot be raised offscreen, once per creation) are
+// dropped; critical and fatal messages still go out.
+inline void keepOnlySeriousQtMessages()
+{
+    static QtMessageHandler qtDefaultHandler = nullptr;
+    qtDefaultHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler)
+            qtDefaultHandler(type, context, message);
+    });
 }
 
 } // namespace bench
