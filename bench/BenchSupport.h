@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ado/Connection.h"
+#include "platform/vb/Variant.h"
 
 #include <QProcess>
 #include <QString>
@@ -31,6 +32,14 @@ inline QString makeDatabase(const std::filesystem::path& file, const char* sourc
                                "VALUES ('BC', 'Applications', 'AltRef')"));
     db->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue, StepInterval) VALUES ('Refs', 0, 1)"));
     return connectionString;
+}
+
+// One configured default of application "BC": field, kind and value, for a record type.
+inline void addDefault(ado::Connection& db, const char* recordType, const char* field, int kind, const char* value)
+{
+    db.Execute(QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
+                              "DefaultType, DefaultValue) VALUES ('BC', ?, 'Applications', ?, ?, ?)"),
+               {QString::fromLatin1(recordType), QString::fromLatin1(field), vb::Variant(kind), QString::fromLatin1(value)});
 }
 
 inline double median(std::vector<double> values)

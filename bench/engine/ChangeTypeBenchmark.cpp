@@ -44,10 +44,7 @@ QString makeDatabase(const std::filesystem::path& file)
         {"New", "APPLICATION_TYPE", "1", "N"}, {"New", "RefNo", "2", "Refs"}, {"New", "AltRef", "4", "N/@RefNo@0000"},
     };
     for (const auto& row : rows)
-        db->Execute(QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
-                                   "DefaultType, DefaultValue) VALUES ('BC', ?, 'Applications', ?, ?, ?)"),
-                    {QString::fromLatin1(row[0]), QString::fromLatin1(row[1]), vb::Variant(std::atoi(row[2])),
-                     QString::fromLatin1(row[3])});
+        bench::addDefault(*db, row[0], row[1], std::atoi(row[2]), row[3]);
     return connectionString;
 }
 

@@ -53,10 +53,7 @@ QString makeDatabase(const std::filesystem::path& file)
         {"AltRef", "4", "B/@RefNo@0000"},
     };
     for (const auto& row : rows)
-        db->Execute(QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
-                                   "DefaultType, DefaultValue) VALUES ('BC', 'Bench', 'Applications', ?, ?, ?)"),
-                    {QString::fromLatin1(row[0]), vb::Variant(std::atoi(row[1])),
-                     QString::fromLatin1(row[2])});
+        bench::addDefault(*db, "Bench", row[0], std::atoi(row[1]), row[2]);
     return connectionString;
 }
 
