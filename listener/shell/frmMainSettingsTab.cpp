@@ -11,7 +11,6 @@
 #include "platform/ui/TextBox.h"
 #include "platform/vb/StepRunner.h"
 
-#include <QStyle>
 #include <QToolButton>
 
 namespace listener {
@@ -30,17 +29,6 @@ QString tickText(bool selected)
 }
 
 } // namespace
-
-QToolButton* frmMain::connectionButton(const QString& name, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setToolTip(QStringLiteral("Build the connection"));
-    button->setIcon(parent->style()->standardIcon(QStyle::SP_DriveNetIcon));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
-}
 
 void frmMain::connectSettingsHandlers()
 {

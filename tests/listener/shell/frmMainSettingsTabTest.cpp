@@ -44,13 +44,19 @@ protected:
         elsewhere->setObjectName(QStringLiteral("elsewhere"));
     }
 
-    void showWindow()
+    // Shown on the settings tab, unless told another.
+    void showWindow(int tab = 3) { showOn(*window, tab); }
+    static void showOn(frmMain& shown, int tab = 3)
     {
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        window->tabOptions()->setSelectedIndex(3);
-        for (const char* frame : {"fmMonitorFrame", "fmTarnSUITEFrame"})
-            window->findChild<QWidget*>(QString::fromUtf8(frame))->setVisible(true);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+        shown.tabOptions()->setSelectedIndex(tab);
+    }
+
+    // A user's click on an option or tick box, where its indicator is drawn.
+    static void clickOn(QAbstractButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     }
 
     // The user moves into `control` and then out of it again.
@@ -90,8 +96,8 @@ protected:
 TEST_F(SettingsTabTest, AModeOptionAppliesOnClickAndLeavingItAlwaysFlags)
 {
     installListener();
-    showWindow();
-    window->optProgramMode(3)->click();
+    showWindow(1);
+    clickOn(window->optProgramMode(3));
     EXPECT_EQ(window->ProgramMode(), 3);
     EXPECT_TRUE(window->DGate());
     EXPECT_EQ(window->Caption(), QStringLiteral("Portvigil V1.1 - [Configure]"));
@@ -122,7 +128,7 @@ TEST_F(SettingsTabTest, ChoosingTheOtherDestinationSwitchesTheBoxesAndSaves)
     EXPECT_EQ(saved("DestinationDatabase"), QStringLiteral("(none)"));
 
     showWindow();
-    window->chkTarnSUITE(2)->click();
+    clickOn(window->chkTarnSUITE(2));
     EXPECT_EQ(window->DestinationDatabase(), 2);
     EXPECT_EQ(window->txtConnectionString()->Text(),
               QStringLiteral("Provider=SQLite;Data Source=planning.db;Password=****;"));
@@ -149,9 +155,7 @@ TEST_F(SettingsTabTest, LeavingADestinationOptionFlagsOnlyAnotherDestination)
         frmMain fresh;
         fresh.setRegistration(std::make_unique<RecordingRegistration>(calls));
         fresh.setDestinationDatabase(c.stored);
-        fresh.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
-        fresh.findChild<QWidget*>(QStringLiteral("fmTarnSUITEFrame"))->setVisible(true);
+        showOn(fresh);
         fresh.chkTarnSUITE(c.left)->setFocus(Qt::TabFocusReason);
         fresh.txtDataServerPath()->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(fresh.IsDirty(), c.dirty) << c.stored << " left " << c.left;
@@ -169,7 +173,7 @@ TEST_F(SettingsTabTest, TheDataDictionaryTickEnablesItsControlsAndShowsTheStored
                                             QStringLiteral("Provider=SQLite;Data Source=dd.db;Password=Dict"));
     showWindow();
     auto* label = window->findChild<QLabel*>(QStringLiteral("lblDDConnectionString"));
-    QTest::mouseClick(window->chkDDInstalled(), Qt::LeftButton);
+    clickOn(window->chkDDInstalled());
     EXPECT_EQ(window->chkDDInstalled()->Value(), 1);
     EXPECT_EQ(window->txtDDConnectionString()->Text(),
               QStringLiteral("Provider=SQLite;Data Source=dd.db;Password=****;"));
@@ -178,7 +182,7 @@ TEST_F(SettingsTabTest, TheDataDictionaryTickEnablesItsControlsAndShowsTheStored
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
 
     window->txtDDConnectionString()->setText(QStringLiteral("typed"));
-    QTest::mouseClick(window->chkDDInstalled(), Qt::LeftButton);
+    clickOn(window->chkDDInstalled());
     EXPECT_EQ(window->chkDDInstalled()->Value(), 0);
     EXPECT_EQ(window->txtDDConnectionString()->Text(), QStringLiteral("typed"));
     for (QWidget* control :
@@ -206,9 +210,7 @@ TEST_F(SettingsTabTest, LeavingATickBoxFlagsAValueOtherThanTheStoredOne)
         fresh.setRegistration(std::make_unique<RecordingRegistration>(calls));
         fresh.setDDInstalled(c.stored);
         fresh.setTruncateStrings(c.stored);
-        fresh.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
-        fresh.findChild<QWidget*>(QStringLiteral("fmTarnSUITEFrame"))->setVisible(true);
+        showOn(fresh);
         auto* box = fresh.findChild<ui::CheckBox*>(QString::fromUtf8(c.box));
         box->setValue(c.ticked);
         box->setFocus(Qt::TabFocusReason);
@@ -247,9 +249,7 @@ TEST_F(SettingsTabTest, LeavingTheServerPathOrDictionaryBoxOnlyFlagsAChange)
         fresh.setDataServerPath(QStringLiteral("zuduzuru-server"));
         fresh.setDDInstalled(1);
         fresh.setDDConnectionString(dictionary);
-        fresh.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh));
-        fresh.findChild<QWidget*>(QStringLiteral("fmTarnSUITEFrame"))->setVisible(true);
+        showOn(fresh);
         ui::TextBox* box = c.box(fresh);
         if (!c.typed.isNull())
             box->setText(c.typed);
@@ -299,10 +299,12 @@ TEST_F(SettingsTabTest, TheApplicationCodeBoxWantsACodeAndAppliesIt)
     window->setDestinationDatabase(2);
     window->setCurrentApplicationCode(QStringLiteral("TP"));
     showWindow();
-    window->tabOptions()->setSelectedIndex(1);
     window->txtCurrentApplicationCode()->setText(QString());
-    leave(window->txtCurrentApplicationCode());
+    window->txtCurrentApplicationCode()->setFocus(Qt::TabFocusReason);
+    // The user turns to the monitor, which takes the focus from the box.
+    window->tabOptions()->setSelectedIndex(1);
     EXPECT_EQ(window->tabOptions()->selectedIndex(), 3);
+    EXPECT_TRUE(window->fmTarnSUITEFrame()->isVisible());
     EXPECT_TRUE(window->txtCurrentApplicationCode()->hasFocus());
     EXPECT_EQ(monitoring(), QStringLiteral("Please enter an application code"));
     EXPECT_EQ(window->PlanningAppCode(), QStringLiteral("TP"));
