@@ -1,32 +1,183 @@
 #include "listener/registration/DocumentRegistration.h"
 
+#include "platform/com/Object.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/TreeView.h"
+#include "platform/ui/VbConstants.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
+#include "platform/vb/Format.h"
+#include "platform/vb/StepRunner.h"
+#include "platform/xml/Document.h"
+
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace listener {
 
 namespace {
 
-[[noreturn]] void notBuilt(const char* operation)
+const QString crlf = QStringLiteral("\r\n");
+
+// The main window's option tabs and the record-type page of its template tabs.
+constexpr int MonitorTab = 1;
+constexpr int TemplatesTab = 2;
+constexpr int SettingsTab = 3;
+constexpr int RecordTypesPage = 1;
+
+// The answer that ends a procedure at its failure.
+constexpr int LeaveProcedure = 0;
+
+// Building control and planning, by the first four letters of the document type.
+constexpr int32_t BuildingControl = 1;
+constexpr int32_t Planning = 2;
+
+QString documentText(const vb::Variant& document, const char* operation)
 {
-    throw vb::Error(static_cast<int32_t>(0x80004001u), QStringLiteral("Not implemented"),
-                    QStringLiteral("frmMain.") + QString::fromUtf8(operation));
+    return vb::CStr(com::CallByName(document, QString::fromLatin1(operation), com::CallKind::PropertyGet));
 }
 
 } // namespace
 
-void DocumentRegistration::DataRead(vb::Variant&, const vb::Variant&, vb::Variant&)
+void DocumentRegistration::setStatus(const QString& text)
 {
-    notBuilt("m_objDGate_DataRead");
+    m_window.stbStatusBar()->panel(QStringLiteral("monitoring"))->setText(text);
+}
+
+void DocumentRegistration::DataRead(vb::Variant& document, const vb::Variant&, vb::Variant& result)
+{
+    // A document that arrives while a box of the running registration waits for its answer is
+    // not taken: the registration holds the window's document and column list until it ends.
+    if (m_reading)
+        return;
+    m_reading = true;
+    struct Done {
+        bool& reading;
+        ~Done() { reading = false; }
+    } done{m_reading};
+
+    // Any failure of the handler's own statements ends it and reports the document as not
+    // registered.
+    vb::StepRunner proc(QStringLiteral("frmMain.m_objDGate_DataRead"), [this](const QString& label) {
+        m_window.ErrorHandler(label);
+        return LeaveProcedure;
+    });
+    proc.step([&] {
+        if (m_window.IsDirty())
+            m_window.UpdateApplicationState();
+
+        // The document is read before the destination is chosen, and judged after.
+        const QString xmlText = documentText(document, "XmlText");
+        xml::Document dom;
+        dom.loadXML(xmlText);
+
+        const QString documentType = documentText(document, "DocumentType");
+        const QString prefix = documentType.left(4);
+        if (prefix.compare(u"DGSA", Qt::CaseInsensitive) == 0)
+            m_window.setDestinationDatabase(BuildingControl);
+        else if (prefix.compare(u"DGPP", Qt::CaseInsensitive) == 0)
+            m_window.setDestinationDatabase(Planning);
+
+        // A document that does not parse, or whose elements are all empty, has no text. The
+        // DOM drops white space between elements; blanks alone are no text either.
+        if (dom.text().trimmed().isEmpty()) {
+            m_window.tabOptions()->setSelectedIndex(MonitorTab);
+            setStatus(QStringLiteral("XML is poorly formatted"));
+            m_window.txtDGData()->setText(xmlText);
+            return;
+        }
+
+        switch (m_window.ProgramMode()) {
+        case 2:
+            if (const std::optional<int32_t> registered = autoRegister(document, documentType))
+                result = *registered;
+            break;
+        case 3: result = configure(document, documentType); break;
+        default:
+            // Manual Register, or no usable mode after a failed settings load.
+            break;
+        }
+    });
+    if (proc.left())
+        result = int32_t{1};
+}
+
+std::optional<int32_t> DocumentRegistration::autoRegister(const vb::Variant& document, const QString& documentType)
+{
+    WindowVariables& variables = m_window.variables();
+    variables.m_strDocumentType = documentType;
+    variables.m_objDGXML = document;
+    if (!LoadControl())
+        return std::nullopt;
+    if (LoadMapping(documentType + QStringLiteral(".csv")) != 0) {
+        setStatus(QStringLiteral("Unsucessful load of mapping document ") + documentType
+                  + QStringLiteral(". Use configure mode"));
+        return std::nullopt;
+    }
+    const int32_t registered = CommitData() == 0 ? -1 : 1;
+    m_commit.log().WriteLog(QStringLiteral("End of session") + crlf);
+    m_commit.log().WriteLog(QString(82, u'-') + crlf);
+    return registered;
+}
+
+int32_t DocumentRegistration::configure(const vb::Variant& document, const QString& documentType)
+{
+    WindowVariables& variables = m_window.variables();
+    variables.m_strDocumentType = documentType;
+    m_window.txtTemplateName()->setText(documentType + QStringLiteral(".csv"));
+    if (!LoadControl()) {
+        // The destination's columns are the first thing to put right; the window keeps the
+        // document it had.
+        m_window.tabOptions()->setSelectedIndex(SettingsTab);
+        return 1;
+    }
+    if (LoadMapping(documentType + QStringLiteral(".csv")) != 0) {
+        setStatus(QStringLiteral("Please select a default and check that the mapping file exists"));
+        m_window.txtDGData()->setText(documentText(document, "XmlText"));
+        m_window.tabOptions()->setSelectedIndex(TemplatesTab);
+        m_window.tabTemplates()->setCurrentIndex(RecordTypesPage);
+        // No record type shows as chosen.
+        for (QTreeWidgetItemIterator it(m_window.tvwDefaults()); *it; ++it)
+            static_cast<ui::Node*>(*it)->setImage(0);
+        variables.m_objDGXML = document;
+        return 1;
+    }
+    variables.m_objDGXML = document;
+    openMappingBuilder(document);
+    return 1;
+}
+
+void DocumentRegistration::openMappingBuilder(const vb::Variant&)
+{
+    // The mapping builder window is not part of the program yet.
+    throw vb::Error(static_cast<int32_t>(0x80004001u), QStringLiteral("Not implemented"),
+                    QStringLiteral("frmMain.m_objDGate_DataRead"));
 }
 
 void DocumentRegistration::DataWrite(const vb::Variant&, const vb::Variant&, vb::Variant&)
 {
-    // ZuduZuru's write notice needs nothing of the listener: the result stays as passed.
+    Respond();
 }
 
-void DocumentRegistration::Error(const QString&, const QString&, const QString&, const QString&, const QString&)
+void DocumentRegistration::Error(const QString& date, const QString& time, const QString& value,
+                                 const QString& description, const QString& procedure)
 {
-    notBuilt("m_objDGate_Error");
+    vb::StepRunner proc(QStringLiteral("frmMain.m_objDGate_Error"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    const QString text = QStringLiteral("Error Description=") + description + crlf + QStringLiteral("Error Procedure=")
+        + procedure + crlf + QStringLiteral("Error Value=") + value + crlf + QStringLiteral("Error Date=") + date + crlf
+        + QStringLiteral("Error Time=") + time + crlf;
+    // No title of its own: the box carries the program's.
+    proc.step([&] { ui::MsgBox(text, ui::vbOKOnly + ui::vbMsgBoxSetForeground); });
+}
+
+QString DocumentRegistration::GetUniqueID(int16_t number)
+{
+    return QStringLiteral("BCUID-") + vb::Format(vb::Variant(number), QStringLiteral("0000"));
 }
 
 } // namespace listener

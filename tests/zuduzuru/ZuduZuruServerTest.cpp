@@ -73,18 +73,9 @@ protected:
         return listener;
     }
 
-    // Puts a sample into the inbox with `zuduzuru-server submit`; answers the inbox file's name.
     QString submit(const QString& type, bool asWrite = false)
     {
-        const QString sample = QString::fromStdString((sourceDir() / "standins/zuduzuru/samples").string()) + u'/' + type + u".xml"_s;
-        QStringList arguments{u"submit"_s};
-        if (asWrite)
-            arguments << u"--write"_s;
-        const auto run = quorvane::test::runProgram(QString::fromStdString(serverProgram.string()), arguments << sample);
-        EXPECT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
-        const QString line = run.out.value(0);
-        EXPECT_TRUE(line.startsWith(u"submitted "_s)) << line.toStdString();
-        return QFileInfo(line.mid(10)).fileName();
+        return zuduzurutest::submitSample(serverProgram, type, asWrite);
     }
 
     static QStringList resultLines(const zuduzuru::SpoolFolders& folders)

@@ -2,6 +2,7 @@
 // What the document server's tests share: the sample documents, the built programs and
 // component, and an event loop in the test's own process.
 #include "IsolatedTest.h"
+#include "qt/RunProgram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,15 +24,36 @@ namespace zuduzurutest {
 
 inline const QString listenerClassId = QStringLiteral("{BC605157-4C2A-4A22-A499-196D958B42A4}");
 
-// The text of a sample document under standins/zuduzuru/samples, by its document type.
+// A sample document under standins/zuduzuru/samples, by its document type.
+inline QString samplePath(const QString& documentType)
+{
+    const auto samples = quorvane::test::IsolatedTest::sourceDir() / "standins/zuduzuru/samples";
+    return QString::fromStdString((samples / (documentType.toStdString() + ".xml")).string());
+}
+
+// The text of a sample document.
 inline QString sampleText(const QString& documentType)
 {
-    QFile file(QString::fromStdString(
-        (quorvane::test::IsolatedTest::sourceDir() / "standins/zuduzuru/samples" / (documentType.toStdString() + ".xml"))
-            .string()));
+    QFile file(samplePath(documentType));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());
+}
+
+// Puts a sample into the inbox with `zuduzuru-server submit`, as a person would; answers the
+// inbox file's name.
+inline QString submitSample(const std::filesystem::path& serverProgram, const QString& documentType,
+                            bool asWrite = false)
+{
+    QStringList arguments{QStringLiteral("submit")};
+    if (asWrite)
+        arguments << QStringLiteral("--write");
+    arguments << samplePath(documentType);
+    const auto run = quorvane::test::runProgram(QString::fromStdString(serverProgram.string()), arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
+    const QString line = run.out.value(0);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("submitted "))) << line.toStdString();
+    return QFileInfo(line.mid(10)).fileName();
 }
 
 inline QStringList filesIn(const QString& folder)

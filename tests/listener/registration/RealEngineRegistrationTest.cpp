@@ -10,7 +10,6 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
-#include "platform/com/LibraryRegistration.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Date.h"
@@ -19,26 +18,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
-namespace fs = std::filesystem;
 using registrationtest::RegistrationTest;
 
 class RealEngineRegistrationTest : public RegistrationTest {
 protected:
-    RealEngineRegistrationTest()
-    {
-        com::registerLibrary(QStringLiteral(REGTEST_ENGINE_LIBRARY));
-        com::registerLibrary(QStringLiteral(REGTEST_TRANSFORM_LIBRARY));
-        for (const auto& entry : fs::directory_iterator(sourceDir() / "listener/samples/templates"))
-            fs::copy_file(entry.path(), templateFolder() / entry.path().filename());
-        fs::create_directory(templateFolder() / "Planning Portal Rules");
-        fs::copy_file(sourceDir() / "standins/transform/rules/OutputTemplate.xml",
-                      templateFolder() / "Planning Portal Rules/OutputTemplate.xml");
-    }
+    RealEngineRegistrationTest() { installSampleRegistration(); }
 
     // Receives a sample document of the stand-in's with the window set for its type.
     std::shared_ptr<zuduzuru::ZuduZuruDocument> receive(const QString& type)
@@ -55,13 +41,7 @@ protected:
 
     int16_t commit() { return static_cast<listener::DocumentRegistration&>(registration()).CommitData(); }
 
-    std::string log() const
-    {
-        std::ifstream in(templateFolder() / "Portvigil_RegistrationLog.txt", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string log() const { return registrationLog(); }
 
     QString text(const QString& sql)
     {

@@ -8,13 +8,18 @@
 #include "listener/shell/frmMain.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/com/LibraryRegistration.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/StatusBar.h"
 
 #include <QString>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace registrationtest {
 
@@ -50,6 +55,31 @@ protected:
         connection->Execute(sql);
         connection->Close();
     }
+
+    // The build's record creation engine and planning transform in the test's own store, and the
+    // sample templates, with the transform's output template, in the template store.
+    void installSampleRegistration()
+    {
+        namespace fs = std::filesystem;
+        com::registerLibrary(QStringLiteral(REGTEST_ENGINE_LIBRARY));
+        com::registerLibrary(QStringLiteral(REGTEST_TRANSFORM_LIBRARY));
+        for (const auto& entry : fs::directory_iterator(sourceDir() / "listener/samples/templates"))
+            fs::copy_file(entry.path(), templateFolder() / entry.path().filename());
+        fs::create_directory(templateFolder() / "Planning Portal Rules");
+        fs::copy_file(sourceDir() / "standins/transform/rules/OutputTemplate.xml",
+                      templateFolder() / "Planning Portal Rules/OutputTemplate.xml");
+    }
+
+    // The registration log's bytes; empty while there is none.
+    std::string registrationLog() const
+    {
+        std::ifstream in(templateFolder() / "Portvigil_RegistrationLog.txt", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    QString status() const { return window->stbStatusBar()->panel(QStringLiteral("monitoring"))->Text(); }
 
     ui::ListView* list() { return window->lstControl(); }
     ui::ListItem* row(const QString& column) { return list()->item(column); }

@@ -1,0 +1,102 @@
+// The whole road of a document: submitted to a running document server, delivered to the main
+// window in Auto Register through the build's client component, registered into the test's
+// SQLite file by the real engine and transform, and filed by the server with its reference.
+#include "BackgroundProcess.h"
+#include "RegistrationTest.h"
+#include "tests/zuduzuru/ZuduZuruTestSupport.h"
+
+#include "standins/zuduzuru/Folders.h"
+#include "standins/zuduzuru/ZuduZuruDocument.h"
+
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Date.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using quorvane::test::BackgroundProcess;
+using registrationtest::RegistrationTest;
+using zuduzurutest::filesIn;
+
+const std::filesystem::path serverProgram = REGTEST_SERVER_PROGRAM;
+
+class ServerRegistrationTest : public RegistrationTest {
+protected:
+    ServerRegistrationTest()
+    {
+        installSampleRegistration();
+        com::registerLibrary(QStringLiteral(REGTEST_CLIENT_LIBRARY));
+        useDestination(2, u"TP"_s);
+        useDestination(1, u"TC"_s);
+    }
+
+    QString text(const QString& sql)
+    {
+        auto connection = ado::Connection::create();
+        connection->Open(connectionString());
+        auto rs = connection->Execute(sql);
+        const QString value = rs->Eof() ? u"(none)"_s : vb::CStr(rs->Fields(0).Value());
+        connection->Close();
+        return value;
+    }
+
+    // Runs the window's event loop until the server has filed every document it was given.
+    void waitUntilFiled(int documents)
+    {
+        zuduzurutest::runLoopUntil([&] {
+            return filesIn(spool.done).size() + filesIn(spool.failed).size() + filesIn(spool.held).size() >= documents;
+        });
+    }
+
+    const zuduzuru::SpoolFolders spool = zuduzuru::SpoolFolders::forUser();
+    vb::ScopedClock clock{vb::Date::fromParts(2024, 12, 17, 9, 30)};
+};
+
+TEST_F(ServerRegistrationTest, ASubmittedDocumentIsRegisteredAndFiledWithItsReference)
+{
+    BackgroundProcess server(serverProgram);
+    ASSERT_TRUE(server.waitForSocket(zuduzuru::socketPath().toStdString())) << server.describe();
+    window->setProgramMode(2);
+    ASSERT_EQ(window->ProgramMode(), 2);
+    // The document is of the other destination than the window's.
+    ASSERT_EQ(window->DestinationDatabase(), 1);
+
+    const QString name = zuduzurutest::submitSample(serverProgram, u"DGPPHOUSE"_s);
+    waitUntilFiled(1);
+    ASSERT_EQ(filesIn(spool.done), QStringList{name}) << server.describe();
+
+    const QString reference = text(u"SELECT AltRef FROM Planning_Applications WHERE SubID = 'PP-0004802'"_s);
+    ASSERT_NE(reference, u"(none)"_s);
+    EXPECT_EQ(text(u"SELECT SITE_ADDRESS || '|' || PortalRef FROM Planning_Applications WHERE AltRef = '"_s + reference
+                   + u'\''),
+              u"4 Orchard Row Tarnbridge|PP-0004802"_s);
+    EXPECT_EQ(text(u"SELECT DescriptionOfLink FROM AssociatedApps WHERE AltRef1 = '"_s + reference + u'\''),
+              u"Planning Portal"_s);
+
+    // The server files the document as the listener left it, with the result it got back.
+    QFile filed(spool.done + u'/' + name);
+    ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
+    const zuduzuru::ZuduZuruDocument document(u"DGPPHOUSE"_s, QString::fromUtf8(filed.readAll()));
+    EXPECT_EQ(document.FieldValue(u"SubID"_s), reference);
+    EXPECT_EQ(document.FieldValue(u"APPNO"_s), reference);
+    QFile results(spool.resultsLog);
+    ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(results.readLine()).object().value(u"result"_s).toInt(), -1);
+
+    EXPECT_EQ(window->DestinationDatabase(), 2);
+    EXPECT_TRUE(registrationLog().ends_with(" created and updated\r\n\r\nEnd of session\r\n\r\n" + std::string(82, '-')
+                                            + "\r\n\r\n"))
+        << registrationLog();
+}
+
+} // namespace
