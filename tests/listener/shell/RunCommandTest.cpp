@@ -150,10 +150,12 @@ TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPr
     EXPECT_NE(job.output().find("zuduzuru-server (pid " + std::to_string(server) + ") ended\n"), std::string::npos)
         << job.output();
 
-    // The listener left the settings it ran with: written by the script, saved at its shut-down.
-    EXPECT_EQ(setting("ProgramMode"), QStringLiteral("String: 2"));
-    EXPECT_EQ(setting("TemplateStore"), QStringLiteral("String: ") + QString::fromStdString(store().string()));
-    EXPECT_EQ(setting("PlanningAppCode"), QStringLiteral("String: TP"));
+    // The listener saved the settings it ran with at its shut-down: the script writes them
+    // without a terminator, the listener with one.
+    const QChar terminator(u'\0');
+    EXPECT_EQ(setting("ProgramMode"), QStringLiteral("String: 2") + terminator);
+    EXPECT_EQ(setting("TemplateStore"), QStringLiteral("String: ") + QString::fromStdString(store().string()) + terminator);
+    EXPECT_EQ(setting("PlanningAppCode"), QStringLiteral("String: TP") + terminator);
 }
 
 TEST_F(RunCommandTest, ABadCommandLineOrAMissingBuildEndsWithTwo)
