@@ -1,7 +1,6 @@
 #include "listener/shell/frmMain.h"
 
-#include "RecordingRegistration.h"
-#include "ShellTest.h"
+#include "MainWindowTest.h"
 
 #include "listener/shell/CRegistry.h"
 
@@ -18,6 +17,8 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/StepRunner.h"
 
+#include <QSignalBlocker>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,32 +28,15 @@
 namespace {
 
 using listener::frmMain;
-using shelltest::RecordingRegistration;
 
-class FrmMainTest : public shelltest::ShellTest {
+class FrmMainTest : public shelltest::MainWindowTest {
 protected:
-    FrmMainTest()
-    {
-        auto recording = std::make_unique<RecordingRegistration>(calls);
-        registration = recording.get();
-        window->setRegistration(std::move(recording));
-    }
-
-    // ZuduZuru's listener class, registered in this test's own store.
-    static void installListener() { com::registerLibrary(QStringLiteral(SHELLTEST_FAKE_LISTENER_LIBRARY)); }
-
-    QString monitoring() const { return window->stbStatusBar()->panel(QStringLiteral("monitoring"))->Text(); }
-
     // Sends a document through the listener object and answers the result it got back.
     vb::Variant sendDocument(const QString& document, int32_t initialResult = 0)
     {
         vb::Variant args[] = {vb::Variant(document), vb::Variant(int32_t(7)), vb::Variant(initialResult)};
         return window->DGate()->invoke(QStringLiteral("SendDocument"), com::CallKind::Method, args);
     }
-
-    QStringList calls;
-    RecordingRegistration* registration = nullptr;
-    std::unique_ptr<frmMain> window = std::make_unique<frmMain>();
 };
 
 // The main window's routine answers "go on" and leaves no trace, unlike the logging routines.
@@ -284,7 +268,11 @@ TEST_F(FrmMainTest, ApplyingStoresTheScreenInTheOriginalOrder)
 {
     window->setDestinationDatabase(1);
     window->setCurrentApplicationCode(QStringLiteral("TC"));
-    window->chkTarnSUITE(2)->setValue(true);
+    {
+        // Selected without its click handler, which would apply the screen at once.
+        const QSignalBlocker quiet(window->chkTarnSUITE(2));
+        window->chkTarnSUITE(2)->setValue(true);
+    }
     window->txtConnectionString()->setText(QStringLiteral("Data Source=typed.db"));
     window->txtCurrentApplicationCode()->setText(QStringLiteral("XX"));
     window->txtApplicationStore()->setText(QStringLiteral("C:\\Templates"));
