@@ -2,6 +2,7 @@
 
 #include "defaults/admin/frmManagement.h"
 #include "defaults/admin/PictureButton.h"
+#include "defaults/engine/RowSource.h"
 #include "defaults/engine/basMain.h"
 
 #include "platform/ui/ControlPlacement.h"
@@ -222,9 +223,9 @@ void fdlgBuildRowSource::cmdOK_Click()
         QStringList items;
         for (int i = 0; i < m_lstRowSource->count(); ++i)
             items << m_lstRowSource->item(i)->text();
-        rowSource = QLatin1Char('0') + items.join(QLatin1Char('|'));
+        rowSource = BuildRowSource(ValueList(items));
     } else {
-        rowSource = QLatin1Char('1') + m_txtQueryText->Text();
+        rowSource = BuildRowSource(ListSource{true, m_txtQueryText->Text()});
     }
     m_owner.txtRowSource().setText(rowSource);
     Unload();

@@ -1,5 +1,7 @@
 #include "defaults/engine/RowSource.h"
 
+#include "platform/vb/Error.h"
+
 namespace defaults {
 
 RowSourceParse ParseRowSource(const QString& text)
@@ -28,6 +30,29 @@ RowSourceParse ParseRowSource(const QString& text)
     if (!parse.list->queryMode)
         parse.items = parse.list->source.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     return parse;
+}
+
+QString BuildRowSource(const ListSource& list)
+{
+    return (list.queryMode ? QLatin1Char('1') : QLatin1Char('0')) + list.source;
+}
+
+ListSource ValueList(const QStringList& items)
+{
+    for (const QString& item : items)
+        if (item.contains(QLatin1Char('|')))
+            throw vb::Error(5, QStringLiteral("The pick list item '%1' holds a '|', which separates the items").arg(item));
+    return ListSource{false, items.join(QLatin1Char('|'))};
+}
+
+QString BuildRowSource(const QString& caption, const ListSource& list)
+{
+    if (caption.contains(QLatin1Char('|')))
+        throw vb::Error(5, QStringLiteral("The pick list caption '%1' holds a '|', which ends the caption").arg(caption));
+    // A text that starts with its "|" is read as all caption.
+    if (caption.isEmpty())
+        throw vb::Error(5, QStringLiteral("A pick list needs a caption"));
+    return caption + QLatin1Char('|') + BuildRowSource(list);
 }
 
 } // namespace defaults

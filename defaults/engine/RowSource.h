@@ -31,4 +31,15 @@ struct RowSourceParse {
 // Parses a pick-list text without touching a window or a database.
 RowSourceParse ParseRowSource(const QString& text);
 
+// The list part of a pick-list text, as the administration's row-source builder and editor hold
+// it: "0" and the value list's items joined by "|", or "1" and the query.
+QString BuildRowSource(const ListSource& list);
+// The value list of the given items; raises error 5 when an item holds a "|", which would make
+// it two items when read back.
+ListSource ValueList(const QStringList& items);
+// The whole pick-list text that ParseRowSource reads back: the caption, "|", then the list part.
+// Raises error 5 when the caption is empty or holds a "|": the text would not read back as
+// that caption and list.
+QString BuildRowSource(const QString& caption, const ListSource& list);
+
 } // namespace defaults

@@ -76,6 +76,7 @@ const com::MemberTable& Connection::members() const
             .get("CommandTimeout", [](Connection& c, Args) { return c.CommandTimeout(); })
             .let("CommandTimeout", [](Connection& c, Args a) { c.setCommandTimeout(vb::CLng(a[0])); })
             .get("State", [](Connection& c, Args) { return c.State(); })
+            .get("DefaultDatabase", [](Connection& c, Args) { return c.DefaultDatabase(); })
             .method("Open", {optional("ConnectionString"), optional("UserID"), optional("Password"), optional("Options")},
                     [](Connection& c, Args a) { c.Open(textOr(a[0]), textOr(a[1]), textOr(a[2])); })
             .method("Close", [](Connection& c, Args) { c.Close(); })

@@ -173,6 +173,17 @@ std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, const
     return Recordset::fromResult(shared_from_this(), commandText, std::move(result));
 }
 
+QString Connection::DefaultDatabase()
+{
+    if (!m_session)
+        raise(Raiser::Connection, err::ObjectClosed);
+    const ResultSet result = m_session->run(m_session->dialect().selectDefaultDatabase(),
+                                            std::vector<vb::Variant>{}, false);
+    if (result.rows.empty() || result.rows.front().empty() || result.rows.front().front().isNull())
+        return {};
+    return result.rows.front().front().toString();
+}
+
 std::shared_ptr<Connection> Connection::openSibling() const
 {
     if (!m_session || !m_target)

@@ -70,6 +70,10 @@ public:
     std::shared_ptr<Recordset> Execute(const QString& commandText, const std::vector<vb::Variant>& parameters = {},
                                        int32_t* recordsAffected = nullptr);
 
+    // The database the connection works in: the server's current database on SQL Server,
+    // "main" on SQLite. Error 3704 when not open.
+    QString DefaultDatabase();
+
     // A new open connection to the same database, outside this one's transaction.
     std::shared_ptr<Connection> openSibling() const;
     // Whether both connections are open to the same database with the same credentials.

@@ -46,6 +46,10 @@ public:
     // the comment ends only when every one opened is closed, rather than at the first "*/".
     virtual bool nestsBlockComments() const = 0;
 
+    // A statement answering one row with one column: the name of the database the session
+    // works in (ADO's DefaultDatabase).
+    virtual QString selectDefaultDatabase() const = 0;
+
     // The statements that write and find single rows. `table` is a table reference made by
     // qualify() or tableReference(), columns are plain names, and every value is a ? mark,
     // filled in the order the columns are named.

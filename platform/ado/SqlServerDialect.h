@@ -14,6 +14,7 @@ public:
     QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                            const QString& stepColumn, const QString& keyColumn) const override;
     bool nestsBlockComments() const override { return true; }
+    QString selectDefaultDatabase() const override { return QStringLiteral("SELECT DB_NAME()"); }
 };
 
 } // namespace ado

@@ -16,6 +16,8 @@ public:
     QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                            const QString& stepColumn, const QString& keyColumn) const override;
     bool nestsBlockComments() const override { return false; }
+    // A database file is one database, which SQLite calls "main".
+    QString selectDefaultDatabase() const override { return QStringLiteral("SELECT 'main'"); }
 
 protected:
     QString sameValue(const QString& quotedColumn, bool isDate) const override;

@@ -4,6 +4,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Recordset.h"
+#include "platform/com/MemberTable.h"
 #include "platform/vb/Conversions.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,17 @@ TEST_P(ConnectionTest, ARecordsetOnAConnectionStringHasAConnectionOfItsOwn)
     rs->Close();
     EXPECT_EQ(own->State(), adStateClosed);
     c->RollbackTrans();
+}
+
+TEST_P(ConnectionTest, TheDefaultDatabaseOfASqliteFileIsMain)
+{
+    auto c = Connection::create();
+    EXPECT_EQ(errorOf([&] { c->DefaultDatabase(); }), 3704);
+    c->Open(connectionString());
+    EXPECT_EQ(c->DefaultDatabase(), QStringLiteral("main"));
+    // Late-bound clients read it by its ADO name.
+    EXPECT_EQ(vb::CStr(c->invoke(QStringLiteral("DefaultDatabase"), com::CallKind::PropertyGet)),
+              QStringLiteral("main"));
 }
 
 TEST_P(ConnectionTest, PasswordsNeverShowInTextsOrErrors)

@@ -13,6 +13,7 @@ TEST(DialectTest, SqlServerTexts)
     EXPECT_EQ(d.tableReference(QStringLiteral("\"dbo\".\"qsysDefaultsMain\"")), QStringLiteral("[dbo].[qsysDefaultsMain]"));
     EXPECT_EQ(d.selectTop(10, QStringLiteral("*"), QStringLiteral("FROM Applications")),
               QStringLiteral("SELECT TOP 10 * FROM Applications"));
+    EXPECT_EQ(d.selectDefaultDatabase(), QStringLiteral("SELECT DB_NAME()"));
 }
 
 // Catalogue and server names keep their places; an empty owner stays empty, since dropping it

@@ -1,5 +1,7 @@
 #include "defaults/engine/RowSource.h"
 
+#include "platform/vb/Error.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,7 +9,10 @@
 
 namespace {
 
+using defaults::BuildRowSource;
+using defaults::ListSource;
 using defaults::ParseRowSource;
+using defaults::ValueList;
 
 struct Case {
     const char* text;
@@ -64,5 +69,50 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"A|B|0x", "A", std::nullopt, none, {}, true},  // the flag follows the first "|"
         Case{"Ward| 0North", "Ward", std::nullopt, none, {}, true},
         Case{"Ward|\u0663North", "Ward", std::nullopt, none, {}, true}));  // only ASCII digits
+
+// What the administration builds, the pick list reads back as it was given.
+TEST(BuildRowSourceTest, ATextBuiltFromCaptionAndListReadsBackAsThem)
+{
+    struct Case {
+        const char* caption;
+        QStringList items;  // a value list of these, unless a query is given
+        const char* query;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Ward", {"East", "North", "South"}, nullptr, "Ward|0East|North|South"},
+        {"Ward", {"Only"}, nullptr, "Ward|0Only"},
+        {"Ward", {}, nullptr, "Ward|0"},
+        {"Officer", {}, "SELECT Name FROM Officers WHERE Grade = '1|2'", "Officer|1SELECT Name FROM Officers WHERE Grade = '1|2'"},
+        {"Officer", {}, "", "Officer|1"},
+        {"Type of work", {"Alteration", "Loft conversion"}, nullptr, "Type of work|0Alteration|Loft conversion"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ListSource list = c.query ? ListSource{true, QString::fromUtf8(c.query)} : ValueList(c.items);
+        const QString text = BuildRowSource(QString::fromUtf8(c.caption), list);
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+        // The list part alone is what the editor's row-source box holds.
+        EXPECT_EQ(u'|' + BuildRowSource(list), text.mid(text.indexOf(u'|')));
+
+        const auto parse = ParseRowSource(text);
+        EXPECT_FALSE(parse.failure.has_value());
+        EXPECT_EQ(parse.caption, QString::fromUtf8(c.caption));
+        ASSERT_TRUE(parse.list.has_value());
+        EXPECT_EQ(parse.list->queryMode, c.query != nullptr);
+        EXPECT_EQ(parse.list->source, list.source);
+        EXPECT_EQ(parse.items, c.items);
+    }
+}
+
+TEST(BuildRowSourceTest, PartsThatWouldNotReadBackAreRefused)
+{
+    const ListSource list = ValueList({QStringLiteral("a")});
+    for (const char* caption : {"", "Ward|Zone", "|"}) {
+        SCOPED_TRACE(caption);
+        EXPECT_THROW(BuildRowSource(QString::fromUtf8(caption), list), vb::Error);
+    }
+    EXPECT_THROW(ValueList({QStringLiteral("a"), QStringLiteral("b|c")}), vb::Error);
+}
 
 } // namespace
