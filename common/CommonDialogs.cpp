@@ -1,6 +1,7 @@
 #include "common/CommonDialogs.h"
 
 #include "platform/ui/DialogHost.h"
+#include "platform/ui/FolderDialog.h"
 #include "common/Enumerations.h"
 #include "common/Printers.h"
 #include "platform/vb/Error.h"
@@ -297,20 +298,7 @@ std::shared_ptr<Printer> CommonDialogs::ShowPrinterDialog(int32_t ParentHWND, in
 
 QString CommonDialogs::ShowFolderDialog(int32_t ParentHWND, const QString& DialogTitle, int32_t FlagsIn)
 {
-    auto* dialog = new QFileDialog;
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setWindowTitle(DialogTitle);
-    if (FlagsIn & BIF_BROWSEINCLUDEFILES) {
-        dialog->setFileMode(QFileDialog::AnyFile);
-    } else {
-        dialog->setFileMode(QFileDialog::Directory);
-        dialog->setOption(QFileDialog::ShowDirsOnly);
-    }
-    ui::DialogHost host(QStringLiteral("SHBrowseForFolder"), dialog, ParentHWND);
-    if (!host.exec())
-        return {};
-    const QStringList chosen = dialog->selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.front();
+    return ui::showFolderDialog(ParentHWND, DialogTitle, FlagsIn);
 }
 
 const com::MemberTable& CommonDialogs::members() const

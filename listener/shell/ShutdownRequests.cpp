@@ -1,5 +1,6 @@
 #include "listener/shell/ShutdownRequests.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -26,6 +27,14 @@ extern "C" void onShutdownSignal(int)
 
 ShutdownRequests::ShutdownRequests(std::function<void()> shutDown) : m_shutDown(std::move(shutDown))
 {
+    // The event loop is over when this arrives, so the shut-down runs here and now.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        m_quitting = new QObject;
+        QObject::connect(application, &QCoreApplication::aboutToQuit, m_quitting, [this] {
+            if (m_shutDown)
+                m_shutDown();
+        });
+    }
     if (::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read);
@@ -46,6 +55,7 @@ ShutdownRequests::ShutdownRequests(std::function<void()> shutDown) : m_shutDown(
 
 ShutdownRequests::~ShutdownRequests()
 {
+    delete m_quitting;
     if (!m_notifier)
         return;
     sigaction(SIGTERM, &previousTerm, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+class QObject;
 class QSocketNotifier;
 
 namespace listener {
@@ -9,6 +10,10 @@ namespace listener {
 // end the program takes the same path as the tray's "Shut Down " (settings saved, ZuduZuru's
 // object released, icon removed) instead of ending it on the spot. One instance at a time; the
 // signals' previous handling comes back when it is destroyed.
+//
+// The application quitting by other means (the desktop session ending, which makes the
+// application close its windows and leave its event loop) calls `shutDown` too, as the event
+// loop ends. `shutDown` must do nothing once the program has already been shut down.
 class ShutdownRequests {
 public:
     explicit ShutdownRequests(std::function<void()> shutDown);
@@ -18,6 +23,7 @@ public:
 
 private:
     std::function<void()> m_shutDown;
+    QObject* m_quitting = nullptr;
     QSocketNotifier* m_notifier = nullptr;
 };
 

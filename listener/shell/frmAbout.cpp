@@ -1,12 +1,13 @@
 #include "listener/shell/frmAbout.h"
 
+#include "listener/shell/DetachedProgram.h"
 #include "listener/shell/ProgramInfo.h"
 
 #include "platform/ui/ControlPlacement.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/VbConstants.h"
+#include "platform/vb/Error.h"
 #include "platform/win32/Paths.h"
-#include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
 
 #include <QApplication>
@@ -28,19 +29,15 @@ namespace {
 // Room for a value, in characters.
 constexpr win32::DWORD ValueBufferSize = 1024;
 
-// Starts `program` on its own, without a shell, and lets it run. False when it did not start.
+// Starts `program` on its own, in a normal window, and lets it run. False when it did not start.
 bool startProgram(const QString& program)
 {
-    const std::string path = program.toStdString();
-    std::string commandLine = '"' + path + '"';
-    win32::STARTUPINFOA startup{sizeof(win32::STARTUPINFOA), 0, 0};
-    win32::PROCESS_INFORMATION started{};
-    if (!win32::CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, 0, 0, nullptr, nullptr, &startup,
-                               &started))
+    try {
+        startDetached(u'"' + program + u'"', NormalWindow);
+        return true;
+    } catch (const vb::Error&) {
         return false;
-    win32::CloseHandle(started.hThread);
-    win32::CloseHandle(started.hProcess);
-    return true;
+    }
 }
 
 bool fileExists(const QString& windowsPath)

@@ -27,11 +27,17 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
-#include <QPixmap>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -74,8 +80,11 @@ const QString frmMain::SettingsKey = QStringLiteral(".DEFAULT\\SOFTWARE\\Quorvan
 frmMain::frmMain(QWidget* parent)
     : ui::Form(QStringLiteral("frmMain"), parent), m_registration(std::make_unique<DocumentRegistration>(*this))
 {
+    // No control box and no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Portvigil"));
     createControls();
+    resize(687, 420);
 }
 
 frmMain::~frmMain()
@@ -89,45 +98,90 @@ void frmMain::setRegistration(std::unique_ptr<RegistrationServices> registration
     m_registration = std::move(registration);
 }
 
+namespace {
+
+QLabel* captionLabel(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* made = new QLabel(caption, parent);
+    made->setObjectName(name);
+    return made;
+}
+
+// An image that acts as a button: it never takes the focus, so clicking it leaves the box it
+// fills without a LostFocus.
+QToolButton* pictureButton(const QString& name, const QString& toolTip, QStyle::StandardPixmap picture, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// A frame without a border, one per tab; the three lie on top of each other.
+QWidget* frame(const QString& name, QWidget* parent)
+{
+    auto* made = new QWidget(parent);
+    made->setObjectName(name);
+    return made;
+}
+
+} // namespace
+
 void frmMain::createControls()
 {
     auto* layout = new QVBoxLayout(this);
+    createMenus();
+    layout->setMenuBar(m_menuBar);
 
     m_tabOptions = new ui::TabStrip(QStringLiteral("tabOptions"), this);
     m_tabOptions->addTab(QStringLiteral("Monitor"), QStringLiteral("Monitor"));
     m_tabOptions->addTab(QStringLiteral("Templates"), QStringLiteral("Templates"));
     m_tabOptions->addTab(QStringLiteral("TarnSUITESettings"), QStringLiteral("TarnSUITE Settings"));
     layout->addWidget(m_tabOptions);
+    auto* frames = new QGridLayout;
+    layout->addLayout(frames, 1);
 
     // Monitor frame: the mode options and the monitor box. Option 1 is hidden and disabled but
     // selected from the start, before any handler listens.
-    auto* monitor = new QWidget(this);
-    monitor->setObjectName(QStringLiteral("fmMonitorFrame"));
-    auto* monitorLayout = new QVBoxLayout(monitor);
+    m_fmMonitorFrame = frame(QStringLiteral("fmMonitorFrame"), this);
+    auto* monitorLayout = new QVBoxLayout(m_fmMonitorFrame);
+    auto* modes = new QHBoxLayout;
+    monitorLayout->addLayout(modes);
     const char* modeCaptions[] = {"Manual Register", "Auto Register", "Configure"};
     for (int index = 1; index <= 3; ++index) {
-        auto* option = new ui::OptionButton(QStringLiteral("optProgramMode"), monitor, index);
+        auto* option = new ui::OptionButton(QStringLiteral("optProgramMode"), m_fmMonitorFrame, index);
         option->setText(QString::fromUtf8(modeCaptions[index - 1]));
-        monitorLayout->addWidget(option);
+        modes->addWidget(option);
         m_optProgramMode[static_cast<size_t>(index - 1)] = option;
     }
+    modes->addStretch();
     m_optProgramMode[0]->setValue(true);
     m_optProgramMode[0]->setVisible(false);
     m_optProgramMode[0]->setEnabled(false);
-    m_txtDGData = new ui::TextBox(QStringLiteral("txtDGData"), monitor, ui::TextBox::Lines::Multi);
-    monitorLayout->addWidget(m_txtDGData);
-    layout->addWidget(monitor);
+    m_txtDGData = new ui::TextBox(QStringLiteral("txtDGData"), m_fmMonitorFrame, ui::TextBox::Lines::Multi);
+    monitorLayout->addWidget(m_txtDGData, 1);
+    frames->addWidget(m_fmMonitorFrame, 0, 0);
 
-    // Templates frame.
-    auto* templates = new QWidget(this);
-    templates->setObjectName(QStringLiteral("Frame1"));
-    auto* templatesLayout = new QVBoxLayout(templates);
-    m_txtApplicationStore = new ui::TextBox(QStringLiteral("txtApplicationStore"), templates);
+    // Templates frame: the template store, its templates, and the destination's columns with
+    // the record types.
+    m_Frame1 = frame(QStringLiteral("Frame1"), this);
+    auto* templatesLayout = new QGridLayout(m_Frame1);
+    QLabel* storeCaption =
+        captionLabel(QStringLiteral("lblApplicationStore"), QStringLiteral("Application Store:"), m_Frame1);
+    QFont bold = storeCaption->font();
+    bold.setBold(true);
+    storeCaption->setFont(bold);
+    m_txtApplicationStore = new ui::TextBox(QStringLiteral("txtApplicationStore"), m_Frame1);
     m_txtApplicationStore->setLocked(true);
-    m_fleTemplates = new ui::FileListBox(QStringLiteral("fleTemplates"), templates);
+    m_imgFiles = pictureButton(QStringLiteral("imgFiles"), QStringLiteral("Select Templates Folder"),
+                               QStyle::SP_DirOpenIcon, m_Frame1);
+    m_fleTemplates = new ui::FileListBox(QStringLiteral("fleTemplates"), m_Frame1);
     m_fleTemplates->setPattern(QStringLiteral("*.csv"));
-    m_txtTemplateName = new ui::TextBox(QStringLiteral("txtTemplateName"), templates);
-    m_tabTemplates = new QTabWidget(templates);
+    m_txtTemplateName = new ui::TextBox(QStringLiteral("txtTemplateName"), m_Frame1);
+    m_tabTemplates = new QTabWidget(m_Frame1);
     m_tabTemplates->setObjectName(QStringLiteral("tabTemplates"));
     // Picture 1 marks a column, picture 2 the current record type.
     m_imageList1 = new ui::ImageList(QStringLiteral("ImageList1"), this);
@@ -138,54 +192,110 @@ void frmMain::createControls()
     }
     m_lstControl = new ui::ListView(QStringLiteral("lstControl"), m_tabTemplates);
     m_lstControl->setCheckboxes(true);
-    for (const char* header : {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"})
+    for (const char* header :
+         {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"})
         m_lstControl->addColumnHeader(QString::fromUtf8(header));
-    m_tvwDefaults = new ui::TreeView(QStringLiteral("tvwDefaults"), m_tabTemplates);
+    auto* recordTypes = new QWidget(m_tabTemplates);
+    auto* recordTypesLayout = new QVBoxLayout(recordTypes);
+    recordTypesLayout->addWidget(captionLabel(QStringLiteral("lblMakeSelection"),
+                                              QStringLiteral("Make a selection from the list below"), recordTypes));
+    m_tvwDefaults = new ui::TreeView(QStringLiteral("tvwDefaults"), recordTypes);
     m_tvwDefaults->setImageList(m_imageList1);
+    recordTypesLayout->addWidget(m_tvwDefaults, 1);
     m_tabTemplates->addTab(m_lstControl, QStringLiteral("Columns"));
-    m_tabTemplates->addTab(m_tvwDefaults, QStringLiteral("Record types"));
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_txtApplicationStore, m_fleTemplates, m_txtTemplateName,
-                                                           m_tabTemplates})
-        templatesLayout->addWidget(widget);
-    templates->setVisible(false);
-    layout->addWidget(templates);
+    m_tabTemplates->addTab(recordTypes, QStringLiteral("Record types"));
+    templatesLayout->addWidget(storeCaption, 0, 0);
+    templatesLayout->addWidget(m_txtApplicationStore, 0, 1, 1, 2);
+    templatesLayout->addWidget(m_imgFiles, 0, 3);
+    templatesLayout->addWidget(
+        captionLabel(QStringLiteral("lblAvailableTemplates"), QStringLiteral("Available templates"), m_Frame1), 1, 0);
+    templatesLayout->addWidget(
+        captionLabel(QStringLiteral("lblTemplateName"), QStringLiteral("Template name:"), m_Frame1), 1, 1);
+    templatesLayout->addWidget(m_txtTemplateName, 1, 2, 1, 2);
+    templatesLayout->addWidget(m_fleTemplates, 2, 0);
+    templatesLayout->addWidget(m_tabTemplates, 2, 1, 1, 3);
+    templatesLayout->setColumnStretch(2, 1);
+    templatesLayout->setRowStretch(2, 1);
+    m_Frame1->setVisible(false);
+    frames->addWidget(m_Frame1, 0, 0);
 
-    // Settings frame.
-    auto* settings = new QWidget(this);
-    settings->setObjectName(QStringLiteral("fmTarnSUITEFrame"));
-    auto* settingsLayout = new QVBoxLayout(settings);
-    m_txtDataServerPath = new ui::TextBox(QStringLiteral("txtDataServerPath"), settings);
-    m_chkDDInstalled = new ui::CheckBox(QStringLiteral("chkDDInstalled"), settings);
+    // Settings frame: the server command, the data dictionary, truncation and the destination.
+    m_fmTarnSUITEFrame = frame(QStringLiteral("fmTarnSUITEFrame"), this);
+    auto* settingsLayout = new QGridLayout(m_fmTarnSUITEFrame);
+    m_txtDataServerPath = new ui::TextBox(QStringLiteral("txtDataServerPath"), m_fmTarnSUITEFrame);
+    m_chkDDInstalled = new ui::CheckBox(QStringLiteral("chkDDInstalled"), m_fmTarnSUITEFrame);
     m_chkDDInstalled->setText(QStringLiteral("Data dictionary installed?"));
-    m_lblDDConnectionString = new QLabel(QStringLiteral("Data Dictionary connection string"), settings);
-    m_lblDDConnectionString->setObjectName(QStringLiteral("lblDDConnectionString"));
-    m_txtDDConnectionString = new ui::TextBox(QStringLiteral("txtDDConnectionString"), settings);
-    m_chkTruncateStrings = new ui::CheckBox(QStringLiteral("chkTruncateStrings"), settings);
+    m_lblDDConnectionString = captionLabel(QStringLiteral("lblDDConnectionString"),
+                                           QStringLiteral("Data Dictionary connection string"), m_fmTarnSUITEFrame);
+    m_txtDDConnectionString = new ui::TextBox(QStringLiteral("txtDDConnectionString"), m_fmTarnSUITEFrame);
+    m_imgDDConnections = pictureButton(QStringLiteral("imgDDConnections"), QStringLiteral("Build the connection"),
+                                       QStyle::SP_DriveNetIcon, m_fmTarnSUITEFrame);
+    m_chkTruncateStrings = new ui::CheckBox(QStringLiteral("chkTruncateStrings"), m_fmTarnSUITEFrame);
     m_chkTruncateStrings->setText(QStringLiteral("Truncate strings?"));
-    auto* destination = new QGroupBox(QStringLiteral("Destination"), settings);
+    settingsLayout->addWidget(
+        captionLabel(QStringLiteral("lblDataServerPath"), QStringLiteral("Data Server Path"), m_fmTarnSUITEFrame), 0,
+        0);
+    settingsLayout->addWidget(m_txtDataServerPath, 0, 1);
+    settingsLayout->addWidget(m_chkDDInstalled, 1, 0, 1, 3);
+    settingsLayout->addWidget(m_lblDDConnectionString, 2, 0);
+    settingsLayout->addWidget(m_txtDDConnectionString, 2, 1);
+    settingsLayout->addWidget(m_imgDDConnections, 2, 2);
+    settingsLayout->addWidget(m_chkTruncateStrings, 3, 0, 1, 3);
+
+    // The destination's options are option buttons of one group, whatever their prefix says.
+    auto* destination = new QGroupBox(QStringLiteral("Destination"), m_fmTarnSUITEFrame);
     destination->setObjectName(QStringLiteral("frmDestination"));
-    auto* destinationLayout = new QVBoxLayout(destination);
+    auto* destinationLayout = new QGridLayout(destination);
     const char* destinationCaptions[] = {"TarnCONTROL", "TarnPLANNING"};
     for (int index = 1; index <= 2; ++index) {
         auto* option = new ui::OptionButton(QStringLiteral("chkTarnSUITE"), destination, index);
         option->setText(QString::fromUtf8(destinationCaptions[index - 1]));
-        destinationLayout->addWidget(option);
+        destinationLayout->addWidget(option, 0, index - 1);
         m_chkTarnSUITE[static_cast<size_t>(index - 1)] = option;
     }
     m_txtCurrentApplicationCode = new ui::TextBox(QStringLiteral("txtCurrentApplicationCode"), destination);
     m_txtConnectionString = new ui::TextBox(QStringLiteral("txtConnectionString"), destination);
-    destinationLayout->addWidget(m_txtCurrentApplicationCode);
-    destinationLayout->addWidget(m_txtConnectionString);
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_txtDataServerPath, m_chkDDInstalled, m_lblDDConnectionString,
-                                                           m_txtDDConnectionString, m_chkTruncateStrings, destination})
-        settingsLayout->addWidget(widget);
-    settings->setVisible(false);
-    layout->addWidget(settings);
+    m_imgConnections = pictureButton(QStringLiteral("imgConnections"), QStringLiteral("Build the connection"),
+                                     QStyle::SP_DriveNetIcon, destination);
+    destinationLayout->addWidget(captionLabel(QStringLiteral("lblCurrentApplicationCode"),
+                                              QStringLiteral("Current Application Code"), destination),
+                                 1, 0);
+    destinationLayout->addWidget(m_txtCurrentApplicationCode, 1, 1);
+    destinationLayout->addWidget(
+        captionLabel(QStringLiteral("lblConnectionString"), QStringLiteral("Connection String"), destination), 2, 0);
+    destinationLayout->addWidget(m_txtConnectionString, 2, 1);
+    destinationLayout->addWidget(m_imgConnections, 2, 2);
+    destinationLayout->setColumnStretch(1, 1);
+    settingsLayout->addWidget(destination, 4, 0, 1, 3);
+    settingsLayout->setColumnStretch(1, 1);
+    settingsLayout->setRowStretch(5, 1);
+    m_fmTarnSUITEFrame->setVisible(false);
+    frames->addWidget(m_fmTarnSUITEFrame, 0, 0);
 
     m_stbStatusBar = new ui::StatusBar(QStringLiteral("stbStatusBar"), this);
     m_stbStatusBar->addPanel(QString(), QStringLiteral("ZuduZuru"));
     m_stbStatusBar->addPanel(QStringLiteral("monitoring"));
     layout->addWidget(m_stbStatusBar);
+
+    connect(m_tabOptions, &ui::TabStrip::Click, this, [this] { tabOptions_Click(); });
+    connectTemplatesHandlers();
+}
+
+void frmMain::tabOptions_Click()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.tabOptions_Click"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    m_fmMonitorFrame->setVisible(false);
+    m_Frame1->setVisible(false);
+    m_fmTarnSUITEFrame->setVisible(false);
+    // Matched by caption; a caption that matches none leaves all three hidden.
+    const QString caption = m_tabOptions->selectedCaption();
+    const std::pair<const char*, QWidget*> frames[] = {
+        {"Monitor", m_fmMonitorFrame}, {"Templates", m_Frame1}, {"TarnSUITE settings", m_fmTarnSUITEFrame}};
+    for (const auto& [shownFor, frame] : frames) {
+        if (caption.compare(QLatin1String(shownFor), Qt::CaseInsensitive) == 0)
+            frame->setVisible(true);
+    }
 }
 
 ui::OptionButton* frmMain::optProgramMode(int index) const
@@ -211,6 +321,60 @@ int frmMain::ErrorHandler(const QString&)
 void frmMain::setMonitoringText(const QString& text)
 {
     m_stbStatusBar->panel(QStringLiteral("monitoring"))->setText(text);
+}
+
+// ---- Life cycle -----------------------------------------------------------------------------
+
+void frmMain::Form_Load()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.Form_Load"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    proc.step([&] { LoadSettings(); });
+    proc.step([&] { registration().CollectDefaults(); });
+    proc.step([&] { registration().DisplayDefaults(); });
+    proc.stepIf([&] { return DDInstalled() != 0; },
+                [&] { proc.step([&] { registration().DataDictionaryDescription(); }); });
+    // Shows the folder and lists its templates.
+    proc.step([&] { setTemplateStore(TemplateStore()); });
+    // Selecting the first template loads it, as a click on it would.
+    proc.step([&] { m_fleTemplates->setListIndex(0); });
+    // The template folder's dialog would save ".csv" files; it is never opened.
+    // Without a usable mode (-1) there is no option to name and the caption stays.
+    proc.step(
+        [&] { setCaption(productCaption + QStringLiteral(" - [") + optProgramMode(m_programMode)->text() + u']'); });
+}
+
+void frmMain::Form_Resize()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.Form_Resize"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    proc.step([&] { setProgramMode(ProgramMode()); });
+}
+
+void frmMain::Form_Unload(int& cancel)
+{
+    (void)cancel;
+    vb::StepRunner proc(QStringLiteral("frmMain.Form_Unload"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    proc.step([&] { SaveSettings(); });
+    // ZuduZuru's object is told that the listener leaves; without one (mode 1 or -1) the call
+    // fails and is skipped.
+    proc.step([&] {
+        if (!m_objDGate)
+            throw vb::Error(91);
+        vb::Variant args[] = {vb::Variant(int16_t(0))};
+        m_objDGate->invoke(QStringLiteral("Disconnect"), com::CallKind::Method, args);
+    });
+    proc.step([&] { releaseListener(); });
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // The window has no control box and is unloaded only by the shut-down. A close asked for
+    // by the user, or by the application closing its windows as it quits, hides it and leaves
+    // it loaded; a quit then goes on to the shut-down, which unloads it in order.
+    hide();
+    event->accept();
 }
 
 // ---- Program mode and the listener object ------------------------------------------------

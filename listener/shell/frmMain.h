@@ -11,8 +11,13 @@
 #include <memory>
 #include <functional>
 
+class QAction;
+class QCloseEvent;
 class QLabel;
+class QMenu;
+class QMenuBar;
 class QTabWidget;
+class QToolButton;
 
 namespace com {
 class Object;
@@ -22,6 +27,7 @@ using ObjectPtr = std::shared_ptr<Object>;
 namespace ui {
 class CheckBox;
 class FileListBox;
+class ListItem;
 class OptionButton;
 } // namespace ui
 
@@ -32,6 +38,11 @@ namespace listener {
 // data-dictionary settings, truncation, the edited flag), the properties over that state, and
 // the settings kept in the registry. Document registration reaches it through
 // MainWindowServices; it reaches registration through RegistrationServices.
+//
+// It has three tabs (the monitor, the templates, the settings), a status bar and the menus
+// "&File", "&ZuduZuru" and "&Help". The tray window loads it hidden and shows it; the user can
+// hide it ("Minimise to Tray") but never close it: only the tray's "Shut Down " unloads it,
+// which saves the settings and lets ZuduZuru's object go.
 //
 // Every procedure hands its failed statements to ErrorHandler, which records nothing and lets
 // the procedure go on. The mode write and the settings load and save end at their first
@@ -107,6 +118,32 @@ public:
 
     WindowVariables& variables() override { return m_variables; }
 
+    // Shows the frame of the selected tab and hides the other two.
+    void tabOptions_Click();
+
+    // Menus.
+    // Hides the window and applies the settings screen.
+    void mnuMinToTray_Click();
+    void mnuSave_Click();
+    // Starts the configured ZuduZuru server command, without a shell, and lets it run.
+    void mnuStartServer_Click();
+    // The About box, modal over this window.
+    void mnuHelpAbout_Click();
+
+    // Templates tab.
+    void txtApplicationStore_GotFocus();
+    void txtApplicationStore_LostFocus();
+    // Lets the user pick the template folder; it is stored by the next apply.
+    void imgFiles_Click();
+    // The folder browser owned by `ownerHandle`: the chosen folder, "" when cancelled.
+    QString DSShowFolderDialog(int32_t ownerHandle, const QString& title, int32_t flags);
+    void fleTemplates_GotFocus();
+    // Loads the chosen template: its columns, mapping, application code and record type.
+    void fleTemplates_Click();
+    // Ticks belong to the template load and the mapping builder: a user's tick is undone.
+    void lstControl_ItemCheck(ui::ListItem* item);
+    void tvwDefaults_Click();
+
     // Controls. Option arrays are indexed as on the window; a missing index raises 340.
     ui::OptionButton* optProgramMode(int index) const;
     ui::OptionButton* chkTarnSUITE(int index) const;
@@ -126,8 +163,29 @@ public:
     ui::TabStrip* tabOptions() override { return m_tabOptions; }
     QTabWidget* tabTemplates() override { return m_tabTemplates; }
     ui::TextBox* txtTemplateName() override { return m_txtTemplateName; }
+    QWidget* fmMonitorFrame() const { return m_fmMonitorFrame; }
+    QWidget* Frame1() const { return m_Frame1; }
+    QWidget* fmTarnSUITEFrame() const { return m_fmTarnSUITEFrame; }
+    // Picture buttons, which never take the focus from the box they fill.
+    QToolButton* imgFiles() const { return m_imgFiles; }
+    QToolButton* imgConnections() const { return m_imgConnections; }
+    QToolButton* imgDDConnections() const { return m_imgDDConnections; }
+    QMenuBar* menuBar() const { return m_menuBar; }
+    QAction* mnuMinToTray() const { return m_mnuMinToTray; }
+    QAction* mnuSave() const { return m_mnuSave; }
+    QAction* mnuStartServer() const { return m_mnuStartServer; }
+    QAction* mnuHelpAbout() const { return m_mnuHelpAbout; }
 
 protected:
+    // Loads the settings and shows them; each failed step is skipped.
+    void Form_Load() override;
+    // Writes the mode again: the caption and status are refreshed and the monitor cleared.
+    void Form_Resize() override;
+    // Saves the settings, tells ZuduZuru's object that the listener leaves and lets it go.
+    void Form_Unload(int& cancel) override;
+    // Closing the window only hides it: the shut-down alone unloads it.
+    void closeEvent(QCloseEvent* event) override;
+
     // The data-dictionary check box: its connection box is usable only while it is ticked, and
     // then shows the stored data-dictionary connection.
     void chkDDInstalled_Click();
@@ -152,6 +210,8 @@ private:
     QString settingText(Setting setting);
 
     void createControls();
+    void createMenus();
+    void connectTemplatesHandlers();
     void setMonitoringText(const QString& text);
     void connectListener();
     // Keeps the object and connects the window to its events.
@@ -208,6 +268,17 @@ private:
     ui::StatusBar* m_stbStatusBar = nullptr;
     ui::TabStrip* m_tabOptions = nullptr;
     QTabWidget* m_tabTemplates = nullptr;
+    QWidget* m_fmMonitorFrame = nullptr;
+    QWidget* m_Frame1 = nullptr;
+    QWidget* m_fmTarnSUITEFrame = nullptr;
+    QToolButton* m_imgFiles = nullptr;
+    QToolButton* m_imgConnections = nullptr;
+    QToolButton* m_imgDDConnections = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QAction* m_mnuMinToTray = nullptr;
+    QAction* m_mnuSave = nullptr;
+    QAction* m_mnuStartServer = nullptr;
+    QAction* m_mnuHelpAbout = nullptr;
 };
 
 } // namespace listener

@@ -18,7 +18,8 @@ int main(int argc, char** argv)
     // The arguments left after Qt took its own options.
     listener::frmSystemTray tray(QApplication::arguments().mid(1).join(u' '));
     QObject::connect(&tray, &ui::Form::unloaded, &app, &QApplication::quit, Qt::QueuedConnection);
-    // Ending the program from outside (SIGTERM, Ctrl-C) goes the way of "Shut Down ".
+    // Ending the program from outside (SIGTERM, Ctrl-C, the session ending) goes the way of
+    // "Shut Down ".
     listener::ShutdownRequests requests([&tray] {
         if (tray.isLoaded())
             tray.mnuTrayShutDown_Click();

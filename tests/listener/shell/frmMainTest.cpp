@@ -1,7 +1,6 @@
 #include "listener/shell/frmMain.h"
 
-#include "RecordingRegistration.h"
-#include "ShellTest.h"
+#include "MainWindowTest.h"
 
 #include "listener/shell/CRegistry.h"
 
@@ -27,32 +26,15 @@
 namespace {
 
 using listener::frmMain;
-using shelltest::RecordingRegistration;
 
-class FrmMainTest : public shelltest::ShellTest {
+class FrmMainTest : public shelltest::MainWindowTest {
 protected:
-    FrmMainTest()
-    {
-        auto recording = std::make_unique<RecordingRegistration>(calls);
-        registration = recording.get();
-        window->setRegistration(std::move(recording));
-    }
-
-    // ZuduZuru's listener class, registered in this test's own store.
-    static void installListener() { com::registerLibrary(QStringLiteral(SHELLTEST_FAKE_LISTENER_LIBRARY)); }
-
-    QString monitoring() const { return window->stbStatusBar()->panel(QStringLiteral("monitoring"))->Text(); }
-
     // Sends a document through the listener object and answers the result it got back.
     vb::Variant sendDocument(const QString& document, int32_t initialResult = 0)
     {
         vb::Variant args[] = {vb::Variant(document), vb::Variant(int32_t(7)), vb::Variant(initialResult)};
         return window->DGate()->invoke(QStringLiteral("SendDocument"), com::CallKind::Method, args);
     }
-
-    QStringList calls;
-    RecordingRegistration* registration = nullptr;
-    std::unique_ptr<frmMain> window = std::make_unique<frmMain>();
 };
 
 // The main window's routine answers "go on" and leaves no trace, unlike the logging routines.

@@ -46,20 +46,24 @@ public:
                                                   vb::Variant(int32_t(5)), a[0], vb::Variant("Listener")};
                             self.m_events.raise(QStringLiteral("Error"), args);
                         })
-                // The call the listener makes when its main window unloads.
-                .method("StopListening", {{"Reserved", true}},
+                // The call the listener makes when its main window unloads; the real client's
+                // fourth method. Counts the calls and what the flag held.
+                .method("Disconnect", {{"Flag", true}},
                         [](FakeListener& self, Args a) {
-                            ++self.m_stops;
+                            ++self.m_disconnects;
+                            self.m_lastFlag = vb::CInt(a[0]);
                             a[0] = int16_t(0);
                             return int32_t(0);
                         })
-                .get("Stops", [](FakeListener& self, Args) { return self.m_stops; });
+                .get("Disconnects", [](FakeListener& self, Args) { return self.m_disconnects; })
+                .get("LastFlag", [](FakeListener& self, Args) { return self.m_lastFlag; });
         return table;
     }
 
 private:
     com::ConnectionPoint m_events;
-    int32_t m_stops = 0;
+    int32_t m_disconnects = 0;
+    int16_t m_lastFlag = -1;
 };
 
 const com::ClassEntry classes[] = {

@@ -1,0 +1,188 @@
+// The templates tab: the store folder, the template list, the column list and the record types.
+#include "MainWindowTest.h"
+
+#include "platform/ui/FileListBox.h"
+#include "platform/ui/ListItem.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Node.h"
+#include "platform/ui/TextBox.h"
+#include "platform/ui/TreeView.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using listener::frmMain;
+
+class TemplatesTabTest : public shelltest::MainWindowTest {
+protected:
+    QString makeFolder(const char* name, std::initializer_list<const char*> files) const
+    {
+        const std::filesystem::path folder = dir() / name;
+        std::filesystem::create_directories(folder);
+        for (const char* file : files)
+            std::ofstream(folder / file) << "x";
+        return QString::fromStdString(folder.string());
+    }
+
+    QStringList listed() const
+    {
+        QStringList names;
+        for (int index = 0; index < window->fleTemplates()->ListCount(); ++index)
+            names << window->fleTemplates()->List(index);
+        return names;
+    }
+};
+
+// Each destination lists its own document types' templates; hidden files never show.
+TEST_F(TemplatesTabTest, TheTemplateListShowsTheDestinationsTemplates)
+{
+    const QString folder = makeFolder("templates",
+                                      {"DGSAPFullPlans.csv", "dgsapBN.CSV", "DGSA.csv", "DGPPHouseholder.csv",
+                                       ".DGPPHidden.csv", "DGPP.txt", "Other.csv"});
+    window->setTemplateStore(folder);
+    window->TemplateStore();
+    EXPECT_EQ(listed(),
+              QStringList({"DGPPHouseholder.csv", "DGSA.csv", "dgsapBN.CSV", "DGSAPFullPlans.csv", "Other.csv"}));
+
+    const struct {
+        int32_t destination;
+        QStringList templates;
+    } cases[] = {
+        {1, {"dgsapBN.CSV", "DGSAPFullPlans.csv"}},
+        {2, {"DGPPHouseholder.csv"}},
+    };
+    for (const auto& c : cases) {
+        window->setDestinationDatabase(c.destination);
+        EXPECT_EQ(listed(), c.templates) << c.destination;
+    }
+}
+
+TEST_F(TemplatesTabTest, ClickingATemplateLoadsItsColumnsAndMapping)
+{
+    window->setTemplateStore(makeFolder("templates", {"DGSAPFullPlans.csv", "DGSAPBN.csv"}));
+    window->TemplateStore();
+    window->fleTemplates()->setListIndex(1);
+    EXPECT_EQ(window->txtTemplateName()->Text(), QStringLiteral("DGSAPFullPlans.csv"));
+    EXPECT_EQ(window->variables().m_strDocumentType, QStringLiteral("DGSAPFullPlans"));
+    EXPECT_EQ(calls, QStringList({"LoadControl", "LoadMapping DGSAPFullPlans.csv"}));
+
+    // No entry chosen: nothing happens.
+    calls.clear();
+    window->fleTemplates()->setListIndex(-1);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(window->txtTemplateName()->Text(), QStringLiteral("DGSAPFullPlans.csv"));
+}
+
+// Getting the focus lists the folder again; leaving the store box compares it with the stored
+// folder and points the list at the stored folder again.
+TEST_F(TemplatesTabTest, TheStoreBoxRefreshesTheListAndFlagsAnotherFolder)
+{
+    const QString stored = makeFolder("stored", {"DGSAPOne.csv"});
+    const QString other = makeFolder("other", {"DGSAPTwo.csv"});
+    window->setTemplateStore(stored);
+    window->TemplateStore();
+    makeFolder("stored", {"DGSAPThree.csv"});
+    emit window->txtApplicationStore()->GotFocus();
+    EXPECT_EQ(listed(), QStringList({"DGSAPOne.csv", "DGSAPThree.csv"}));
+    makeFolder("stored", {"DGSAPFour.csv"});
+    emit window->fleTemplates()->GotFocus();
+    EXPECT_EQ(listed(), QStringList({"DGSAPFour.csv", "DGSAPOne.csv", "DGSAPThree.csv"}));
+
+    window->txtApplicationStore()->setText(stored.toUpper());
+    emit window->txtApplicationStore()->LostFocus();
+    EXPECT_FALSE(window->IsDirty());
+
+    window->SetTemplateStore(other);
+    EXPECT_EQ(listed(), QStringList({"DGSAPTwo.csv"}));
+    emit window->txtApplicationStore()->LostFocus();
+    EXPECT_TRUE(window->IsDirty());
+    EXPECT_EQ(window->fleTemplates()->Path(), stored);
+    EXPECT_EQ(window->TemplateStore(), stored);
+}
+
+// The folder dialog fills the box when a folder was chosen, or when the box is empty; the
+// folder is stored only when the settings are next applied.
+TEST_F(TemplatesTabTest, TheFolderDialogFillsTheBoxWhenAFolderIsChosen)
+{
+    const QString chosen = makeFolder("chosen", {});
+    const struct {
+        QString before;
+        bool choose;
+        QString after;
+    } cases[] = {
+        {QString(), false, QString()},
+        {QStringLiteral("/kept"), false, QStringLiteral("/kept")},
+        {QStringLiteral("/kept"), true, chosen},
+        {QString(), true, chosen},
+    };
+    for (const auto& c : cases) {
+        window->txtApplicationStore()->setText(c.before);
+        modals().expect(QStringLiteral("SHBrowseForFolder"), [&](ui::Form& form) {
+            EXPECT_EQ(form.Caption(), QStringLiteral("Select Templates Folder"));
+            EXPECT_EQ(form.parentWidget(), window.get());
+            auto* dialog = form.findChild<QFileDialog*>();
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+            EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+            if (!c.choose) {
+                dialog->reject();
+                return;
+            }
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(chosen + u'/');
+            // The file dialog hides its accept; the person's OK goes through the dialog's.
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        window->imgFiles()->click();
+        EXPECT_EQ(window->txtApplicationStore()->Text(), c.after) << c.before.toStdString() << " " << c.choose;
+        EXPECT_EQ(window->TemplateStore(), QString());
+    }
+}
+
+// Ticks are the template's and the mapping builder's: whatever the user does to one is undone.
+TEST_F(TemplatesTabTest, TheUsersTicksAreUndone)
+{
+    for (const bool ticked : {false, true}) {
+        window->lstControl()->Clear();
+        ui::ListItem* row = window->lstControl()->add(QStringLiteral("K"), QStringLiteral("APPNO"));
+        row->setChecked(ticked);
+        row->setCheckState(0, ticked ? Qt::Unchecked : Qt::Checked);
+        EXPECT_EQ(row->Checked(), ticked);
+        EXPECT_EQ(row->checkState(0), ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// A record-type node chooses the record type; an application node does nothing, even when the
+// application's name holds "_C" itself.
+TEST_F(TemplatesTabTest, OnlyARecordTypeNodeChoosesTheRecordType)
+{
+    frmMain real;
+    ui::TreeView* tree = real.tvwDefaults();
+    tree->add(QString(), ui::tvwLast, QStringLiteral("Building_Control_P"), QStringLiteral("Building_Control"));
+    tree->add(QStringLiteral("Building_Control_P"), ui::tvwChild, QStringLiteral("Full Plans_C"),
+              QStringLiteral("Full Plans"));
+    for (const char* key : {"Building_Control_P", "Full Plans_C"}) {
+        ui::Node* node = tree->node(QString::fromUtf8(key));
+        tree->setSelectedItem(node);
+        emit tree->itemClicked(node, 0);
+    }
+    EXPECT_EQ(real.variables().m_strDefaultType, QStringLiteral("Full Plans"));
+    EXPECT_EQ(tree->node(QStringLiteral("Full Plans_C"))->Image().toInt(), 2);
+    EXPECT_EQ(tree->node(QStringLiteral("Building_Control_P"))->Image().toInt(), 0);
+
+    // The click reaches document registration's handler.
+    ui::Node* node = window->tvwDefaults()->add(QString(), ui::tvwLast, QStringLiteral("X_C"), QStringLiteral("X"));
+    emit window->tvwDefaults()->itemClicked(node, 0);
+    EXPECT_EQ(calls, QStringList({"tvwDefaults_Click"}));
+}
+
+} // namespace
