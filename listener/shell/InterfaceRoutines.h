@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QWidget;
+
 // The module of routines between the listener and its databases: connection building and the
 // checks of document values.
 namespace InterfaceRoutines {
@@ -8,5 +10,12 @@ namespace InterfaceRoutines {
 // Error routine: appends a record for the failure in vb::Err() to "Error.log" under `label`
 // and answers vb::ResumeNext.
 int ErrorHandler(const QString& label);
+
+// Opens the data link dialog, owned by `owner`, over a connection string: for a new connection
+// when it is empty, else for editing it. Answers the string the dialog built or edited; the
+// given string when an edit is cancelled; "" when a new connection is cancelled, which leaves
+// no connection to read and so writes one "Error.log" record. Every failed step is recorded
+// and the next one runs.
+QString BuildConnection(const QString& connectionString, QWidget* owner = nullptr);
 
 } // namespace InterfaceRoutines

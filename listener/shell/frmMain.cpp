@@ -89,6 +89,9 @@ frmMain::frmMain(QWidget* parent)
 
 frmMain::~frmMain()
 {
+    // The focus leaves the controls as the window goes: no handler of it may run any more.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     // The listener object may outlive the window elsewhere; its events must not reach it.
     releaseListener();
 }
@@ -279,6 +282,7 @@ void frmMain::createControls()
 
     connect(m_tabOptions, &ui::TabStrip::Click, this, [this] { tabOptions_Click(); });
     connectTemplatesHandlers();
+    connectSettingsHandlers();
 }
 
 void frmMain::tabOptions_Click()
@@ -542,7 +546,7 @@ void frmMain::setConnectionString(const QString& connection)
         m_planningConnectionString = connection;
     else
         return;
-    proc.step([&] { m_txtConnectionString->setText(shownConnectionString(ConnectionString())); });
+    proc.step([&] { showConnection(m_txtConnectionString, ConnectionString()); });
 }
 
 void frmMain::setDataServerPath(const QString& command)
@@ -570,11 +574,12 @@ void frmMain::chkDDInstalled_Click()
     const bool ticked = m_chkDDInstalled->Value() == 1;
     m_txtDDConnectionString->setEnabled(ticked);
     m_lblDDConnectionString->setEnabled(ticked);
+    m_imgDDConnections->setEnabled(ticked);
     if (ticked) {
         proc.step([&] {
             const QString stored =
                 CRegistry().GetRegistryValue(SettingsRoot, SettingsKey, QStringLiteral("DDConnectionString"), QString());
-            m_txtDDConnectionString->setText(shownConnectionString(stored));
+            showConnection(m_txtDDConnectionString, stored);
         });
     }
 }
@@ -584,7 +589,7 @@ void frmMain::setDDConnectionString(const QString& connection)
     vb::StepRunner proc(QStringLiteral("frmMain.DDConnectionString_Let"),
                         [this](const QString& label) { return ErrorHandler(label); });
     m_ddConnectionString = connection;
-    proc.step([&] { m_txtDDConnectionString->setText(shownConnectionString(m_ddConnectionString)); });
+    proc.step([&] { showConnection(m_txtDDConnectionString, m_ddConnectionString); });
 }
 
 QString frmMain::CurrentApplicationCode() const
@@ -660,13 +665,16 @@ void frmMain::UpdateApplicationState()
     });
     proc.step([&] { setTemplateStore(m_txtApplicationStore->Text()); });
     proc.step([&] { setDataServerPath(m_txtDataServerPath->Text()); });
+    // Read before the tick is applied: applying it refills a ticked box from the registry, which
+    // would throw away a connection typed or built in it since the last save.
+    const QString ddConnection = connectionInBox(m_txtDDConnectionString);
     proc.step([&] { setDDInstalled(static_cast<uint8_t>(m_chkDDInstalled->Value())); });
-    proc.step([&] { setDDConnectionString(connectionStringFromBox(m_txtDDConnectionString->Text(), m_ddConnectionString)); });
+    proc.step([&] { setDDConnectionString(ddConnection); });
     // The connection string goes to the destination that was current before the switch, and
     // the switch refills the code box with the stored code before the box is read: a code
     // typed and never left is not applied.
     const int destination = m_chkTarnSUITE[0]->Value() ? 1 : 2;
-    proc.step([&] { setConnectionString(connectionStringFromBox(m_txtConnectionString->Text(), ConnectionString())); });
+    proc.step([&] { setConnectionString(connectionInBox(m_txtConnectionString)); });
     proc.step([&] { setDestinationDatabase(destination); });
     proc.step([&] { setCurrentApplicationCode(m_txtCurrentApplicationCode->Text()); });
     proc.stepIf([&] { return registration().CollectDefaults(); },

@@ -111,6 +111,26 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // ---- Monitor and settings tab handlers (frmMainSettingsTab.cpp) ----------------------------
+    // The mode options, the destination options and the application code box apply at once;
+    // the other settings controls only flag a change when they are left, for the next apply.
+    // The two connection buttons build their box's connection string in the data link dialog.
+    void optProgramMode_Click(int index);
+    void optProgramMode_LostFocus(int index);
+    void chkTarnSUITE_Click(int index);
+    void chkTarnSUITE_LostFocus(int index);
+    void chkDDInstalled_LostFocus();
+    void chkTruncateStrings_LostFocus();
+    void txtDataServerPath_LostFocus();
+    void txtDDConnectionString_LostFocus();
+    void txtConnectionString_LostFocus();
+    void txtCurrentApplicationCode_LostFocus();
+    void imgConnections_Click();
+    void imgDDConnections_Click();
+    // The connection string a connection box stands for: a password still masked in it is the
+    // one of the string the box was last filled with.
+    QString connectionInBox(const ui::TextBox* box) const;
+
     // Whether one of ZuduZuru's events is being handled (a dialog of it may be up). An action
     // asked for meanwhile runs from the event loop once the outermost handler has returned.
     bool handlingEvent() const { return m_eventDepth > 0; }
@@ -218,6 +238,10 @@ private:
     void attachListener(com::ObjectPtr listener);
     void releaseListener();
     void handleListenerEvent(const char* procedure, const std::function<void()>& handler);
+    // Connects the settings controls' events to their handlers; once, as the controls are made.
+    void connectSettingsHandlers();
+    // Shows a connection string masked in its box and remembers it as what the box stands for.
+    void showConnection(ui::TextBox* box, const QString& connection);
 
     std::unique_ptr<RegistrationServices> m_registration;
 
@@ -237,6 +261,9 @@ private:
     bool m_changingDestination = false;
     int m_eventDepth = 0;
     std::function<void()> m_afterEvents;
+    // What the two connection boxes were last filled with (see connectionInBox).
+    QString m_connectionShown;
+    QString m_ddConnectionShown;
 
     com::ObjectPtr m_objDGate;
     uint32_t m_listenerCookie = 0;  // the connection of the window's events

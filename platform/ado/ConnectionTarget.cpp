@@ -133,14 +133,29 @@ ConnectionTarget odbc(const ConnectionString& cs)
 
 ConnectionTarget ConnectionTarget::resolve(const ConnectionString& cs)
 {
-    const QString provider = cs.value(QStringLiteral("Provider")).trimmed();
-    if (providerIs(provider, "SQLite") || providerIs(provider, "SQLite3"))
+    switch (providerKind(cs.value(QStringLiteral("Provider")))) {
+    case Provider::Sqlite:
         return sqlite(cs);
-    if (isSqlServerProvider(provider))
+    case Provider::SqlServer:
         return sqlServer(cs);
-    if (provider.isEmpty() || providerIs(provider, "MSDASQL"))
+    case Provider::Odbc:
         return odbc(cs);
+    case Provider::Unknown:
+        break;
+    }
     raise(Raiser::Connection, 3706, QStringLiteral("Provider cannot be found. It may not be properly installed."));
+}
+
+ConnectionTarget::Provider ConnectionTarget::providerKind(const QString& text)
+{
+    const QString provider = text.trimmed();
+    if (providerIs(provider, "SQLite") || providerIs(provider, "SQLite3"))
+        return Provider::Sqlite;
+    if (isSqlServerProvider(provider))
+        return Provider::SqlServer;
+    if (provider.isEmpty() || providerIs(provider, "MSDASQL"))
+        return Provider::Odbc;
+    return Provider::Unknown;
 }
 
 QString ConnectionTarget::sqlServerOdbcDriver()

@@ -28,6 +28,11 @@ struct ConnectionTarget {
     // used (no data source, integrated security without a Kerberos ticket).
     static ConnectionTarget resolve(const ConnectionString& connectionString);
 
+    // Which backend a Provider value leads to, version suffixes ("SQLOLEDB.1") included: the
+    // SQLite file, SQL Server, plain ODBC (MSDASQL or no provider at all), or none we know.
+    enum class Provider { Sqlite, SqlServer, Odbc, Unknown };
+    static Provider providerKind(const QString& provider);
+
     bool operator==(const ConnectionTarget&) const = default;
 
     // The ODBC driver for SQL Server: the environment variable QUORVANE_SQLSERVER_ODBC_DRIVER,

@@ -17,6 +17,8 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/StepRunner.h"
 
+#include <QSignalBlocker>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -266,7 +268,11 @@ TEST_F(FrmMainTest, ApplyingStoresTheScreenInTheOriginalOrder)
 {
     window->setDestinationDatabase(1);
     window->setCurrentApplicationCode(QStringLiteral("TC"));
-    window->chkTarnSUITE(2)->setValue(true);
+    {
+        // Selected without its click handler, which would apply the screen at once.
+        const QSignalBlocker quiet(window->chkTarnSUITE(2));
+        window->chkTarnSUITE(2)->setValue(true);
+    }
     window->txtConnectionString()->setText(QStringLiteral("Data Source=typed.db"));
     window->txtCurrentApplicationCode()->setText(QStringLiteral("XX"));
     window->txtApplicationStore()->setText(QStringLiteral("C:\\Templates"));
