@@ -89,9 +89,6 @@ frmMain::frmMain(QWidget* parent)
 
 frmMain::~frmMain()
 {
-    // The focus leaves the controls as the window goes: no handler of it may run any more.
-    for (QObject* child : findChildren<QObject*>())
-        child->disconnect(this);
     // The listener object may outlive the window elsewhere; its events must not reach it.
     releaseListener();
 }
