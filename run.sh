@@ -1,99 +1,294 @@
 #!/usr/bin/env bash
-# Runs the system's main job on the embedded SQLite database: the record creation engine
-# (qdlDefaults362) creates a new application record with every field filled from its configured
-# defaults, exactly as the listener asks it to for each received document, and the new record
-# is shown.
+# Runs the system's main job: the document server zuduzuru-server serves the sample documents
+# and QuorvanePortvigil, in Auto Register mode, registers each of them as a new application
+# record in the sample SQLite database, until Ctrl-C.
 #
-# Usage: ./run.sh [application code] [record type] [foreign key]   (default: TC "Full Plans")
-# The sample database is kept at $XDG_DATA_HOME/quorvane/sample.sqlite3 and made on first use;
-# each run adds one record to it. The build uses every core unless CMAKE_BUILD_PARALLEL_LEVEL
-# says otherwise. Exit status: 0 a record was created, 1 the creation failed (the error is
-# printed), 3 the engine answered a status word instead of a key (explained), 2 the build failed.
+# Usage: ./run.sh                    builds (release) what the job needs, then runs it
+#        ./run.sh --no-build [DIR]   runs the programs already built in DIR (default
+#                                    build/release), building and installing nothing
+#
+# Everything the job keeps lies under $XDG_DATA_HOME/quorvane (default ~/.local/share):
+#   sample.sqlite3          the database, made on first use
+#   portvigil/              the listener's template store: the sample templates (copied when
+#                           missing), the registration log, the job's own registry store and
+#                           the programs' logs (logs/, unless QUORVANE_LOG_FOLDER names a folder)
+#   zuduzuru/               the server's inbox, done, failed and held folders and its log
+# Each run puts the sample documents into the inbox and writes the listener's settings afresh.
+# The build uses every core unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
+# Exit status: 0 stopped by Ctrl-C (or SIGTERM) or by the tray's "Shut Down ", 1 the job could
+# not start or one of its programs failed, 2 a bad command line or the build failed.
 set -euo pipefail
 cd "$(dirname "$0")"
-
-app_code="${1:-TC}"
-record_type="${2:-Full Plans}"
-foreign_key="${3-}"
+source_dir=$(pwd)
 
 build=build/release
-# Only what the main job and the README's comcall examples need: the driver, the engine and
-# the components registered with it.
-targets=(comcall qdlDefaults362 TNCommon362 QuorvaneAdo PlanningPortalTransform)
+build_it=1
+case "${1-}" in
+  "") ;;
+  --no-build)
+    build_it=0
+    build=${2:-$build}
+    [ $# -le 2 ] || { echo "usage: ./run.sh [--no-build [BUILD_FOLDER]]" >&2; exit 2; } ;;
+  *) echo "usage: ./run.sh [--no-build [BUILD_FOLDER]]" >&2; exit 2 ;;
+esac
 
-scripts/install-deps
+# The programs of the job and the components they load.
+targets=(QuorvanePortvigil zuduzuru-server ZuduZuruClient PlanningPortalTransform qdlDefaults362 TNCommon362
+  QuorvaneAdo comcall)
 
-# A build folder configured for another checkout (a moved or copied clone) cannot be reused.
-if [ -f "$build/CMakeCache.txt" ]; then
-  configured_for=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
-  if [ "$configured_for" != "$(pwd -P)" ] && [ "$configured_for" != "$(pwd)" ]; then
-    echo "run.sh: $build was configured for $configured_for; configuring it again for $(pwd)"
-    rm -rf "$build"
+if [ "$build_it" = 1 ]; then
+  scripts/install-deps
+
+  # A build folder configured for another checkout (a moved or copied clone) cannot be reused.
+  if [ -f "$build/CMakeCache.txt" ]; then
+    configured_for=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+    if [ "$configured_for" != "$(pwd -P)" ] && [ "$configured_for" != "$(pwd)" ]; then
+      echo "run.sh: $build was configured for $configured_for; configuring it again for $(pwd)"
+      rm -rf "$build"
+    fi
+  fi
+
+  echo "run.sh: configuring the release build in $build"
+  if ! configure_log=$(cmake --preset release 2>&1); then
+    printf '%s\n' "$configure_log" >&2
+    echo "run.sh: configuring failed" >&2
+    exit 2
+  fi
+  echo "run.sh: building ${targets[*]} with ${CMAKE_BUILD_PARALLEL_LEVEL:-one job per core (CMAKE_BUILD_PARALLEL_LEVEL=N limits them)}" \
+    "${CMAKE_BUILD_PARALLEL_LEVEL:+jobs }- the first build takes a few minutes"
+  if ! cmake --build --preset release --target "${targets[@]}"; then
+    echo "run.sh: the build failed" >&2
+    exit 2
   fi
 fi
 
-echo "run.sh: configuring the release build in $build"
-if ! configure_log=$(cmake --preset release 2>&1); then
-  printf '%s\n' "$configure_log" >&2
-  echo "run.sh: configuring failed" >&2
+if [ ! -d "$build" ]; then
+  echo "run.sh: there is no build folder $build (./run.sh without --no-build makes one)" >&2
   exit 2
 fi
-echo "run.sh: building ${targets[*]} with ${CMAKE_BUILD_PARALLEL_LEVEL:-one job per core (CMAKE_BUILD_PARALLEL_LEVEL=N limits them)}" \
-  "${CMAKE_BUILD_PARALLEL_LEVEL:+jobs }- the first build takes a few minutes"
-if ! cmake --build --preset release --target "${targets[@]}"; then
-  echo "run.sh: the build failed" >&2
-  exit 2
-fi
+build=$(cd "$build" && pwd)
+comcall=$build/platform/com/tools/comcall
+server=$build/standins/zuduzuru/zuduzuru-server
+listener=$build/listener/QuorvanePortvigil
+components=(
+  "$build/common/libTNCommon362.so"
+  "$build/defaults/libqdlDefaults362.so"
+  "$build/platform/ado/component/libQuorvaneAdo.so"
+  "$build/standins/transform/libPlanningPortalTransform.so"
+  "$build/standins/zuduzuru/libZuduZuruClient.so"
+)
+for file in "$comcall" "$server" "$listener" "${components[@]}"; do
+  if [ ! -f "$file" ]; then
+    echo "run.sh: $file is missing: $build holds no complete build of the job" >&2
+    exit 2
+  fi
+done
 
+fail() {
+  echo "run.sh: $*" >&2
+  exit 1
+}
+
+umask 077
 data="${XDG_DATA_HOME:-$HOME/.local/share}/quorvane"
 mkdir -p "$data" && chmod 0700 "$data"
 database="$data/sample.sqlite3"
-[ -e "$database" ] || db/create-sqlite "$database"
+store="$data/portvigil"
+spool="$data/zuduzuru"
+registry="$store/registry.sqlite3"
+logs="${QUORVANE_LOG_FOLDER:-$store/logs}"
+mkdir -p "$store" "$logs"
 
-# The engine shows its progress dialog while it creates the record; without a window system
-# it is drawn offscreen, and a record type that asks questions fails with "cannot ask
-# without a display".
+# The job's programs and the comcall runs below use the job's own registry store; every log
+# that a program or component keeps beside itself goes to the job's log folder (unless
+# QUORVANE_LOG_FOLDER names another).
+export QUORVANE_REGISTRY="$registry"
+export QUORVANE_LOG_FOLDER="$logs"
+# Without a window system the windows are drawn offscreen; a desktop shows the tray icon.
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
 fi
 
-create=(call CreateRecord)
-[ -n "$foreign_key" ] && create+=("$foreign_key")
-echo "Creating a '$record_type' record for application $app_code in $database"
-# Printed lines: DBConnection.Open's result, CreateRecord's result, then its by-reference
-# foreign key when one was given.
-if ! output=$("$build/platform/com/tools/comcall" --registry "$build/registry.sqlite3" \
-  qdlDefaults362.clsCreateNewRecord \
-  let AppCode "$app_code" \
-  let DBType i:1 \
-  let DBOwner dbo \
-  call DBConnection.Open "Provider=SQLite;Data Source=$database" \
-  let AppDefaultType "$record_type" \
-  "${create[@]}"); then
-  echo "run.sh: the record could not be created (the engine's error is above)" >&2
-  exit 1
-fi
-result=$(printf '%s\n' "$output" | sed -n 2p)
-key=${result#String: }
+[ -e "$database" ] || db/create-sqlite "$database" || fail "the database $database could not be made"
 
-explain() {
-  case "$1" in
-    Err) echo "the application has no key table row, or the record type needs a foreign key and none was given" \
-      "(pass one as the third argument)" ;;
-    NoPerms) echo "the database user may not add records to the record type's table" ;;
-    False) echo "the user cancelled" ;;
-    "") echo "the key column got no value, so the new record cannot be named" ;;
-    *) return 1 ;;
-  esac
+# The sample templates ask nothing (their record types need no answer and no foreign key), so
+# a run without a person never waits on a question. A template already there is kept: it may
+# have been edited in the main window.
+copy_missing() {
+  [ -e "$2" ] || cp "$1" "$2"
 }
-if meaning=$(explain "$key"); then
-  echo "CreateRecord answered '$key': $meaning"
-  exit 3
-fi
-echo "CreateRecord returned: $key"
+for template in "$source_dir"/listener/samples/templates/*.csv; do
+  copy_missing "$template" "$store/$(basename "$template")"
+done
+mkdir -p "$store/Planning Portal Rules"
+copy_missing "$source_dir/standins/transform/rules/OutputTemplate.xml" "$store/Planning Portal Rules/OutputTemplate.xml"
 
-table=$(sqlite3 "$database" "SELECT KeyTableName FROM zstblAddToSQL WHERE ApplicationCode = '${app_code//\'/\'\'}'")
-if [ -n "$table" ]; then
-  # Both values come from this script's own database; the key travels as a quoted literal.
-  sqlite3 -line "$database" "SELECT * FROM \"$table\" WHERE AltRef = '${key//\'/\'\'}'"
+for library in "${components[@]}"; do
+  "$comcall" --register "$library" >/dev/null || fail "$library could not be registered in $registry"
+done
+
+# The listener's settings: every value a text (REG_SZ) of one key under HKEY_USERS.
+users=l:-2147483645  # HKEY_USERS, 0x80000003
+key='.DEFAULT\SOFTWARE\Quorvane\Portvigil\'
+server_command=$server
+[[ $server_command != *[[:space:]]* ]] || server_command="\"$server_command\""
+settings=(
+  ProgramMode 2
+  TemplateStore "$store"
+  ControlConnectionString "Provider=SQLite;Data Source=$database"
+  PlanningConnectionString "Provider=SQLite;Data Source=$database"
+  DataServerPath "$server_command"
+  DataDictionaryInstalled 1
+  DDConnectionString "Provider=SQLite;Data Source=$database"
+  ControlAppCode TC
+  PlanningAppCode TP
+  TruncateStrings 1
+  DestinationDatabase 1
+)
+writes=(call CreateNewKey "$users" "$key")
+reads=()
+for ((i = 0; i < ${#settings[@]}; i += 2)); do
+  writes+=(call SetKeyValue "$users" "$key" "s:${settings[i]}" "s:${settings[i + 1]}" l:1)
+  reads+=(call QueryValue "$users" "$key" "s:${settings[i]}")
+done
+"$comcall" TNCommon362.RegistryFunctions "${writes[@]}" >/dev/null || fail "the listener's settings could not be written"
+# The registry functions report no failure of their own, so the settings are read back. Each
+# QueryValue prints its result, then its three arguments.
+if ! readback=$("$comcall" TNCommon362.RegistryFunctions "${reads[@]}"); then
+  fail "the listener's settings could not be read back"
 fi
+mapfile -t lines <<<"$readback"
+for ((i = 0; i < ${#settings[@]}; i += 2)); do
+  got=${lines[i * 2]-}
+  [ "$got" = "String: ${settings[i + 1]}" ] ||
+    fail "the setting ${settings[i]} reads back as '${got}' instead of '${settings[i + 1]}' (registry store $registry)"
+done
+
+# The two programs run in sessions of their own, so Ctrl-C reaches only this script, which
+# then ends them by their process ids: the listener first (it saves its settings and leaves
+# the server), then the server.
+server_pid=""
+listener_pid=""
+stop() {
+  local name=$1 pid=$2 waited=0
+  [ -n "$pid" ] || return 0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 150 ]; do
+      sleep 0.2
+      waited=$((waited + 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "run.sh: $name (pid $pid) did not end within 30 seconds of SIGTERM; killing it" >&2
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  fi
+  local status=0
+  wait "$pid" 2>/dev/null || status=$?
+  echo "run.sh: $name (pid $pid) ended$([ "$status" = 0 ] || echo " with status $status")"
+  return "$status"
+}
+stop_both() {
+  local status=0
+  trap '' INT TERM HUP
+  stop "QuorvanePortvigil" "$listener_pid" || status=1
+  listener_pid=""
+  stop "zuduzuru-server" "$server_pid" || status=1
+  server_pid=""
+  return "$status"
+}
+trap 'stop_both || true' EXIT
+trap 'stop_both && exit 0 || exit 1' INT TERM HUP
+
+# Lines of a log that were written since `seen` (a count of whole lines); prints those that
+# match, each after a prefix.
+follow() {
+  local file=$1 seen_var=$2 pattern=$3 prefix=$4 total
+  [ -f "$file" ] || return 0
+  total=$(wc -l <"$file")
+  if [ "$total" -gt "${!seen_var}" ]; then
+    sed -n "$((${!seen_var} + 1)),${total}p" "$file" | grep -E -- "$pattern" | sed "s|^|$prefix|" || true
+    printf -v "$seen_var" '%s' "$total"
+  fi
+}
+
+server_log="$spool/server.log"
+mkdir -p "$spool"
+touch "$server_log"
+server_seen=$(wc -l <"$server_log")
+setsid "$server" --log </dev/null &
+server_pid=$!
+for ((i = 0; i < 100; i++)); do
+  sed -n "$((server_seen + 1)),\$p" "$server_log" | grep -q '^listening on ' && break
+  kill -0 "$server_pid" 2>/dev/null || break
+  sleep 0.2
+done
+if ! sed -n "$((server_seen + 1)),\$p" "$server_log" | grep -q '^listening on '; then
+  sed -n "$((server_seen + 1)),\$p" "$server_log" >&2
+  fail "zuduzuru-server did not start (its log: $server_log)"
+fi
+echo "run.sh: zuduzuru-server started (pid $server_pid)"
+
+for sample in "$source_dir"/standins/zuduzuru/samples/*.xml; do
+  "$server" submit "$sample" >/dev/null || fail "$sample could not be put into the inbox"
+done
+
+registration_log="$store/Portvigil_RegistrationLog.txt"
+registration_seen=0
+[ -f "$registration_log" ] && registration_seen=$(wc -l <"$registration_log")
+setsid "$listener" auto </dev/null >>"$logs/QuorvanePortvigil.out" 2>&1 &
+listener_pid=$!
+for ((i = 0; i < 150; i++)); do
+  sed -n "$((server_seen + 1)),\$p" "$server_log" | grep -q '^listener connected' && break
+  kill -0 "$listener_pid" 2>/dev/null || break
+  sleep 0.2
+done
+if ! kill -0 "$listener_pid" 2>/dev/null; then
+  tail -n 20 "$logs/QuorvanePortvigil.out" >&2
+  fail "QuorvanePortvigil ended at its start (its output: $logs/QuorvanePortvigil.out)"
+fi
+echo "run.sh: QuorvanePortvigil started in Auto Register mode (pid $listener_pid)"
+
+tables=$(printf '%s' "SELECT 'Applications', AltRef, SubID, APPLICANT_NAME FROM Applications WHERE SubID IS NOT NULL" \
+  " UNION ALL SELECT 'Planning_Applications', AltRef, SubID, APPLICANT_NAME FROM Planning_Applications" \
+  " WHERE SubID IS NOT NULL")
+cat <<EOF
+
+Database:           $database
+Registered records: sqlite3 -column -header '$database' "$tables"
+Registration log:   $registration_log
+Document server:    inbox, done, failed and held under $spool/ (its log: server.log there)
+Logs:               $logs/ (Error.log, the engine's debug.txt, the listener's output)
+Registry store:     $registry; a setting of the listener:
+                    $comcall --registry '$registry' TNCommon362.RegistryFunctions call QueryValue $users '$key' TemplateStore
+More documents:     $server submit FILE
+Ctrl-C stops the listener and the server.
+
+EOF
+
+while true; do
+  follow "$server_log" server_seen '^(filed|unreadable|cannot file|refused|dropped)' "zuduzuru-server: "
+  follow "$registration_log" registration_seen 'Record no: .* created and updated|Record creation failed' "Portvigil: "
+  if ! kill -0 "$listener_pid" 2>/dev/null; then
+    status=0
+    wait "$listener_pid" || status=$?
+    listener_pid=""
+    if [ "$status" = 0 ]; then
+      echo "run.sh: QuorvanePortvigil was shut down"
+      stop_both && exit 0 || exit 1
+    fi
+    echo "run.sh: QuorvanePortvigil ended with status $status (its output: $logs/QuorvanePortvigil.out)" >&2
+    stop_both || true
+    exit 1
+  fi
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    status=0
+    wait "$server_pid" || status=$?
+    server_pid=""
+    echo "run.sh: zuduzuru-server ended on its own with status $status (its log: $server_log)" >&2
+    stop_both || true
+    exit 1
+  fi
+  sleep 0.5 &
+  wait $! || true
+done

@@ -1,0 +1,181 @@
+// The README's run command (run.sh) as a person runs it, on the programs the build made: the
+// document server and the listener in Auto Register mode register the sample documents in the
+// test's own folders, and an interrupt ends both programs.
+#include "BackgroundProcess.h"
+#include "IsolatedTest.h"
+#include "qt/RunProgram.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Field.h"
+#include "platform/ado/Fields.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorvane::test::BackgroundProcess;
+using namespace std::chrono_literals;
+
+// Long enough for a sanitizer build on a busy machine; only a broken job waits this long.
+constexpr auto JobLimit = std::chrono::minutes(3);
+
+class RunCommandTest : public quorvane::test::IsolatedTest {
+protected:
+    fs::path data() const { return dir() / "data/quorvane"; }
+    fs::path spool() const { return data() / "zuduzuru"; }
+    fs::path store() const { return data() / "portvigil"; }
+
+    static fs::path script() { return sourceDir() / "run.sh"; }
+
+    static std::size_t filesIn(const fs::path& folder)
+    {
+        std::error_code error;
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    }
+
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The process id that the script printed for `program`.
+    static pid_t printedPid(const std::string& output, const std::string& program)
+    {
+        std::smatch match;
+        const std::regex started("run\\.sh: " + program + " started[^\n]*\\(pid ([0-9]+)\\)");
+        return std::regex_search(output, match, started) ? static_cast<pid_t>(std::stoi(match[1])) : 0;
+    }
+
+    static bool gone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+    QString queryText(const QString& sql) const
+    {
+        auto connection = ado::Connection::create();
+        connection->Open(QStringLiteral("Provider=SQLite;Data Source=")
+                         + QString::fromStdString((data() / "sample.sqlite3").string()));
+        auto rs = connection->Execute(sql);
+        const QString value = rs->Eof() ? QStringLiteral("(none)") : vb::CStr(rs->Fields(0).Value());
+        connection->Close();
+        return value;
+    }
+
+    // A setting of the listener as the run's registry store holds it.
+    QString setting(const char* name) const
+    {
+        const auto run = quorvane::test::runProgram(
+            QString::fromStdString((buildDir() / "platform/com/tools/comcall").string()),
+            {QStringLiteral("--registry"), QString::fromStdString((store() / "registry.sqlite3").string()),
+             QStringLiteral("TNCommon362.RegistryFunctions"), QStringLiteral("call"), QStringLiteral("QueryValue"),
+             QStringLiteral("l:-2147483645"), QStringLiteral(".DEFAULT\\SOFTWARE\\Quorvane\\Portvigil\\"),
+             QString::fromUtf8(name)});
+        EXPECT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
+        return run.out.value(0);
+    }
+};
+
+TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPrograms)
+{
+    // No window system named: the script chooses the offscreen one itself.
+    BackgroundProcess job(script(), {"--no-build", buildDir().string()},
+                          {{"QT_QPA_PLATFORM", std::nullopt},
+                           {"DISPLAY", std::nullopt},
+                           {"WAYLAND_DISPLAY", std::nullopt}});
+    ASSERT_TRUE(job.started());
+    ASSERT_TRUE(job.waitForOutputLine("QuorvanePortvigil started in Auto Register mode", JobLimit))
+        << job.describe();
+    const pid_t server = printedPid(job.output(), "zuduzuru-server");
+    const pid_t listener = printedPid(job.output(), "QuorvanePortvigil");
+    ASSERT_GT(server, 0) << job.output();
+    ASSERT_GT(listener, 0) << job.output();
+
+    // Every sample document is filed in done/, with no failure on the way.
+    const auto deadline = std::chrono::steady_clock::now() + JobLimit;
+    while (filesIn(spool() / "done") < 4 && filesIn(spool() / "failed") == 0 && filesIn(spool() / "held") == 0
+           && job.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(filesIn(spool() / "done"), 4u) << job.describe() << read(store() / "Portvigil_RegistrationLog.txt");
+    EXPECT_EQ(filesIn(spool() / "failed"), 0u);
+    EXPECT_EQ(filesIn(spool() / "held"), 0u);
+    EXPECT_EQ(filesIn(spool() / "inbox"), 0u);
+
+    // Each document is a new record under its own submission number, named in the log.
+    const std::string log = read(store() / "Portvigil_RegistrationLog.txt");
+    const struct {
+        const char* table;
+        const char* subId;
+    } documents[] = {
+        {"Applications", "SAP-2004-000123"},
+        {"Applications", "SAP-2004-000187"},
+        {"Planning_Applications", "PP-0004711"},
+        {"Planning_Applications", "PP-0004802"},
+    };
+    for (const auto& d : documents) {
+        const QString reference = queryText(QStringLiteral("SELECT AltRef FROM %1 WHERE SubID = '%2'")
+                                                .arg(QString::fromUtf8(d.table), QString::fromUtf8(d.subId)));
+        ASSERT_NE(reference, QStringLiteral("(none)")) << d.subId << "\n" << log;
+        EXPECT_NE(log.find("Record no: " + reference.toStdString() + " created and updated"), std::string::npos)
+            << d.subId << "\n" << log;
+    }
+    EXPECT_FALSE(fs::exists(sourceDir() / "listener/samples/templates/Portvigil_RegistrationLog.txt"));
+
+    // Ctrl-C: the script ends both programs by their ids and itself with 0.
+    ASSERT_EQ(::kill(job.pid(), SIGINT), 0);
+    const auto ending = job.waitForExit(JobLimit);
+    ASSERT_TRUE(ending) << job.describe();
+    EXPECT_EQ(ending->exitCode, 0) << job.output();
+    EXPECT_TRUE(gone(server)) << server;
+    EXPECT_TRUE(gone(listener)) << listener;
+    EXPECT_NE(job.output().find("QuorvanePortvigil (pid " + std::to_string(listener) + ") ended\n"),
+              std::string::npos)
+        << job.output();
+    EXPECT_NE(job.output().find("zuduzuru-server (pid " + std::to_string(server) + ") ended\n"), std::string::npos)
+        << job.output();
+
+    // The listener saved the settings it ran with at its shut-down: the script writes them
+    // without a terminator, the listener with one.
+    const QChar terminator(u'\0');
+    EXPECT_EQ(setting("ProgramMode"), QStringLiteral("String: 2") + terminator);
+    EXPECT_EQ(setting("TemplateStore"), QStringLiteral("String: ") + QString::fromStdString(store().string()) + terminator);
+    EXPECT_EQ(setting("PlanningAppCode"), QStringLiteral("String: TP") + terminator);
+}
+
+TEST_F(RunCommandTest, ABadCommandLineOrAMissingBuildEndsWithTwo)
+{
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("--bogus")}, "usage: ./run.sh"},
+        {{QStringLiteral("--no-build"), QStringLiteral("a"), QStringLiteral("b")}, "usage: ./run.sh"},
+        {{QStringLiteral("--no-build"), QString::fromStdString((dir() / "nothing").string())}, "no build folder"},
+        {{QStringLiteral("--no-build"), QString::fromStdString(dir().string())}, "holds no complete build"},
+    };
+    for (const auto& c : cases) {
+        const auto run = quorvane::test::runProgram(QString::fromStdString(script().string()), c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(run.err.join(u'\n').contains(QString::fromUtf8(c.message)))
+            << run.err.join(u'\n').toStdString();
+    }
+    EXPECT_FALSE(fs::exists(data() / "sample.sqlite3"));
+}
+
+} // namespace
