@@ -204,6 +204,9 @@ void frmBuildMapping::createControls()
 void frmBuildMapping::Form_Load()
 {
     vb::StepRunner proc = routine("Form_Load");
+    // A window loaded again starts afresh, as it did when it was first made.
+    m_tvwSource->Clear();
+    m_lstControl->Clear();
     LoadSourceTree();
 
     // The rows are copied whatever became of the tree.

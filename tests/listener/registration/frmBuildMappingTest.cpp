@@ -418,6 +418,13 @@ TEST_F(frmBuildMappingTest, ClosingPutsTheRowsBackIntoTheMainWindow)
     EXPECT_TRUE(unchanged->Unload());
     EXPECT_EQ(mainTexts(), before);
     EXPECT_EQ(window->MappingFormLoaded(), 0);
+    // Loaded again, it starts from the main window's rows and the document once more.
+    unchanged->Show();
+    EXPECT_EQ(unchanged->lstControl()->count(), 3);
+    EXPECT_EQ(unchanged->tvwSource()->count(), 12);
+    EXPECT_EQ(picture(*unchanged, QStringLiteral("SURNAME")), QVariant(2));
+    EXPECT_TRUE(unchanged->Unload());
+    EXPECT_TRUE(errorRecords().isEmpty()) << errorRecords().join(u'\n').toStdString();
 
     auto builder = open();
     ASSERT_TRUE(drag(*builder, QStringLiteral("SUBID"), QStringLiteral("SUBID")));
