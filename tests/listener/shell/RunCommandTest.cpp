@@ -146,8 +146,10 @@ TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPr
         const QString reference = queryText(QStringLiteral("SELECT AltRef FROM %1 WHERE SubID = '%2'")
                                                 .arg(QString::fromUtf8(d.table), QString::fromUtf8(d.subId)));
         ASSERT_NE(reference, QStringLiteral("(none)")) << d.subId << "\n" << log;
-        EXPECT_NE(log.find("Record no: " + reference.toStdString() + " created and updated"), std::string::npos)
-            << d.subId << "\n" << log;
+        const std::string line = "Record no: " + reference.toStdString() + " created and updated";
+        EXPECT_NE(log.find(line), std::string::npos) << d.subId << "\n" << log;
+        // The script shows each registration as it happens.
+        EXPECT_TRUE(job->waitForOutputLine("Portvigil: " + line, JobLimit)) << job->describe();
     }
     EXPECT_FALSE(fs::exists(sourceDir() / "listener/samples/templates/Portvigil_RegistrationLog.txt"));
 
