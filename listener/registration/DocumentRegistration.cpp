@@ -1,5 +1,7 @@
 #include "listener/registration/DocumentRegistration.h"
 
+#include "listener/registration/frmBuildMapping.h"
+
 #include "platform/com/Object.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Prompter.h"
@@ -9,7 +11,6 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Conversions.h"
-#include "platform/vb/Error.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/StepRunner.h"
 #include "platform/xml/Document.h"
@@ -151,11 +152,10 @@ int32_t DocumentRegistration::configure(const vb::Variant& document, const QStri
     return 1;
 }
 
-void DocumentRegistration::openMappingBuilder(const vb::Variant&)
+void DocumentRegistration::openMappingBuilder(const vb::Variant& document)
 {
-    // The mapping builder window is not part of the program yet.
-    throw vb::Error(static_cast<int32_t>(0x80004001u), QStringLiteral("Not implemented"),
-                    QStringLiteral("frmMain.m_objDGate_DataRead"));
+    // A window of its own that goes with the main window, which it works on.
+    frmBuildMapping::showNew(m_window, document, dynamic_cast<QWidget*>(&m_window));
 }
 
 void DocumentRegistration::DataWrite(const vb::Variant&, const vb::Variant&, vb::Variant&)

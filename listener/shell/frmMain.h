@@ -160,6 +160,8 @@ public:
     void fleTemplates_GotFocus();
     // Loads the chosen template: its columns, mapping, application code and record type.
     void fleTemplates_Click();
+    // Opens the mapping builder on the last received document (Configure mode only).
+    void lstControl_DblClick();
     // Ticks belong to the template load and the mapping builder: a user's tick is undone.
     void lstControl_ItemCheck(ui::ListItem* item);
     void tvwDefaults_Click();

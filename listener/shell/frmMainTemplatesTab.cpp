@@ -2,14 +2,20 @@
 // list and the record-type tree.
 #include "listener/shell/frmMain.h"
 
+#include "listener/registration/frmBuildMapping.h"
+
+#include "platform/com/Object.h"
 #include "platform/ui/FileListBox.h"
 #include "platform/ui/FolderDialog.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/TreeView.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/StepRunner.h"
 
+#include <QEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -29,6 +35,26 @@ QString withoutClosingSeparator(QString folder)
     return folder;
 }
 
+// Reports a double click anywhere in a control, on a row or not.
+class DoubleClicks : public QObject {
+public:
+    DoubleClicks(QWidget* control, std::function<void()> handler) : QObject(control), m_handler(std::move(handler))
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
 } // namespace
 
 void frmMain::connectTemplatesHandlers()
@@ -38,6 +64,7 @@ void frmMain::connectTemplatesHandlers()
     connect(m_imgFiles, &QToolButton::clicked, this, [this] { imgFiles_Click(); });
     connect(m_fleTemplates, &ui::FileListBox::GotFocus, this, [this] { fleTemplates_GotFocus(); });
     connect(m_fleTemplates, &ui::FileListBox::Click, this, [this] { fleTemplates_Click(); });
+    new DoubleClicks(m_lstControl->viewport(), [this] { lstControl_DblClick(); });
     connect(m_lstControl, &ui::ListView::ItemCheck, this, [this](ui::ListItem* item) { lstControl_ItemCheck(item); });
     connect(m_tvwDefaults, &ui::TreeView::NodeClick, this, [this] { tvwDefaults_Click(); });
 }
@@ -100,6 +127,36 @@ void frmMain::fleTemplates_Click()
     // Neither result is looked at: each shows its own trouble.
     proc.step([&] { registration().LoadControl(); });
     proc.step([&] { registration().LoadMapping(entry); });
+}
+
+void frmMain::lstControl_DblClick()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.lstControl_DblClick"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    const vb::Variant& document = m_variables.m_objDGXML;
+    if (!document.isObject() || document.isNothing())
+        return;
+    if (m_programMode != 3) {
+        // Where the mode options are.
+        proc.step([&] { m_tabOptions->setSelectedIndex(1); });
+        proc.step([&] { setMonitoringText(QStringLiteral("Please choose configure mode")); });
+        return;
+    }
+    // The chosen template must belong to the held document; an empty type fits every document.
+    proc.stepIf(
+        [&] {
+            const QString documentType =
+                vb::CStr(com::CallByName(document, QStringLiteral("DocumentType"), com::CallKind::PropertyGet));
+            return documentType.contains(m_variables.m_strDocumentType, Qt::CaseInsensitive);
+        },
+        [&] {
+            // One builder at a time.
+            if (m_mappingFormLoaded)
+                return;
+            m_mappingFormLoaded = -1;
+            proc.step([&] { frmBuildMapping::showNew(*this, m_variables.m_objDGXML, this); });
+        },
+        [&] { m_variables.m_objDGXML = vb::Variant::nothing(); });
 }
 
 void frmMain::lstControl_ItemCheck(ui::ListItem* item)

@@ -5,6 +5,7 @@
 #include "tests/zuduzuru/ZuduZuruTestSupport.h"
 
 #include "listener/registration/DocumentRegistration.h"
+#include "listener/registration/frmBuildMapping.h"
 #include "listener/shell/ProgramInfo.h"
 
 #include "standins/zuduzuru/ZuduZuruDocument.h"
@@ -27,6 +28,8 @@
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,14 @@ protected:
     }
 
     vb::Variant held() { return window->variables().m_objDGXML; }
+    // The mapping builders open on the main window, oldest first.
+    std::vector<listener::frmBuildMapping*> openBuilders()
+    {
+        std::vector<listener::frmBuildMapping*> builders;
+        for (ui::Form* form : window->findChildren<ui::Form*>(u"frmBuildMapping"_s, Qt::FindDirectChildrenOnly))
+            builders.push_back(static_cast<listener::frmBuildMapping*>(form));
+        return builders;
+    }
     static vb::Variant asVariant(const std::shared_ptr<ZuduZuruDocument>& doc) { return vb::Variant(doc); }
 
     // Records registered since the test began, building control and planning.
@@ -267,6 +278,33 @@ TEST_F(DocumentReceptionTest, ConfigureShowsWhatIsMissingAndAnswersOne)
     // Nothing is registered or logged in Configure mode.
     EXPECT_EQ(registrationLog(), "");
     EXPECT_EQ(added(), std::make_pair(0, 0));
+}
+
+// With columns and a template, each document opens one more mapping builder on itself, without
+// waiting for it; nothing is registered.
+TEST_F(DocumentReceptionTest, ConfigureOpensAMappingBuilderForEachDocument)
+{
+    window->setProgramMode(3);
+    const auto first = sample(u"DGSAPBN"_s);
+    const auto second = sample(u"DGSAPFULL"_s);
+
+    EXPECT_EQ(receive(first), 1);
+    EXPECT_EQ(receive(second), 1);
+
+    const std::vector<listener::frmBuildMapping*> builders = openBuilders();
+    ASSERT_EQ(builders.size(), 2u);
+    EXPECT_EQ(builders[0]->XMLObject(), asVariant(first));
+    EXPECT_EQ(builders[1]->XMLObject(), asVariant(second));
+    for (listener::frmBuildMapping* builder : builders) {
+        EXPECT_TRUE(builder->isVisible());
+        EXPECT_GT(builder->tvwSource()->count(), 0);
+    }
+    EXPECT_EQ(held(), asVariant(second));
+    EXPECT_EQ(window->txtTemplateName()->Text(), u"DGSAPFULL.csv"_s);
+    EXPECT_EQ(registrationLog(), "");
+    EXPECT_EQ(added(), std::make_pair(0, 0));
+    for (listener::frmBuildMapping* builder : builders)
+        builder->Unload();
 }
 
 // The hidden Manual Register and the mode a failed settings load leaves take no document.

@@ -50,12 +50,11 @@ protected:
         return value;
     }
 
-    // Runs the window's event loop until the server has filed every document it was given.
-    void waitUntilFiled(int documents)
+    // Runs the window's event loop until the server says it has filed the document; it files
+    // it after its result line, and the content the listener gave it after the move.
+    static void waitUntilFiled(BackgroundProcess& server, const std::string& filed)
     {
-        zuduzurutest::runLoopUntil([&] {
-            return filesIn(spool.done).size() + filesIn(spool.failed).size() + filesIn(spool.held).size() >= documents;
-        });
+        zuduzurutest::runLoopUntil([&] { return server.output().find(filed) != std::string::npos; });
     }
 
     const zuduzuru::SpoolFolders spool = zuduzuru::SpoolFolders::forUser();
@@ -72,7 +71,7 @@ TEST_F(ServerRegistrationTest, ASubmittedDocumentIsRegisteredAndFiledWithItsRefe
     ASSERT_EQ(window->DestinationDatabase(), 1);
 
     const QString name = zuduzurutest::submitSample(serverProgram, u"DGPPHOUSE"_s);
-    waitUntilFiled(1);
+    waitUntilFiled(server, "filed request 1: DGPPHOUSE");
     ASSERT_EQ(filesIn(spool.done), QStringList{name}) << server.describe();
 
     const QString reference = text(u"SELECT AltRef FROM Planning_Applications WHERE SubID = 'PP-0004802'"_s);

@@ -1,15 +1,24 @@
 // The templates tab: the store folder, the template list, the column list and the record types.
 #include "MainWindowTest.h"
 
+#include "listener/registration/frmBuildMapping.h"
+
+#include "platform/com/MemberTable.h"
+#include "platform/com/Object.h"
 #include "platform/ui/FileListBox.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Node.h"
+#include "platform/ui/OptionButton.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/TreeView.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -19,7 +28,27 @@
 
 namespace {
 
+using listener::frmBuildMapping;
 using listener::frmMain;
+
+// A received document as ZuduZuru hands it over: its type name and its text.
+class HeldDocument : public com::Object {
+public:
+    HeldDocument(QString type, QString xml) : m_type(std::move(type)), m_xml(std::move(xml)) { }
+    QString typeName() const override { return QStringLiteral("HeldDocument"); }
+    const com::MemberTable& members() const override
+    {
+        static const com::MemberTable table =
+            com::Members<HeldDocument>()
+                .get("DocumentType", [](HeldDocument& d, com::Args) { return vb::Variant(d.m_type); })
+                .get("XmlText", [](HeldDocument& d, com::Args) { return vb::Variant(d.m_xml); });
+        return table;
+    }
+
+private:
+    QString m_type;
+    QString m_xml;
+};
 
 class TemplatesTabTest : public shelltest::MainWindowTest {
 protected:
@@ -183,6 +212,77 @@ TEST_F(TemplatesTabTest, OnlyARecordTypeNodeChoosesTheRecordType)
     ui::Node* node = window->tvwDefaults()->add(QString(), ui::tvwLast, QStringLiteral("X_C"), QStringLiteral("X"));
     emit window->tvwDefaults()->itemClicked(node, 0);
     EXPECT_EQ(calls, QStringList({"tvwDefaults_Click"}));
+}
+
+// In Configure mode a double click anywhere in the column list opens the mapping builder on
+// the held document, one builder at a time.
+TEST_F(TemplatesTabTest, DoubleClickingTheColumnsOpensOneMappingBuilderInConfigureMode)
+{
+    installListener();
+    window->setProgramMode(3);
+    ASSERT_EQ(window->ProgramMode(), 3);
+    const auto document = std::make_shared<HeldDocument>(QStringLiteral("DGSAPFULL"),
+                                                         QStringLiteral("<DGSAPFULL><APPNO>7</APPNO></DGSAPFULL>"));
+    window->variables().m_objDGXML = vb::Variant(document);
+    window->variables().m_strDocumentType = QStringLiteral("dgsap");
+    const auto builders = [&] {
+        QList<frmBuildMapping*> loaded;
+        for (frmBuildMapping* builder : window->findChildren<frmBuildMapping*>())
+            if (builder->isLoaded())
+                loaded << builder;
+        return loaded;
+    };
+
+    for (int click = 0; click < 2; ++click)
+        QTest::mouseDClick(window->lstControl()->viewport(), Qt::LeftButton);
+    ASSERT_EQ(builders().size(), 1);
+    frmBuildMapping* builder = builders().front();
+    EXPECT_TRUE(builder->isVisible());
+    EXPECT_EQ(com::objectOf(builder->XMLObject()), document);
+    EXPECT_EQ(window->MappingFormLoaded(), -1);
+
+    // Closed, it lets a new one open.
+    builder->Unload();
+    EXPECT_EQ(window->MappingFormLoaded(), 0);
+    window->lstControl_DblClick();
+    EXPECT_EQ(builders().size(), 1);
+    EXPECT_EQ(window->MappingFormLoaded(), -1);
+    EXPECT_TRUE(errorLogBytes().isEmpty());
+}
+
+TEST_F(TemplatesTabTest, DoubleClickingTheColumnsOpensNothingOtherwise)
+{
+    installListener();
+    const auto planning = std::make_shared<HeldDocument>(QStringLiteral("DGPPHOUSE"), QStringLiteral("<DGPPHOUSE/>"));
+    const struct {
+        const char* name;
+        int32_t mode;
+        bool held;
+        const char* documentType;
+        const char* status;
+        bool stillHeld;
+    } cases[] = {
+        // Nothing received yet.
+        {"no document", 3, false, "", "before", false},
+        // Outside Configure mode the user is sent to the mode options.
+        {"Auto Register", 2, true, "", "Please choose configure mode", true},
+        // A template of another type: the document is let go.
+        {"another type", 3, true, "DGSAPFULL", "before", false},
+    };
+    for (const auto& c : cases) {
+        window->setProgramMode(c.mode);
+        window->variables().m_objDGXML = c.held ? vb::Variant(planning) : vb::Variant::nothing();
+        window->variables().m_strDocumentType = QString::fromUtf8(c.documentType);
+        window->tabOptions()->setSelectedIndex(3);
+        window->stbStatusBar()->panel(QStringLiteral("monitoring"))->setText(QStringLiteral("before"));
+
+        QTest::mouseDClick(window->lstControl()->viewport(), Qt::LeftButton);
+        EXPECT_EQ(monitoring(), QString::fromUtf8(c.status)) << c.name;
+        EXPECT_EQ(window->tabOptions()->selectedIndex(), c.mode == 3 ? 3 : 1) << c.name;
+        EXPECT_EQ(!window->variables().m_objDGXML.isNothing(), c.stillHeld) << c.name;
+        EXPECT_EQ(window->MappingFormLoaded(), 0) << c.name;
+        EXPECT_TRUE(window->findChildren<frmBuildMapping*>().isEmpty()) << c.name;
+    }
 }
 
 } // namespace
