@@ -1,6 +1,7 @@
 #include "defaults/admin/fdlgCompExpression.h"
 
 #include "defaults/admin/envMain.h"
+#include "defaults/admin/fdlgUpdateAltRef.h"
 #include "defaults/admin/frmManagement.h"
 #include "defaults/engine/basMain.h"
 
@@ -77,6 +78,7 @@ fdlgCompExpression::fdlgCompExpression(frmManagement& owner)
     };
     on(m_cmdAddField, "cmdAddField_Click", [this] { cmdAddField_Click(); });
     on(m_cmdOK, "cmdOK_Click", [this] { cmdOK_Click(); });
+    on(m_cmdUpdate, "cmdUpdate_Click", [this] { cmdUpdate_Click(); });
     on(m_cmdCancel, "cmdCancel_Click", [this] { Unload(); });
 }
 
@@ -135,6 +137,13 @@ void fdlgCompExpression::cmdAddField_Click()
 {
     m_txtCompExpression->setText(m_txtCompExpression->Text() + QLatin1Char('@') + m_cboFields->currentText() +
                                  QLatin1Char('@'));
+}
+
+void fdlgCompExpression::cmdUpdate_Click()
+{
+    // The updater reads its template from this dialog, which stays open under it.
+    fdlgUpdateAltRef updater(*this, m_owner);
+    updater.ShowModal();
 }
 
 void fdlgCompExpression::cmdOK_Click()

@@ -14,7 +14,8 @@ class frmManagement;
 
 // "Build Composite Expression": builds a composite template from the fields configured for the
 // record type selected in the administration window. Add appends "@field@"; OK writes the
-// template into the editor. With no configured fields the dialog closes as it loads.
+// template into the editor; Update opens the composite updater on the template. With no
+// configured fields the dialog closes as it loads.
 class fdlgCompExpression : public ui::Form {
     Q_OBJECT
 public:
@@ -32,6 +33,7 @@ private:
     void fillFields();
     void cmdAddField_Click();
     void cmdOK_Click();
+    void cmdUpdate_Click();
 
     frmManagement& m_owner;
     QComboBox* m_cboFields = nullptr;

@@ -83,6 +83,9 @@ public:
 
     // The data class shown for an ADO data type.
     static QString dataClass(int32_t adoType);
+    // "Error n", a line break and the description, in a "Defaults" box; the administration's
+    // dialogs report their failures the same way.
+    static void showError(std::exception_ptr error);
 
 protected:
     void Form_Load() override;
@@ -133,9 +136,6 @@ private:
     void changedByUser();
     void sequencesChanged();
     void grdSequences_Error(std::exception_ptr error);
-
-    // "Error n", a line break and the description, in a "Defaults" box.
-    static void showError(std::exception_ptr error);
 
     QString m_strAppCode;
     QString m_strRecordType;

@@ -1,0 +1,369 @@
+#include "defaults/admin/CompositeUpdater.h"
+
+#include "defaults/engine/CompositeTokens.h"
+
+#include "platform/ado/AdoConstants.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Dialect.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
+
+#include <optional>
+#include <vector>
+
+namespace defaults {
+
+namespace {
+
+const QString Source = QStringLiteral("qdlDefaults362");
+
+[[noreturn]] void fail(int32_t number, const QString& description)
+{
+    throw vb::Error(number, description, Source);
+}
+
+std::optional<QString> textOf(const vb::Variant& value)
+{
+    if (value.isNull() || value.isEmpty())
+        return std::nullopt;
+    return vb::CStr(value);
+}
+
+// Words that begin a statement of their own and have no place in a condition.
+bool startsStatement(const QString& word)
+{
+    static const QStringList words = {
+        QStringLiteral("ALTER"),     QStringLiteral("BACKUP"),     QStringLiteral("BEGIN"),
+        QStringLiteral("BULK"),      QStringLiteral("CHECKPOINT"), QStringLiteral("CLOSE"),
+        QStringLiteral("COMMIT"),    QStringLiteral("CREATE"),     QStringLiteral("DBCC"),
+        QStringLiteral("DEALLOCATE"), QStringLiteral("DECLARE"),   QStringLiteral("DELETE"),
+        QStringLiteral("DENY"),      QStringLiteral("DROP"),       QStringLiteral("EXEC"),
+        QStringLiteral("EXECUTE"),   QStringLiteral("FETCH"),      QStringLiteral("GO"),
+        QStringLiteral("GOTO"),      QStringLiteral("GRANT"),      QStringLiteral("IF"),
+        QStringLiteral("INSERT"),    QStringLiteral("KILL"),       QStringLiteral("MERGE"),
+        QStringLiteral("OPEN"),      QStringLiteral("PRINT"),      QStringLiteral("RAISERROR"),
+        QStringLiteral("RECONFIGURE"), QStringLiteral("RESTORE"),  QStringLiteral("RETURN"),
+        QStringLiteral("REVOKE"),    QStringLiteral("ROLLBACK"),   QStringLiteral("SAVE"),
+        QStringLiteral("SET"),       QStringLiteral("SHUTDOWN"),   QStringLiteral("THROW"),
+        QStringLiteral("TRUNCATE"),  QStringLiteral("UPDATE"),     QStringLiteral("USE"),
+        QStringLiteral("WAITFOR"),   QStringLiteral("WHILE"),      QStringLiteral("WITH"),
+    };
+    for (const QString& w : words)
+        if (word.compare(w, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_' || c == u'#' || c == u'@';
+}
+
+bool isWordPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
+}
+
+// Where the quoted text that opens at `at` ends (one past its closing quote); a doubled closing
+// quote belongs to the text. Nothing when it never closes.
+std::optional<qsizetype> quotedEnd(const QString& text, qsizetype at, QChar close)
+{
+    qsizetype i = at + 1;
+    while (i < text.size()) {
+        if (text[i] == close) {
+            if (i + 1 < text.size() && text[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// Where the block comment that opens at `at` ends, as the server reads it: where comments nest,
+// each "/*" inside needs its own "*/". Nothing when it never closes.
+std::optional<qsizetype> commentEnd(const QString& text, qsizetype at, bool nested)
+{
+    int depth = 1;
+    qsizetype i = at + 2;
+    while (i + 1 < text.size()) {
+        if (text[i] == u'*' && text[i + 1] == u'/') {
+            i += 2;
+            if (--depth == 0)
+                return i;
+        } else if (nested && text[i] == u'/' && text[i + 1] == u'*') {
+            ++depth;
+            i += 2;
+        } else {
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void refuseFilter(const QString& what)
+{
+    fail(5, QStringLiteral("The filter can only be a condition on the table's rows, the text that follows WHERE; "
+                           "it holds %1, which would make it more than one statement.")
+                .arg(what));
+}
+
+} // namespace
+
+struct CompositeUpdater::Columns {
+    // The schema's spelling of each column.
+    QStringList names;
+
+    // The schema's spelling of a column named in any letter case; raises when there is none.
+    QString find(const QString& name, const QString& table) const
+    {
+        for (const QString& column : names)
+            if (column.compare(name, Qt::CaseInsensitive) == 0)
+                return column;
+        fail(3265, QStringLiteral("The table %1 has no column %2").arg(table, name));
+    }
+};
+
+CompositeUpdater::CompositeUpdater(std::shared_ptr<ado::Connection> client, Target target)
+    : m_client(std::move(client)), m_target(std::move(target))
+{
+}
+
+QString CompositeUpdater::usableFilter(const QString& typed)
+{
+    const qsizetype nul = typed.indexOf(QChar(u'\0'));
+    return nul < 0 ? typed : typed.left(nul);
+}
+
+void CompositeUpdater::CheckFilter(const QString& filter, const ado::Dialect& dialect)
+{
+    int depth = 0;
+    qsizetype i = 0;
+    const qsizetype n = filter.size();
+    while (i < n) {
+        const QChar c = filter[i];
+        std::optional<qsizetype> end;
+        if (c == u'\'') {
+            end = quotedEnd(filter, i, u'\'');
+            if (!end)
+                refuseFilter(QStringLiteral("a quotation that is never closed"));
+        } else if (c == u'"' || c == u'[') {
+            end = quotedEnd(filter, i, c == u'[' ? QChar(u']') : c);
+            if (!end)
+                refuseFilter(QStringLiteral("a name whose quotes are never closed"));
+        } else if (c == u'-' && i + 1 < n && filter[i + 1] == u'-') {
+            const qsizetype line = filter.indexOf(u'\n', i);
+            end = line < 0 ? n : line + 1;
+        } else if (c == u'/' && i + 1 < n && filter[i + 1] == u'*') {
+            end = commentEnd(filter, i, dialect.nestsBlockComments());
+            if (!end)
+                refuseFilter(QStringLiteral("a comment that is never closed"));
+        }
+        if (end) {
+            i = *end;
+            continue;
+        }
+        if (c == u';')
+            refuseFilter(QStringLiteral("\";\""));
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (--depth < 0)
+                refuseFilter(QStringLiteral("a \")\" that closes no \"(\""));
+        } else if (isWordStart(c)) {
+            qsizetype j = i + 1;
+            while (j < n && isWordPart(filter[j]))
+                ++j;
+            const QString word = filter.mid(i, j - i);
+            if (startsStatement(word))
+                refuseFilter(QStringLiteral("the word %1").arg(word.toUpper()));
+            // A query inside brackets belongs to the condition; one outside starts another statement.
+            if (depth == 0 && word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
+                refuseFilter(QStringLiteral("a SELECT outside brackets"));
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+}
+
+QString CompositeUpdater::applicationTable(const QString& table) const
+{
+    const ado::Dialect& dialect = m_client->dialect();
+    QStringList parts;
+    for (const QString& part : {m_target.databaseName, m_target.owner, table})
+        parts << (part.isEmpty() ? QString() : dialect.quoteIdentifier(part));
+    return dialect.tableReference(parts.join(u'.'));
+}
+
+QString CompositeUpdater::tableReference() const
+{
+    return applicationTable(m_target.tableName);
+}
+
+int32_t CompositeUpdater::Count(ado::Connection& counting, const QString& filter) const
+{
+    const QString condition = usableFilter(filter);
+    CheckFilter(condition, counting.dialect());
+    QString sql = QStringLiteral("SELECT COUNT(*) AS CountOfStar FROM ") + tableReference();
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    const auto rows = counting.Execute(sql);
+    return vb::CLng(rows->Fields(QStringLiteral("CountOfStar")).Value());
+}
+
+QStringList CompositeUpdater::fieldList() const
+{
+    const auto rows = m_client->Execute(
+        QStringLiteral("SELECT FieldName FROM %1 WHERE AppCode = ? GROUP BY TableName, FieldName "
+                       "ORDER BY TableName, FieldName")
+            .arg(applicationTable(QStringLiteral("qsysDefaultsMain"))),
+        {m_target.appCode});
+    QStringList fields;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const std::optional<QString> field = textOf(rows->Fields(0).Value());
+        // A field configured for two tables is one column of this one.
+        if (field && !fields.contains(*field, Qt::CaseInsensitive))
+            fields << *field;
+    }
+    if (fields.isEmpty())
+        fail(3265, QStringLiteral("No fields are configured for the application %1").arg(m_target.appCode));
+    return fields;
+}
+
+CompositeUpdater::Columns CompositeUpdater::readColumns() const
+{
+    Columns columns;
+    const auto schema = m_client->OpenSchema(
+        ado::adSchemaColumns, {m_target.databaseName, m_target.owner, m_target.tableName, vb::Variant()});
+    for (; !schema->Eof(); schema->MoveNext())
+        columns.names << vb::CStr(schema->Fields(QStringLiteral("COLUMN_NAME")).Value());
+    if (columns.names.isEmpty())
+        fail(3265, QStringLiteral("The table %1 has no columns that can be read").arg(m_target.tableName));
+    return columns;
+}
+
+QStringList CompositeUpdater::primaryKey() const
+{
+    QStringList key;
+    const auto schema = m_client->OpenSchema(ado::adSchemaPrimaryKeys,
+                                             {m_target.databaseName, m_target.owner, m_target.tableName});
+    for (; !schema->Eof(); schema->MoveNext())
+        key << vb::CStr(schema->Fields(QStringLiteral("COLUMN_NAME")).Value());
+    if (key.isEmpty())
+        fail(3265, QStringLiteral("The table %1 has no primary key, through which its rows are updated one by one")
+                       .arg(m_target.tableName));
+    return key;
+}
+
+CompositeUpdater::Outcome CompositeUpdater::Run(const QString& filter, const QString& composite,
+                                                const RowWritten& rowWritten)
+{
+    const ado::Dialect& dialect = m_client->dialect();
+    const QString condition = usableFilter(filter);
+    CheckFilter(condition, dialect);
+    // A run may cover a whole table.
+    m_client->setCommandTimeout(0);
+
+    const Columns columns = readColumns();
+    const QStringList fields = fieldList();
+    const QString column = columns.find(m_target.column, m_target.tableName);
+
+    // The key first, so the data layer can find each row again; then the configured fields and
+    // the composite column, each selected once.
+    QStringList selected;
+    auto select = [&](const QString& name) {
+        const QString spelt = columns.find(name, m_target.tableName);
+        const qsizetype at = selected.indexOf(spelt);
+        if (at >= 0)
+            return static_cast<int32_t>(at);
+        selected << spelt;
+        return static_cast<int32_t>(selected.size() - 1);
+    };
+    QStringList key;
+    for (const QString& part : primaryKey())
+        key << selected.at(select(part));
+    std::vector<int32_t> fieldIndex;
+    for (const QString& field : fields)
+        fieldIndex.push_back(select(field));
+    const int32_t columnIndex = select(column);
+
+    QStringList quoted;
+    for (const QString& name : selected)
+        quoted << dialect.quoteIdentifier(name);
+    QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                  + tableReference();
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    // Read whole as it opens: writing a row never changes what the loop meets next.
+    auto rows = ado::Recordset::create();
+    rows->Open(sql, m_client, ado::adOpenForwardOnly, ado::adLockOptimistic, ado::adCmdText);
+
+    const QString links = applicationTable(QStringLiteral("AssociatedApps"));
+    const QString relink[2] = {
+        QStringLiteral("UPDATE %1 SET AltRef1 = ? WHERE AltRef1 = ? AND ApplicationCode1 = ?").arg(links),
+        QStringLiteral("UPDATE %1 SET AltRef2 = ? WHERE AltRef2 = ? AND ApplicationCode2 = ?").arg(links),
+    };
+
+    Outcome outcome;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        std::vector<TokenValue> values;
+        values.reserve(fields.size());
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const std::optional<QString> value = textOf(rows->Fields(fieldIndex[i]).Value());
+            if (!value && composite.contains(u'@' + fields[i] + u'@', Qt::CaseInsensitive)) {
+                QStringList keyText;
+                for (const QString& part : key)
+                    keyText << part + QStringLiteral(" = ") + textOf(rows->Fields(part).Value()).value_or(QStringLiteral("Null"));
+                fail(94, QStringLiteral("Invalid use of Null: the field %1 of the row with %2 is Null, and the composite "
+                                        "uses it")
+                             .arg(fields[i], keyText.join(QStringLiteral(", "))));
+            }
+            values.push_back(TokenValue{fields[i], value});
+        }
+        const QString newValue = ExpandCompositeTokens(composite, values);
+        const vb::Variant oldValue = rows->Fields(columnIndex).Value();
+
+        m_client->BeginTrans();
+        try {
+            rows->Fields(columnIndex).setValue(newValue);
+            rows->Update();
+            if (!oldValue.isNull() && !oldValue.isEmpty())
+                for (const QString& statement : relink)
+                    m_client->Execute(statement, {newValue, oldValue, m_target.appCode});
+            m_client->CommitTrans();
+        } catch (...) {
+            if (rows->EditMode() != ado::adEditNone)
+                rows->CancelUpdate();
+            if (m_client->InTransaction())
+                m_client->RollbackTrans();
+            throw;
+        }
+        ++outcome.rowsWritten;
+        if (rowWritten && !rowWritten(outcome.rowsWritten)) {
+            rows->MoveNext();
+            outcome.stopped = !rows->Eof();
+            break;
+        }
+    }
+    rows->Close();
+    return outcome;
+}
+
+QString CompositeUpdater::indexName() const
+{
+    return QStringLiteral("idx") + m_target.tableName + m_target.column;
+}
+
+void CompositeUpdater::CreateIndex()
+{
+    const ado::Dialect& dialect = m_client->dialect();
+    const QString column = readColumns().find(m_target.column, m_target.tableName);
+    m_client->Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(dialect.quoteIdentifier(indexName()), tableReference(), dialect.quoteIdentifier(column)));
+}
+
+} // namespace defaults
