@@ -130,7 +130,8 @@ double heightTwips(const QWidget& control) { return ui::twipsFromPixels(control.
 } // namespace
 
 frmBuildMapping::frmBuildMapping(MainWindowServices& mainWindow, QWidget* parent)
-    : ui::Form(QStringLiteral("frmBuildMapping"), parent), m_main(mainWindow)
+    : ui::Form(QStringLiteral("frmBuildMapping"), parent ? parent : dynamic_cast<QWidget*>(&mainWindow)),
+      m_main(mainWindow)
 {
     setCaption(QStringLiteral("Build mapping template"));
     QFont font(QStringLiteral("Tahoma"));

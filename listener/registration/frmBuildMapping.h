@@ -32,7 +32,8 @@ class MainWindowServices;
 // " + "-joined parts. Failures are recorded in "Error.log" and the handler goes on.
 //
 // Use: construct, set XMLObject, Show() (modeless). showNew() does all three for a window that
-// deletes itself once it is unloaded.
+// deletes itself once it is unloaded. Without a parent the window belongs to the main window
+// when that is a widget, so it never outlives the window it writes back to.
 class frmBuildMapping : public ui::Form {
 public:
     // Pictures of ImageList1.

@@ -449,17 +449,44 @@ TEST_F(frmBuildMappingTest, TheLastWindowToCloseWins)
     EXPECT_EQ(row(QStringLiteral("POSTCODE"))->SubItems(Mapped), QStringLiteral("NAME"));
 }
 
-TEST_F(frmBuildMappingTest, AWindowOpenedToShowDeletesItselfOnceClosed)
+TEST_F(frmBuildMappingTest, AWindowOpenedToShowDeletesItselfOnceClosedAndGoesWithTheMainWindow)
 {
     mainRows({{"SUBID", "200", "50"}});
-    QPointer<frmBuildMapping> builder = frmBuildMapping::showNew(
-        *window, vb::Variant(std::make_shared<zuduzuru::ZuduZuruDocument>(QStringLiteral("DGSAPFULL"), sample)), window.get());
-    ASSERT_TRUE(builder);
-    EXPECT_TRUE(builder->isVisible());
-    EXPECT_EQ(builder->tvwSource()->count(), 12);
-    builder->close();
+    const vb::Variant document(std::make_shared<zuduzuru::ZuduZuruDocument>(QStringLiteral("DGSAPFULL"), sample));
+    QPointer<frmBuildMapping> closed = frmBuildMapping::showNew(*window, document);
+    QPointer<frmBuildMapping> open = frmBuildMapping::showNew(*window, document);
+    ASSERT_TRUE(closed && open);
+    EXPECT_TRUE(closed->isVisible());
+    EXPECT_EQ(closed->tvwSource()->count(), 12);
+    EXPECT_EQ(closed->parentWidget(), window.get());
+    EXPECT_TRUE(closed->isWindow());
+
+    closed->close();
     DoEvents();
-    EXPECT_TRUE(builder.isNull());
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_FALSE(open.isNull());
+    window.reset();
+    EXPECT_TRUE(open.isNull());
+}
+
+TEST_F(frmBuildMappingTest, AWindowWithoutADocumentStillCopiesTheRows)
+{
+    mainRows({{"SUBID", "200", "50", "SUBID", true}});
+    frmBuildMapping builder(*window);
+    builder.Show();
+    DoEvents();
+
+    EXPECT_EQ(builder.tvwSource()->count(), 0);
+    EXPECT_EQ(builder.lstControl()->count(), 1);
+    EXPECT_TRUE(builder.lstControl()->item(1)->Checked());
+    // Each failed step is recorded and the next one runs: the document's text, its type and its
+    // elements; the ticked row's element; the caption.
+    EXPECT_EQ(errorRecords(), QStringList({QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
+                                           QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
+                                           QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
+                                           QStringLiteral("frmBuildMapping.Form_Load 35601"),
+                                           QStringLiteral("frmBuildMapping.Form_Activate 91")}));
+    EXPECT_TRUE(routedErrors().isEmpty()) << routedErrors().join(u'\n').toStdString();
 }
 
 TEST_F(frmBuildMappingTest, ResizingKeepsTheTreeShareAndTheListMargins)
@@ -578,21 +605,44 @@ TEST_F(frmBuildMappingTest, TheTreeHoldsTheChildrenOfTheDocumentElement)
 
 TEST_F(frmBuildMappingTest, APlanningDocumentShowsItsFlattenedValues)
 {
-    com::registerLibrary(QStringLiteral(REGTEST_TRANSFORM_LIBRARY));
-    mainRows({{"APPLICANT_NAME", "200", "100"}});
-    auto builder = open(QStringLiteral("DGPPHOUSE"),
-                        declaration
-                            + QStringLiteral("<Proposal><Applicant><Name>ANN</Name><Phone>0123</Phone></Applicant>"
-                                             "<Site><Town>Tarn</Town></Site></Proposal>"));
-    const TreeView& tree = *builder->tvwSource();
+    const QString submission = declaration
+                               + QStringLiteral("<Proposal><Applicant><Name>ANN</Name><Phone>0123</Phone></Applicant>"
+                                                "<Site><Town>Tarn</Town></Site></Proposal>");
+    const struct {
+        const char* type;
+        bool transformInstalled;
+        QStringList nodes;
+        QStringList errors;
+    } cases[] = {
+        {"DGPPHOUSE", true, {QStringLiteral("NAME=ANN"), QStringLiteral("PHONE=0123"), QStringLiteral("TOWN=Tarn")}, {}},
+        // The type is recognised as registration recognises it.
+        {"dgpphouse", true, {QStringLiteral("NAME=ANN"), QStringLiteral("PHONE=0123"), QStringLiteral("TOWN=Tarn")}, {}},
+        // Without the transform nothing is found, as registration finds nothing.
+        {"DGPPHOUSE", false, {},
+         {QStringLiteral("frmBuildMapping.LoadSourceTree 429"), QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
+          QStringLiteral("frmBuildMapping.LoadSourceTree 91")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        if (c.transformInstalled)
+            com::registerLibrary(QStringLiteral(REGTEST_TRANSFORM_LIBRARY));
+        else
+            com::unregisterLibrary(QStringLiteral(REGTEST_TRANSFORM_LIBRARY));
+        std::filesystem::remove(logFolder() / "Error.log");
+        mainRows({{"APPLICANT_NAME", "200", "100"}});
+        auto builder = open(QString::fromUtf8(c.type), submission);
+        const TreeView& tree = *builder->tvwSource();
 
-    QStringList shown;
-    for (int index = 0; index < tree.topLevelItemCount(); ++index) {
-        const auto* node = static_cast<const Node*>(tree.topLevelItem(index));
-        shown << node->Text() + u'=' + node->Child()->Text();
+        QStringList shown;
+        for (int index = 0; index < tree.topLevelItemCount(); ++index) {
+            const auto* node = static_cast<const Node*>(tree.topLevelItem(index));
+            shown << node->Text() + u'=' + node->Child()->Text();
+        }
+        EXPECT_EQ(shown, c.nodes);
+        EXPECT_EQ(builder->lstControl()->count(), 1);
+        EXPECT_EQ(errorRecords(), c.errors);
+        builder->Unload();
     }
-    EXPECT_EQ(shown, QStringList({QStringLiteral("NAME=ANN"), QStringLiteral("PHONE=0123"), QStringLiteral("TOWN=Tarn")}));
-    EXPECT_TRUE(errorRecords().isEmpty()) << errorRecords().join(u'\n').toStdString();
 }
 
 } // namespace
