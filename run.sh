@@ -207,7 +207,7 @@ follow() {
   [ -f "$file" ] || return 0
   total=$(wc -l <"$file")
   if [ "$total" -gt "${!seen_var}" ]; then
-    sed -n "$((${!seen_var} + 1)),${total}p" "$file" | grep -E -- "$pattern" | sed "s|^|$prefix|" || true
+    sed -n "$((${!seen_var} + 1)),${total}p" "$file" | tr -d '\r' | grep -E -- "$pattern" | sed "s|^|$prefix|" || true
     printf -v "$seen_var" '%s' "$total"
   fi
 }
@@ -249,7 +249,7 @@ if ! kill -0 "$listener_pid" 2>/dev/null; then
 fi
 echo "run.sh: QuorvanePortvigil started in Auto Register mode (pid $listener_pid)"
 
-tables=$(printf '%s' "SELECT 'Applications', AltRef, SubID, APPLICANT_NAME FROM Applications WHERE SubID IS NOT NULL" \
+tables=$(printf '%s' "SELECT 'Applications' AS TableName, AltRef, SubID, APPLICANT_NAME FROM Applications WHERE SubID IS NOT NULL" \
   " UNION ALL SELECT 'Planning_Applications', AltRef, SubID, APPLICANT_NAME FROM Planning_Applications" \
   " WHERE SubID IS NOT NULL")
 cat <<EOF
@@ -267,8 +267,10 @@ Ctrl-C stops the listener and the server.
 EOF
 
 while true; do
+  # The registration first: a document is filed once its registration has ended.
+  follow "$registration_log" registration_seen \
+    'created and updated|failed|error|No XML data|Manual deletion' "Portvigil: "
   follow "$server_log" server_seen '^(filed|unreadable|cannot file|refused|dropped)' "zuduzuru-server: "
-  follow "$registration_log" registration_seen 'Record no: .* created and updated|Record creation failed' "Portvigil: "
   if ! kill -0 "$listener_pid" 2>/dev/null; then
     status=0
     wait "$listener_pid" || status=$?

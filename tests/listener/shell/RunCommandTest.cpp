@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -78,6 +79,27 @@ protected:
         return value;
     }
 
+    // Starts the job on the build's programs, without a window system named (the script
+    // chooses the offscreen one itself).
+    static std::unique_ptr<BackgroundProcess> startJob()
+    {
+        return std::make_unique<BackgroundProcess>(
+            script(), std::vector<std::string>{"--no-build", buildDir().string()},
+            BackgroundProcess::Environment{
+                {"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    }
+
+    // Waits until the script has started both programs; their process ids as it printed them.
+    static void waitUntilRunning(BackgroundProcess& job, pid_t& server, pid_t& listener)
+    {
+        ASSERT_TRUE(job.waitForOutputLine("QuorvanePortvigil started in Auto Register mode", JobLimit))
+            << job.describe();
+        server = printedPid(job.output(), "zuduzuru-server");
+        listener = printedPid(job.output(), "QuorvanePortvigil");
+        ASSERT_GT(server, 0) << job.output();
+        ASSERT_GT(listener, 0) << job.output();
+    }
+
     // A setting of the listener as the run's registry store holds it.
     QString setting(const char* name) const
     {
@@ -94,25 +116,17 @@ protected:
 
 TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPrograms)
 {
-    // No window system named: the script chooses the offscreen one itself.
-    BackgroundProcess job(script(), {"--no-build", buildDir().string()},
-                          {{"QT_QPA_PLATFORM", std::nullopt},
-                           {"DISPLAY", std::nullopt},
-                           {"WAYLAND_DISPLAY", std::nullopt}});
-    ASSERT_TRUE(job.started());
-    ASSERT_TRUE(job.waitForOutputLine("QuorvanePortvigil started in Auto Register mode", JobLimit))
-        << job.describe();
-    const pid_t server = printedPid(job.output(), "zuduzuru-server");
-    const pid_t listener = printedPid(job.output(), "QuorvanePortvigil");
-    ASSERT_GT(server, 0) << job.output();
-    ASSERT_GT(listener, 0) << job.output();
+    const auto job = startJob();
+    pid_t server = 0;
+    pid_t listener = 0;
+    ASSERT_NO_FATAL_FAILURE(waitUntilRunning(*job, server, listener));
 
     // Every sample document is filed in done/, with no failure on the way.
     const auto deadline = std::chrono::steady_clock::now() + JobLimit;
     while (filesIn(spool() / "done") < 4 && filesIn(spool() / "failed") == 0 && filesIn(spool() / "held") == 0
-           && job.running() && std::chrono::steady_clock::now() < deadline)
+           && job->running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(filesIn(spool() / "done"), 4u) << job.describe() << read(store() / "Portvigil_RegistrationLog.txt");
+    EXPECT_EQ(filesIn(spool() / "done"), 4u) << job->describe() << read(store() / "Portvigil_RegistrationLog.txt");
     EXPECT_EQ(filesIn(spool() / "failed"), 0u);
     EXPECT_EQ(filesIn(spool() / "held"), 0u);
     EXPECT_EQ(filesIn(spool() / "inbox"), 0u);
@@ -132,23 +146,25 @@ TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPr
         const QString reference = queryText(QStringLiteral("SELECT AltRef FROM %1 WHERE SubID = '%2'")
                                                 .arg(QString::fromUtf8(d.table), QString::fromUtf8(d.subId)));
         ASSERT_NE(reference, QStringLiteral("(none)")) << d.subId << "\n" << log;
-        EXPECT_NE(log.find("Record no: " + reference.toStdString() + " created and updated"), std::string::npos)
-            << d.subId << "\n" << log;
+        const std::string line = "Record no: " + reference.toStdString() + " created and updated";
+        EXPECT_NE(log.find(line), std::string::npos) << d.subId << "\n" << log;
+        // The script shows each registration as it happens.
+        EXPECT_TRUE(job->waitForOutputLine("Portvigil: " + line, JobLimit)) << job->describe();
     }
     EXPECT_FALSE(fs::exists(sourceDir() / "listener/samples/templates/Portvigil_RegistrationLog.txt"));
 
     // Ctrl-C: the script ends both programs by their ids and itself with 0.
-    ASSERT_EQ(::kill(job.pid(), SIGINT), 0);
-    const auto ending = job.waitForExit(JobLimit);
-    ASSERT_TRUE(ending) << job.describe();
-    EXPECT_EQ(ending->exitCode, 0) << job.output();
+    ASSERT_EQ(::kill(job->pid(), SIGINT), 0);
+    const auto ending = job->waitForExit(JobLimit);
+    ASSERT_TRUE(ending) << job->describe();
+    EXPECT_EQ(ending->exitCode, 0) << job->output();
     EXPECT_TRUE(gone(server)) << server;
     EXPECT_TRUE(gone(listener)) << listener;
-    EXPECT_NE(job.output().find("QuorvanePortvigil (pid " + std::to_string(listener) + ") ended\n"),
+    EXPECT_NE(job->output().find("QuorvanePortvigil (pid " + std::to_string(listener) + ") ended\n"),
               std::string::npos)
-        << job.output();
-    EXPECT_NE(job.output().find("zuduzuru-server (pid " + std::to_string(server) + ") ended\n"), std::string::npos)
-        << job.output();
+        << job->output();
+    EXPECT_NE(job->output().find("zuduzuru-server (pid " + std::to_string(server) + ") ended\n"), std::string::npos)
+        << job->output();
 
     // The listener saved the settings it ran with at its shut-down: the script writes them
     // without a terminator, the listener with one.
@@ -156,6 +172,41 @@ TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPr
     EXPECT_EQ(setting("ProgramMode"), QStringLiteral("String: 2") + terminator);
     EXPECT_EQ(setting("TemplateStore"), QStringLiteral("String: ") + QString::fromStdString(store().string()) + terminator);
     EXPECT_EQ(setting("PlanningAppCode"), QStringLiteral("String: TP") + terminator);
+}
+
+// "Shut Down " from the tray ends the listener on its own: the script then ends the server and
+// itself with 0.
+TEST_F(RunCommandTest, TheListenerEndingOnItsOwnEndsTheJob)
+{
+    const auto job = startJob();
+    pid_t server = 0;
+    pid_t listener = 0;
+    ASSERT_NO_FATAL_FAILURE(waitUntilRunning(*job, server, listener));
+
+    // SIGTERM takes the listener down the way of "Shut Down ".
+    ASSERT_EQ(::kill(listener, SIGTERM), 0);
+    const auto ending = job->waitForExit(JobLimit);
+    ASSERT_TRUE(ending) << job->describe();
+    EXPECT_EQ(ending->exitCode, 0) << job->output();
+    EXPECT_TRUE(gone(server)) << server;
+    EXPECT_NE(job->output().find("run.sh: QuorvanePortvigil was shut down\n"), std::string::npos) << job->output();
+}
+
+// A document server of the same user already serves another inbox: the job does not start
+// beside it, says why and leaves that server running.
+TEST_F(RunCommandTest, AServerAlreadyRunningStopsTheJobFromStarting)
+{
+    BackgroundProcess other(buildDir() / "standins/zuduzuru/zuduzuru-server");
+    ASSERT_TRUE(other.waitForOutputLine("listening on")) << other.describe();
+
+    const auto job = startJob();
+    const auto ending = job->waitForExit(JobLimit);
+    ASSERT_TRUE(ending) << job->describe();
+    EXPECT_EQ(ending->exitCode, 1) << job->output();
+    EXPECT_NE(job->output().find("a server is already running for this user"), std::string::npos) << job->output();
+    EXPECT_NE(job->output().find("run.sh: zuduzuru-server did not start"), std::string::npos) << job->output();
+    EXPECT_EQ(job->output().find("QuorvanePortvigil started"), std::string::npos) << job->output();
+    EXPECT_TRUE(other.running()) << other.describe();
 }
 
 TEST_F(RunCommandTest, ABadCommandLineOrAMissingBuildEndsWithTwo)
