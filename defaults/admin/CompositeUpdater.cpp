@@ -34,20 +34,20 @@ std::optional<QString> textOf(const vb::Variant& value)
 bool startsStatement(const QString& word)
 {
     static const QStringList words = {
-        QStringLiteral("ALTER"),     QStringLiteral("BACKUP"),     QStringLiteral("BEGIN"),
-        QStringLiteral("BULK"),      QStringLiteral("CHECKPOINT"), QStringLiteral("CLOSE"),
-        QStringLiteral("COMMIT"),    QStringLiteral("CREATE"),     QStringLiteral("DBCC"),
-        QStringLiteral("DEALLOCATE"), QStringLiteral("DECLARE"),   QStringLiteral("DELETE"),
-        QStringLiteral("DENY"),      QStringLiteral("DROP"),       QStringLiteral("EXEC"),
-        QStringLiteral("EXECUTE"),   QStringLiteral("FETCH"),      QStringLiteral("GO"),
-        QStringLiteral("GOTO"),      QStringLiteral("GRANT"),      QStringLiteral("IF"),
-        QStringLiteral("INSERT"),    QStringLiteral("KILL"),       QStringLiteral("MERGE"),
-        QStringLiteral("OPEN"),      QStringLiteral("PRINT"),      QStringLiteral("RAISERROR"),
-        QStringLiteral("RECONFIGURE"), QStringLiteral("RESTORE"),  QStringLiteral("RETURN"),
-        QStringLiteral("REVOKE"),    QStringLiteral("ROLLBACK"),   QStringLiteral("SAVE"),
-        QStringLiteral("SET"),       QStringLiteral("SHUTDOWN"),   QStringLiteral("THROW"),
-        QStringLiteral("TRUNCATE"),  QStringLiteral("UPDATE"),     QStringLiteral("USE"),
-        QStringLiteral("WAITFOR"),   QStringLiteral("WHILE"),      QStringLiteral("WITH"),
+        QStringLiteral("ALTER"),       QStringLiteral("BACKUP"),     QStringLiteral("BEGIN"),
+        QStringLiteral("BULK"),        QStringLiteral("CHECKPOINT"), QStringLiteral("CLOSE"),
+        QStringLiteral("COMMIT"),      QStringLiteral("CREATE"),     QStringLiteral("DBCC"),
+        QStringLiteral("DEALLOCATE"),  QStringLiteral("DECLARE"),    QStringLiteral("DELETE"),
+        QStringLiteral("DENY"),        QStringLiteral("DROP"),       QStringLiteral("EXEC"),
+        QStringLiteral("EXECUTE"),     QStringLiteral("FETCH"),      QStringLiteral("GO"),
+        QStringLiteral("GOTO"),        QStringLiteral("GRANT"),      QStringLiteral("IF"),
+        QStringLiteral("INSERT"),      QStringLiteral("KILL"),       QStringLiteral("MERGE"),
+        QStringLiteral("OPEN"),        QStringLiteral("PRINT"),      QStringLiteral("RAISERROR"),
+        QStringLiteral("RECONFIGURE"), QStringLiteral("RESTORE"),    QStringLiteral("RETURN"),
+        QStringLiteral("REVOKE"),      QStringLiteral("ROLLBACK"),   QStringLiteral("SAVE"),
+        QStringLiteral("SET"),         QStringLiteral("SHUTDOWN"),   QStringLiteral("THROW"),
+        QStringLiteral("TRUNCATE"),    QStringLiteral("UPDATE"),     QStringLiteral("USE"),
+        QStringLiteral("WAITFOR"),     QStringLiteral("WHILE"),      QStringLiteral("WITH"),
     };
     for (const QString& w : words)
         if (word.compare(w, Qt::CaseInsensitive) == 0)
@@ -106,9 +106,10 @@ std::optional<qsizetype> commentEnd(const QString& text, qsizetype at, bool nest
 
 [[noreturn]] void refuseFilter(const QString& what)
 {
-    fail(5, QStringLiteral("The filter can only be a condition on the table's rows, the text that follows WHERE; "
-                           "it holds %1, which would make it more than one statement.")
-                .arg(what));
+    fail(5,
+         QStringLiteral("The filter can only be a condition on the table's rows, the text that follows WHERE; "
+                        "it holds %1, which would make it more than one statement.")
+             .arg(what));
 }
 
 } // namespace
@@ -128,7 +129,8 @@ struct CompositeUpdater::Columns {
 };
 
 CompositeUpdater::CompositeUpdater(std::shared_ptr<ado::Connection> client, Target target)
-    : m_client(std::move(client)), m_target(std::move(target))
+    : m_client(std::move(client)),
+      m_target(std::move(target))
 {
 }
 
@@ -217,11 +219,11 @@ int32_t CompositeUpdater::Count(ado::Connection& counting, const QString& filter
 
 QStringList CompositeUpdater::fieldList() const
 {
-    const auto rows = m_client->Execute(
-        QStringLiteral("SELECT FieldName FROM %1 WHERE AppCode = ? GROUP BY TableName, FieldName "
-                       "ORDER BY TableName, FieldName")
-            .arg(applicationTable(QStringLiteral("qsysDefaultsMain"))),
-        {m_target.appCode});
+    const auto rows =
+        m_client->Execute(QStringLiteral("SELECT FieldName FROM %1 WHERE AppCode = ? GROUP BY TableName, FieldName "
+                                         "ORDER BY TableName, FieldName")
+                              .arg(applicationTable(QStringLiteral("qsysDefaultsMain"))),
+                          {m_target.appCode});
     QStringList fields;
     for (; !rows->Eof(); rows->MoveNext()) {
         const std::optional<QString> field = textOf(rows->Fields(0).Value());
@@ -249,13 +251,14 @@ CompositeUpdater::Columns CompositeUpdater::readColumns() const
 QStringList CompositeUpdater::primaryKey() const
 {
     QStringList key;
-    const auto schema = m_client->OpenSchema(ado::adSchemaPrimaryKeys,
-                                             {m_target.databaseName, m_target.owner, m_target.tableName});
+    const auto schema =
+        m_client->OpenSchema(ado::adSchemaPrimaryKeys, {m_target.databaseName, m_target.owner, m_target.tableName});
     for (; !schema->Eof(); schema->MoveNext())
         key << vb::CStr(schema->Fields(QStringLiteral("COLUMN_NAME")).Value());
     if (key.isEmpty())
-        fail(3265, QStringLiteral("The table %1 has no primary key, through which its rows are updated one by one")
-                       .arg(m_target.tableName));
+        fail(3265,
+             QStringLiteral("The table %1 has no primary key, through which its rows are updated one by one")
+                 .arg(m_target.tableName));
     return key;
 }
 
@@ -294,8 +297,8 @@ CompositeUpdater::Outcome CompositeUpdater::Run(const QString& filter, const QSt
     QStringList quoted;
     for (const QString& name : selected)
         quoted << dialect.quoteIdentifier(name);
-    QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                  + tableReference();
+    QString sql =
+        QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tableReference();
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     // Read whole as it opens: writing a row never changes what the loop meets next.
@@ -317,10 +320,12 @@ CompositeUpdater::Outcome CompositeUpdater::Run(const QString& filter, const QSt
             if (!value && composite.contains(u'@' + fields[i] + u'@', Qt::CaseInsensitive)) {
                 QStringList keyText;
                 for (const QString& part : key)
-                    keyText << part + QStringLiteral(" = ") + textOf(rows->Fields(part).Value()).value_or(QStringLiteral("Null"));
-                fail(94, QStringLiteral("Invalid use of Null: the field %1 of the row with %2 is Null, and the composite "
-                                        "uses it")
-                             .arg(fields[i], keyText.join(QStringLiteral(", "))));
+                    keyText << part + QStringLiteral(" = ")
+                            + textOf(rows->Fields(part).Value()).value_or(QStringLiteral("Null"));
+                fail(94,
+                     QStringLiteral("Invalid use of Null: the field %1 of the row with %2 is Null, and the composite "
+                                    "uses it")
+                         .arg(fields[i], keyText.join(QStringLiteral(", "))));
             }
             values.push_back(TokenValue{fields[i], value});
         }
@@ -362,8 +367,9 @@ void CompositeUpdater::CreateIndex()
 {
     const ado::Dialect& dialect = m_client->dialect();
     const QString column = readColumns().find(m_target.column, m_target.tableName);
-    m_client->Execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(dialect.quoteIdentifier(indexName()), tableReference(), dialect.quoteIdentifier(column)));
+    m_client->Execute(
+        QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+            .arg(dialect.quoteIdentifier(indexName()), tableReference(), dialect.quoteIdentifier(column)));
 }
 
 } // namespace defaults

@@ -40,7 +40,7 @@ public:
 
     struct Outcome {
         int32_t rowsWritten = 0;
-        bool stopped = false;  // stopped by the caller before the last row
+        bool stopped = false; // stopped by the caller before the last row
     };
 
     CompositeUpdater(std::shared_ptr<ado::Connection> client, Target target);

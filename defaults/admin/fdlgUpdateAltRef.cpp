@@ -60,7 +60,9 @@ std::shared_ptr<ado::Connection> clientConnection()
 } // namespace
 
 fdlgUpdateAltRef::fdlgUpdateAltRef(fdlgCompExpression& builder, frmManagement& management)
-    : ui::Form(QStringLiteral("fdlgUpdateAltRef"), &builder), m_builder(builder), m_management(management)
+    : ui::Form(QStringLiteral("fdlgUpdateAltRef"), &builder),
+      m_builder(builder),
+      m_management(management)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Update Composite Expressions"));
@@ -154,10 +156,10 @@ void fdlgUpdateAltRef::loadProperties()
     const QString recordType = selected->Parent()->Text();
 
     const CompositeUpdater tables(client, CompositeUpdater::Target{m_databaseName, m_dbOwner, {}, {}, m_strAppCode});
-    const auto rows = client->Execute(
-        QStringLiteral("SELECT TableName FROM %1 WHERE AppCode = ? AND AppDefaultType = ?")
-            .arg(tables.applicationTable(QStringLiteral("qsysDefaultsMain"))),
-        {m_strAppCode, recordType});
+    const auto rows =
+        client->Execute(QStringLiteral("SELECT TableName FROM %1 WHERE AppCode = ? AND AppDefaultType = ?")
+                            .arg(tables.applicationTable(QStringLiteral("qsysDefaultsMain"))),
+                        {m_strAppCode, recordType});
     if (rows->Eof())
         throw vb::Error(3021,
                         QStringLiteral("The record type \"%1\" of the application %2 has no configured fields")
@@ -191,8 +193,8 @@ void fdlgUpdateAltRef::cmdUpdate_Click()
             environment.cnMain()->setCommandTimeout(0);
         client->setCommandTimeout(0);
 
-        CompositeUpdater updater(client, CompositeUpdater::Target{m_databaseName, m_dbOwner, m_tableName,
-                                                                  m_altRefName, m_strAppCode});
+        CompositeUpdater updater(
+            client, CompositeUpdater::Target{m_databaseName, m_dbOwner, m_tableName, m_altRefName, m_strAppCode});
         const QString filter = m_txtWhereClause->Text();
         // The count keeps the default time-out on a connection of its own.
         const std::shared_ptr<ado::Connection> counting = environment.ownConnection();
@@ -214,8 +216,8 @@ void fdlgUpdateAltRef::cmdUpdate_Click()
         m_txtStatus->show();
 
         const QString composite = m_builder.txtCompExpression().Text();
-        const CompositeUpdater::Outcome outcome
-            = updater.Run(filter, composite, [this, count](int32_t rowsWritten) { return rowWritten(rowsWritten, count); });
+        const CompositeUpdater::Outcome outcome = updater.Run(
+            filter, composite, [this, count](int32_t rowsWritten) { return rowWritten(rowsWritten, count); });
         m_prgProgress->hide();
         m_prgProgress->setValue(0);
         if (!outcome.stopped && !m_stopRequested)
@@ -250,13 +252,14 @@ void fdlgUpdateAltRef::cmdIndexField_Click()
     if (m_running || !m_loadedProperties)
         return;
     try {
-        CompositeUpdater(clientConnection(), CompositeUpdater::Target{m_databaseName, m_dbOwner, m_tableName,
-                                                                      m_altRefName, m_strAppCode})
+        CompositeUpdater(clientConnection(),
+                         CompositeUpdater::Target{m_databaseName, m_dbOwner, m_tableName, m_altRefName, m_strAppCode})
             .CreateIndex();
     } catch (const std::exception& failure) {
         const vb::Error error = vb::toError(failure);
-        ui::MsgBox(QStringLiteral("Error %1\r\n%2\r\nSource: %3").arg(error.number()).arg(error.description(), error.source()),
-                   ui::vbOKOnly, title);
+        ui::MsgBox(
+            QStringLiteral("Error %1\r\n%2\r\nSource: %3").arg(error.number()).arg(error.description(), error.source()),
+            ui::vbOKOnly, title);
         return;
     }
     ui::MsgBox(QString::fromLatin1(IndexCreatedMessage), ui::vbInformation, title);

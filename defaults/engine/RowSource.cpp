@@ -41,14 +41,16 @@ ListSource ValueList(const QStringList& items)
 {
     for (const QString& item : items)
         if (item.contains(QLatin1Char('|')))
-            throw vb::Error(5, QStringLiteral("The pick list item '%1' holds a '|', which separates the items").arg(item));
+            throw vb::Error(5,
+                            QStringLiteral("The pick list item '%1' holds a '|', which separates the items").arg(item));
     return ListSource{false, items.join(QLatin1Char('|'))};
 }
 
 QString BuildRowSource(const QString& caption, const ListSource& list)
 {
     if (caption.contains(QLatin1Char('|')))
-        throw vb::Error(5, QStringLiteral("The pick list caption '%1' holds a '|', which ends the caption").arg(caption));
+        throw vb::Error(5,
+                        QStringLiteral("The pick list caption '%1' holds a '|', which ends the caption").arg(caption));
     // A text that starts with its "|" is read as all caption.
     if (caption.isEmpty())
         throw vb::Error(5, QStringLiteral("A pick list needs a caption"));

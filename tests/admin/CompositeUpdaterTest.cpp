@@ -37,8 +37,8 @@ protected:
     CompositeUpdater updater(const QString& column = QStringLiteral("AltRef"),
                              const QString& table = QStringLiteral("Applications"), const QString& appCode = "TC")
     {
-        return CompositeUpdater(client(), CompositeUpdater::Target{QStringLiteral("main"), QStringLiteral("dbo"), table,
-                                                                   column, appCode});
+        return CompositeUpdater(
+            client(), CompositeUpdater::Target{QStringLiteral("main"), QStringLiteral("dbo"), table, column, appCode});
     }
 
     // A record of the building-control table with the given column values.
@@ -57,7 +57,9 @@ protected:
     }
     void addLink(const QString& ref1, const QVariant& app1, const QString& ref2, const QVariant& app2)
     {
-        auto code = [](const QVariant& app) { return app.isNull() ? vb::Variant::null() : vb::Variant(app.toString()); };
+        auto code = [](const QVariant& app) {
+            return app.isNull() ? vb::Variant::null() : vb::Variant(app.toString());
+        };
         database()->Execute(QStringLiteral("INSERT INTO AssociatedApps (DescriptionOfLink, AltRef1, ApplicationCode1, "
                                            "AltRef2, ApplicationCode2) VALUES ('Test', ?, ?, ?, ?)"),
                             {ref1, code(app1), ref2, code(app2)});
@@ -158,18 +160,18 @@ TEST_F(CompositeUpdaterTest, RowsGetTheCompositeAndTheApplicationsLinksFollowThe
     const QString filter = QStringLiteral("AltRef LIKE 'FP%'");
     EXPECT_EQ(updater().Count(*client(), filter), 2);
     std::vector<int32_t> progress;
-    const CompositeUpdater::Outcome outcome = updater().Run(filter, QStringLiteral("FP/@RYEAR@/@RefNo@0000"),
-                                                            [&](int32_t done) {
-                                                                progress.push_back(done);
-                                                                return true;
-                                                            });
+    const CompositeUpdater::Outcome outcome =
+        updater().Run(filter, QStringLiteral("FP/@RYEAR@/@RefNo@0000"), [&](int32_t done) {
+            progress.push_back(done);
+            return true;
+        });
     EXPECT_EQ(outcome.rowsWritten, 2);
     EXPECT_FALSE(outcome.stopped);
     EXPECT_EQ(progress, (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(column(QStringLiteral("AltRef")),
-              (QStringList{"FP/2006/0040", "FP/2006/0041", "BN/06/0042"}));
-    EXPECT_EQ(links(), (QStringList{"FP/2006/0040 TC > FP/06/0040 -", "P/2005/0117 TP > FP/2006/0041 TC",
-                                    "FP/06/0041 TP > FP/06/0041 TP"}));
+    EXPECT_EQ(column(QStringLiteral("AltRef")), (QStringList{"FP/2006/0040", "FP/2006/0041", "BN/06/0042"}));
+    EXPECT_EQ(links(),
+              (QStringList{"FP/2006/0040 TC > FP/06/0040 -", "P/2005/0117 TP > FP/2006/0041 TC",
+                           "FP/06/0041 TP > FP/06/0041 TP"}));
     // Everything the rows hold besides stays.
     EXPECT_EQ(column(QStringLiteral("SubID")), (QStringList{"SAP-1040", "<null>", "<null>"}));
     EXPECT_FALSE(client()->InTransaction());
@@ -180,7 +182,8 @@ TEST_F(CompositeUpdaterTest, RowsGetTheCompositeAndTheApplicationsLinksFollowThe
 TEST_F(CompositeUpdaterTest, EachSelectedRowIsWrittenOnceThoughItStillMatchesTheFilter)
 {
     updater().CreateIndex();
-    const CompositeUpdater::Outcome outcome = updater().Run(QStringLiteral("AltRef LIKE 'FP%'"), QStringLiteral("@AltRef@+"));
+    const CompositeUpdater::Outcome outcome =
+        updater().Run(QStringLiteral("AltRef LIKE 'FP%'"), QStringLiteral("@AltRef@+"));
     EXPECT_EQ(outcome.rowsWritten, 2);
     EXPECT_EQ(column(QStringLiteral("AltRef")), (QStringList{"FP/06/0040+", "FP/06/0041+"}));
     EXPECT_EQ(links(), QStringList{"FP/06/0040+ TC > FP/06/0040 -"});
@@ -195,7 +198,7 @@ TEST_F(CompositeUpdaterTest, TokensAreFormattedAsRecordCreationFormatsThem)
         const char* altRef;
         int32_t refNo;
         double floorArea;
-        const char* expected;  // @RefNo@0000|00|9999|99|bare, then @FloorArea@99 and the bare date
+        const char* expected; // @RefNo@0000|00|9999|99|bare, then @FloorArea@99 and the bare date
     };
     const Row rows[] = {
         {"A", 12345, 7, "12345|12345|2345|45|12345|07|14/03/2006"},
@@ -203,10 +206,10 @@ TEST_F(CompositeUpdaterTest, TokensAreFormattedAsRecordCreationFormatsThem)
         {"C", -5, -0.25, "-0005|-05|0005|05|-5|00|14/03/2006"},
     };
     for (const Row& r : rows)
-        addRecord(QString::fromLatin1(r.altRef), {{"RefNo", r.refNo}, {"FloorArea", r.floorArea},
-                                                  {"DateReceived", "2006-03-14T00:00:00"}});
-    const QString composite
-        = QStringLiteral("@RefNo@0000|@refno@00|@REFNO@9999|@RefNo@99|@RefNo@|@FloorArea@99|@DateReceived@");
+        addRecord(QString::fromLatin1(r.altRef),
+                  {{"RefNo", r.refNo}, {"FloorArea", r.floorArea}, {"DateReceived", "2006-03-14T00:00:00"}});
+    const QString composite =
+        QStringLiteral("@RefNo@0000|@refno@00|@REFNO@9999|@RefNo@99|@RefNo@|@FloorArea@99|@DateReceived@");
     EXPECT_EQ(updater(QStringLiteral("SubID")).Run({}, composite).rowsWritten, 3);
 
     for (const Row& r : rows) {
@@ -215,7 +218,8 @@ TEST_F(CompositeUpdaterTest, TokensAreFormattedAsRecordCreationFormatsThem)
         EXPECT_EQ(column(QStringLiteral("SubID"), where), QStringList{QString::fromLatin1(r.expected)});
         // The engine's own expansion over the values as the row holds them gives the same.
         auto values = database()->Execute(QStringLiteral("SELECT RefNo, FloorArea, DateReceived FROM Applications "
-                                                         "WHERE ") + where);
+                                                         "WHERE ")
+                                          + where);
         const std::vector<defaults::TokenValue> tokens{
             {QStringLiteral("RefNo"), vb::CStr(values->Fields(0).Value())},
             {QStringLiteral("FloorArea"), vb::CStr(values->Fields(1).Value())},
@@ -245,8 +249,8 @@ TEST_F(CompositeUpdaterTest, ARecordMadeByTheEngineKeepsItsReferenceWhenRecomput
     ASSERT_EQ(key, QStringLiteral("S/05/13"));
     addLink(key, QStringLiteral("TC"), QStringLiteral("FP/06/0040"), QStringLiteral("TC"));
 
-    const CompositeUpdater::Outcome outcome = updater().Run(QStringLiteral("AltRef LIKE 'S/%'"),
-                                                            QStringLiteral("S/@COUNCIL@99/@FloorArea@99"));
+    const CompositeUpdater::Outcome outcome =
+        updater().Run(QStringLiteral("AltRef LIKE 'S/%'"), QStringLiteral("S/@COUNCIL@99/@FloorArea@99"));
     EXPECT_EQ(outcome.rowsWritten, 1);
     EXPECT_EQ(column(QStringLiteral("AltRef"), QStringLiteral("AltRef LIKE 'S/%'")), QStringList{key});
     EXPECT_EQ(links().back(), QStringLiteral("S/05/13 TC > FP/06/0040 TC"));
@@ -289,8 +293,8 @@ TEST_F(CompositeUpdaterTest, AFailedRowIsLeftWithItsLinksAndTheRowsBeforeItStayF
     }
     {
         SCOPED_TRACE("a stop asked for after the first row");
-        const CompositeUpdater::Outcome outcome
-            = updater().Run(QStringLiteral("AltRef LIKE 'M%'"), QStringLiteral("S/@RefNo@"), [](int32_t) { return false; });
+        const CompositeUpdater::Outcome outcome = updater().Run(
+            QStringLiteral("AltRef LIKE 'M%'"), QStringLiteral("S/@RefNo@"), [](int32_t) { return false; });
         EXPECT_EQ(outcome.rowsWritten, 1);
         EXPECT_TRUE(outcome.stopped);
         EXPECT_EQ(column(QStringLiteral("AltRef")), (QStringList{"N/2006/1", "S/2", "M/3"}));
@@ -302,8 +306,8 @@ TEST_F(CompositeUpdaterTest, NamesThatAreNotColumnsOfTheTableEndTheRunBeforeAnyR
 {
     struct Case {
         const char* description;
-        const char* field;   // configured for the application, if any
-        const char* column;  // the composite column
+        const char* field; // configured for the application, if any
+        const char* column; // the composite column
         const char* table;
         const char* appCode;
     };
@@ -339,9 +343,9 @@ TEST_F(CompositeUpdaterTest, IndexFieldCreatesAPlainIndexNamedAfterTableAndColum
     // It is there now: a second one is refused by the database.
     EXPECT_THROW(indexing.CreateIndex(), vb::Error);
     // A column that is not the table's is refused before any statement is made of it.
-    EXPECT_EQ(raisedBy([&] { updater(QStringLiteral("AltRef) ; DROP TABLE AssociatedApps; --")).CreateIndex(); })
-                  .number(),
-              3265);
+    EXPECT_EQ(
+        raisedBy([&] { updater(QStringLiteral("AltRef) ; DROP TABLE AssociatedApps; --")).CreateIndex(); }).number(),
+        3265);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AssociatedApps")), 1);
 }
 

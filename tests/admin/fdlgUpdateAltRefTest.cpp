@@ -33,8 +33,14 @@ protected:
         management->setDBConnection(database()->openSibling());
     }
 
-    static void pressIn(ui::Form& form, const char* name) { find<QPushButton>(form, QString::fromLatin1(name))->click(); }
-    static ui::TextBox& box(ui::Form& form, const char* name) { return *find<ui::TextBox>(form, QString::fromLatin1(name)); }
+    static void pressIn(ui::Form& form, const char* name)
+    {
+        find<QPushButton>(form, QString::fromLatin1(name))->click();
+    }
+    static ui::TextBox& box(ui::Form& form, const char* name)
+    {
+        return *find<ui::TextBox>(form, QString::fromLatin1(name));
+    }
 
     // Selects the field's node of "Full Plans", opens the composite builder, puts the template
     // in and presses its Update; `script` drives the updater. The builder is then left with OK.
@@ -136,11 +142,11 @@ TEST_F(fdlgUpdateAltRefTest, FailuresAreShownAndEndTheRunWithTheStatusPutBack)
         // The second record has no year: it fails, and the first stays written.
         database()->Execute(QStringLiteral("UPDATE Applications SET RYEAR = NULL WHERE RefNo = 41"));
         box(form, "txtWhereClause").setText({});
-        prompter().expectMsgBox(QStringLiteral("Error 94\r\nInvalid use of Null: the field RYEAR of the row with AltRef "
-                                               "= FP/06/0041 is Null, and the composite uses it"),
-                                ui::vbOKOnly, title, ui::vbOK, [&] {
-                                    EXPECT_EQ(progress(form), QStringLiteral("bar 1/3 status Record 1 of 2"));
-                                });
+        prompter().expectMsgBox(
+            QStringLiteral("Error 94\r\nInvalid use of Null: the field RYEAR of the row with AltRef "
+                           "= FP/06/0041 is Null, and the composite uses it"),
+            ui::vbOKOnly, title, ui::vbOK,
+            [&] { EXPECT_EQ(progress(form), QStringLiteral("bar 1/3 status Record 1 of 2")); });
         pressIn(form, "cmdUpdate");
         EXPECT_EQ(progress(form), QStringLiteral("- 0/3 - Status"));
         pressIn(form, "cmdCancel");
@@ -156,7 +162,8 @@ TEST_F(fdlgUpdateAltRefTest, CancelDuringARunStopsAfterTheCurrentRowAndThenClose
         box(form, "txtWhereClause").setText(QStringLiteral("AltRef LIKE 'FP%'"));
         // Cancel arrives while the first row is written, as a click between rows would.
         QPushButton* cancel = find<QPushButton>(form, QStringLiteral("cmdCancel"));
-        QMetaObject::invokeMethod(cancel, [cancel] { cancel->click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            cancel, [cancel] { cancel->click(); }, Qt::QueuedConnection);
         pressIn(form, "cmdUpdate");
         EXPECT_FALSE(form.isLoaded());
     });
@@ -193,7 +200,7 @@ TEST_F(fdlgUpdateAltRefTest, TheDataClassOfAColumnOfTheTable)
             const char* field;
             const char* dataClass;
         } cases[] = {
-            {"RefNo", "Numeric Data"}, {"AltRef", "Textual Data"}, {"Fee", "Currency Data"},
+            {"RefNo", "Numeric Data"}, {"AltRef", "Textual Data"},  {"Fee", "Currency Data"},
             {"Nothing", ""},           {"AltRef\" FROM x; --", ""},
         };
         for (const auto& c : cases)

@@ -83,7 +83,8 @@ TEST(BuildRowSourceTest, ATextBuiltFromCaptionAndListReadsBackAsThem)
         {"Ward", {"East", "North", "South"}, nullptr, "Ward|0East|North|South"},
         {"Ward", {"Only"}, nullptr, "Ward|0Only"},
         {"Ward", {}, nullptr, "Ward|0"},
-        {"Officer", {}, "SELECT Name FROM Officers WHERE Grade = '1|2'", "Officer|1SELECT Name FROM Officers WHERE Grade = '1|2'"},
+        {"Officer", {}, "SELECT Name FROM Officers WHERE Grade = '1|2'",
+         "Officer|1SELECT Name FROM Officers WHERE Grade = '1|2'"},
         {"Officer", {}, "", "Officer|1"},
         {"Type of work", {"Alteration", "Loft conversion"}, nullptr, "Type of work|0Alteration|Loft conversion"},
     };
