@@ -41,12 +41,16 @@ protected:
 
     static fs::path script() { return sourceDir() / "run.sh"; }
 
+    // The documents in a spool folder. While the server files a document with the listener's
+    // updated text it writes that text to a hidden temporary in the target folder first, so a
+    // hidden file is no document (counting it saw done/ complete while the last document was
+    // still in the inbox).
     static std::size_t filesIn(const fs::path& folder)
     {
         std::error_code error;
         std::size_t count = 0;
         for (const auto& entry : fs::directory_iterator(folder, error))
-            count += entry.is_regular_file() ? 1 : 0;
+            count += entry.is_regular_file() && !entry.path().filename().string().starts_with('.') ? 1 : 0;
         return count;
     }
 
