@@ -216,15 +216,22 @@ server_log="$spool/server.log"
 mkdir -p "$spool"
 touch "$server_log"
 server_seen=$(wc -l <"$server_log")
+# The server's report since this job started.
+server_report() { sed -n "$((server_seen + 1)),\$p" "$server_log"; }
+# Waits until the report holds a line matching the pattern, while the program still runs.
+await_report() { # pattern, pid of the program that should bring it, tries of 0.2 s
+  local i
+  for ((i = 0; i < $3; i++)); do
+    server_report | grep "$1" >/dev/null && return 0
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.2
+  done
+  server_report | grep "$1" >/dev/null
+}
 setsid "$server" --log </dev/null &
 server_pid=$!
-for ((i = 0; i < 100; i++)); do
-  sed -n "$((server_seen + 1)),\$p" "$server_log" | grep -q '^listening on ' && break
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.2
-done
-if ! sed -n "$((server_seen + 1)),\$p" "$server_log" | grep -q '^listening on '; then
-  sed -n "$((server_seen + 1)),\$p" "$server_log" >&2
+if ! await_report '^listening on ' "$server_pid" 100; then
+  server_report >&2
   fail "zuduzuru-server did not start (its log: $server_log)"
 fi
 echo "run.sh: zuduzuru-server started (pid $server_pid)"
@@ -238,11 +245,7 @@ registration_seen=0
 [ -f "$registration_log" ] && registration_seen=$(wc -l <"$registration_log")
 setsid "$listener" auto </dev/null >>"$logs/QuorvanePortvigil.out" 2>&1 &
 listener_pid=$!
-for ((i = 0; i < 150; i++)); do
-  sed -n "$((server_seen + 1)),\$p" "$server_log" | grep -q '^listener connected' && break
-  kill -0 "$listener_pid" 2>/dev/null || break
-  sleep 0.2
-done
+await_report '^listener connected' "$listener_pid" 150 || true
 if ! kill -0 "$listener_pid" 2>/dev/null; then
   tail -n 20 "$logs/QuorvanePortvigil.out" >&2
   fail "QuorvanePortvigil ended at its start (its output: $logs/QuorvanePortvigil.out)"

@@ -1,5 +1,6 @@
 #include "defaults/admin/fdlgCompExpression.h"
 
+#include "defaults/admin/FieldText.h"
 #include "defaults/admin/envMain.h"
 #include "defaults/admin/fdlgUpdateAltRef.h"
 #include "defaults/admin/frmManagement.h"
@@ -22,11 +23,6 @@
 namespace defaults {
 
 namespace {
-
-QString text(const vb::Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : vb::CStr(value);
-}
 
 QPushButton* button(const QString& name, const QString& caption, const QString& toolTip, QWidget* parent)
 {
@@ -104,7 +100,7 @@ void fdlgCompExpression::fillFields()
               {m_owner.applicationDescription()});
     if (app->Eof())
         return;
-    const QString appCode = text(app->Fields(QStringLiteral("ApplicationCode")).Value());
+    const QString appCode = fieldText(app->Fields(QStringLiteral("ApplicationCode")).Value());
 
     ui::Node* selected = m_owner.tvwDefaults().selectedItem();
     if (!selected)
@@ -128,7 +124,7 @@ void fdlgCompExpression::fillFields()
              environment.ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
              {appCode, recordType});
     for (; !rs->Eof(); rs->MoveNext())
-        m_cboFields->addItem(text(rs->Fields(QStringLiteral("FieldName")).Value()));
+        m_cboFields->addItem(fieldText(rs->Fields(QStringLiteral("FieldName")).Value()));
     // The updater recomputes the selected field's composite, so it needs a field node.
     m_cmdUpdate->setEnabled(fromField);
 }

@@ -1,6 +1,7 @@
 #include "defaults/admin/fdlgUpdateAltRef.h"
 
 #include "defaults/admin/CompositeUpdater.h"
+#include "defaults/admin/FieldText.h"
 #include "defaults/admin/clsDefaultsManagement.h"
 #include "defaults/admin/envMain.h"
 #include "defaults/admin/fdlgCompExpression.h"
@@ -35,11 +36,6 @@ namespace {
 const QString title = QStringLiteral("Defaults");
 const QString source = QStringLiteral("qdlDefaults362");
 const QString grey = QStringLiteral("background-color: #c0c0c0;");
-
-QString text(const vb::Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : vb::CStr(value);
-}
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -146,7 +142,7 @@ void fdlgUpdateAltRef::loadProperties()
               {description});
     if (app->Eof())
         throw vb::Error(3021, QStringLiteral("No application is registered as \"%1\"").arg(description), source);
-    m_strAppCode = text(app->Fields(QStringLiteral("ApplicationCode")).Value());
+    m_strAppCode = fieldText(app->Fields(QStringLiteral("ApplicationCode")).Value());
     app->Close();
 
     // The composite field is the field node selected in the tree; its parent is its record type.
@@ -165,7 +161,7 @@ void fdlgUpdateAltRef::loadProperties()
                         QStringLiteral("The record type \"%1\" of the application %2 has no configured fields")
                             .arg(recordType, m_strAppCode),
                         source);
-    m_tableName = text(rows->Fields(QStringLiteral("TableName")).Value());
+    m_tableName = fieldText(rows->Fields(QStringLiteral("TableName")).Value());
     m_altRefName = m_management.cboFields().currentText();
     if (m_tableName.isEmpty() || m_altRefName.isEmpty())
         throw vb::Error(5, QStringLiteral("The record type \"%1\" names no table or field to update").arg(recordType),

@@ -1,5 +1,6 @@
 #include "defaults/admin/frmManagement.h"
 
+#include "defaults/admin/FieldText.h"
 #include "defaults/admin/envMain.h"
 #include "defaults/admin/fdlgBuildExpression.h"
 #include "defaults/admin/fdlgBuildRowSource.h"
@@ -43,11 +44,6 @@ namespace {
 const QString title = QStringLiteral("Defaults");
 const QString newTypePrompt = QStringLiteral("Input Name for New Default Type");
 const QString saveQuestion = QStringLiteral("Data has been changed, do you want to save?");
-
-QString text(const vb::Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : vb::CStr(value);
-}
 
 } // namespace
 
@@ -322,7 +318,7 @@ std::optional<QString> frmManagement::lookUpApplication(const QString& descripti
              {description});
     if (rs->Eof())
         return std::nullopt;
-    return text(rs->Fields(QStringLiteral("ApplicationCode")).Value());
+    return fieldText(rs->Fields(QStringLiteral("ApplicationCode")).Value());
 }
 
 std::optional<frmManagement::RegisterRow> frmManagement::registerRow(const QString& description) const
@@ -334,9 +330,9 @@ std::optional<frmManagement::RegisterRow> frmManagement::registerRow(const QStri
     if (rs->Eof())
         return std::nullopt;
     RegisterRow row;
-    row.applicationCode = text(rs->Fields(QStringLiteral("ApplicationCode")).Value());
-    row.keyTableName = text(rs->Fields(QStringLiteral("KeyTableName")).Value());
-    row.databaseName = text(rs->Fields(QStringLiteral("DatabaseName")).Value());
+    row.applicationCode = fieldText(rs->Fields(QStringLiteral("ApplicationCode")).Value());
+    row.keyTableName = fieldText(rs->Fields(QStringLiteral("KeyTableName")).Value());
+    row.databaseName = fieldText(rs->Fields(QStringLiteral("DatabaseName")).Value());
     const vb::Variant serverType = rs->Fields(QStringLiteral("ServerType")).Value();
     row.serverType = serverType.isNull() || serverType.isEmpty() ? 0 : vb::CLng(serverType);
     return row;
@@ -421,9 +417,9 @@ void frmManagement::BuildTree()
     root->setExpanded(true);
     ui::Node* group = nullptr;
     while (!rs->Eof()) {
-        const QString appCode = text(rs->Fields(QStringLiteral("AppCode")).Value());
-        const QString recordType = text(rs->Fields(QStringLiteral("AppDefaultType")).Value());
-        const QString field = text(rs->Fields(QStringLiteral("FieldName")).Value());
+        const QString appCode = fieldText(rs->Fields(QStringLiteral("AppCode")).Value());
+        const QString recordType = fieldText(rs->Fields(QStringLiteral("AppDefaultType")).Value());
+        const QString field = fieldText(rs->Fields(QStringLiteral("FieldName")).Value());
         if (!group || group->Text().compare(recordType, Qt::CaseInsensitive) != 0)
             group = addNode(root, appCode + recordType, recordType, "DataSet", NodeKind::RecordType,
                             recordType, {});

@@ -2,6 +2,7 @@
 // kinds of default with their editors, saving, and the sequences grid on the second tab.
 #include "defaults/admin/frmManagement.h"
 
+#include "defaults/admin/FieldText.h"
 #include "defaults/admin/envMain.h"
 #include "defaults/engine/DefaultTypes.h"
 
@@ -33,11 +34,6 @@ namespace defaults {
 namespace {
 
 const QString title = QStringLiteral("Defaults");
-
-QString text(const vb::Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : vb::CStr(value);
-}
 
 QPushButton* builderButton(const QString& name, QWidget* parent)
 {
@@ -258,7 +254,7 @@ bool frmManagement::PopulateFields()
             : std::vector<vb::Variant>{none, row->databaseName, keyTable, none};
         const auto schema = envMain::instance().cnMain()->OpenSchema(ado::adSchemaColumns, restrictions);
         while (!schema->Eof()) {
-            columns.push_back(text(schema->Fields(QStringLiteral("COLUMN_NAME")).Value()));
+            columns.push_back(fieldText(schema->Fields(QStringLiteral("COLUMN_NAME")).Value()));
             schema->MoveNext();
         }
     } catch (...) {
@@ -328,7 +324,7 @@ bool frmManagement::LoadDefault(ui::Node& node)
         return false;
     if (rs->Eof())
         return false;
-    const QString storedField = text(rs->Fields(QStringLiteral("FieldName")).Value());
+    const QString storedField = fieldText(rs->Fields(QStringLiteral("FieldName")).Value());
     if (!setSelectedField(storedField)) {
         ui::MsgBox(QStringLiteral("That field CANNOT be found in the datasource and will be deleted"),
                    ui::vbExclamation, title);
@@ -340,7 +336,7 @@ bool frmManagement::LoadDefault(ui::Node& node)
     int32_t kind = 0;
     QString value;
     resumeNext([&] { kind = vb::CLng(rs->Fields(QStringLiteral("DefaultType")).Value()); });
-    resumeNext([&] { value = text(rs->Fields(QStringLiteral("DefaultValue")).Value()); });
+    resumeNext([&] { value = fieldText(rs->Fields(QStringLiteral("DefaultValue")).Value()); });
     resumeNext([&] { selectOption(kind); });
     resumeNext([&] {
         const qsizetype bar = value.indexOf(QLatin1Char('|'));
