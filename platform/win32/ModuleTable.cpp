@@ -129,16 +129,26 @@ bool unregisterModule(const std::string& windowsPath)
     return modules.unregister(windowsPath);
 }
 
+namespace {
+
+// The registered module at a path, the table's lock held by the caller; none sets the last error.
+Module* registeredModule(Table& modules, const char* path)
+{
+    Module* module = path ? modules.find(path) : nullptr;
+    if (!module)
+        SetLastError(error::MOD_NOT_FOUND);
+    return module;
+}
+
+} // namespace
+
 HMODULE LoadLibraryA(const char* path)
 {
     Table& modules = table();
     std::lock_guard lock(modules.mutex);
-    Module* module = path ? modules.find(path) : nullptr;
-    if (!module) {
-        SetLastError(error::MOD_NOT_FOUND);
-        return nullptr;
-    }
-    ++module->loads;
+    Module* module = registeredModule(modules, path);
+    if (module)
+        ++module->loads;
     return module;
 }
 
@@ -146,12 +156,7 @@ HMODULE GetModuleHandleA(const char* path)
 {
     Table& modules = table();
     std::lock_guard lock(modules.mutex);
-    Module* module = path ? modules.find(path) : nullptr;
-    if (!module) {
-        SetLastError(error::MOD_NOT_FOUND);
-        return nullptr;
-    }
-    return module;
+    return registeredModule(modules, path);
 }
 
 FARPROC GetProcAddress(HMODULE handle, const char* name)

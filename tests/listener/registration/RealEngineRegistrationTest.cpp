@@ -80,8 +80,6 @@ TEST_F(RealEngineRegistrationTest, ABuildingControlDocumentIsRegistered)
 {
     useDestination(1, QStringLiteral("TC"));
     auto document = receive(QStringLiteral("DGSAPFULL"));
-    // The floor area column is NUMERIC, a type that document values are never written to.
-    row(QStringLiteral("FLOORAREA"))->setChecked(false);
 
     EXPECT_EQ(commit(), 0);
 
