@@ -6,6 +6,8 @@
 # Usage: ./run.sh                    builds (release) what the job needs, then runs it
 #        ./run.sh --no-build [DIR]   runs the programs already built in DIR (default
 #                                    build/release), building and installing nothing
+#        quorvane-run                the same script installed (cmake --install): runs the
+#                                    installed programs, building nothing
 #
 # Everything the job keeps lies under $XDG_DATA_HOME/quorvane (default ~/.local/share):
 #   sample.sqlite3          the database, made on first use
@@ -14,23 +16,38 @@
 #                           the programs' logs (logs/, unless QUORVANE_LOG_FOLDER names a folder)
 #   zuduzuru/               the server's inbox, done, failed and held folders and its log
 # Each run puts the sample documents into the inbox and writes the listener's settings afresh.
+# Installed, the job uses the user's own registry store ($QUORVANE_REGISTRY, else
+# registry.sqlite3 there), so that the listener started from the desktop finds the same
+# components and settings: each run registers the installed components in it, and the sample
+# settings are written only when the store holds no settings of the listener yet.
 # The build uses every core unless CMAKE_BUILD_PARALLEL_LEVEL says otherwise.
 # Exit status: 0 stopped by Ctrl-C (or SIGTERM) or by the tray's "Shut Down ", 1 the job could
 # not start or one of its programs failed, 2 a bad command line or the build failed.
 set -euo pipefail
-cd "$(dirname "$0")"
+# Installed, the script lies in the system's data folder beside a description of where the
+# programs and components were installed (installed-layout), and is reached through a link
+# named quorvane-run; in a checkout it lies at the top of the source tree.
+self=$(readlink -f "$0")
+cd "$(dirname "$self")"
 source_dir=$(pwd)
+installed=0
+[ -f installed-layout ] && installed=1
 
 build=build/release
 build_it=1
-case "${1-}" in
-  "") ;;
-  --no-build)
-    build_it=0
-    build=${2:-$build}
-    [ $# -le 2 ] || { echo "usage: ./run.sh [--no-build [BUILD_FOLDER]]" >&2; exit 2; } ;;
-  *) echo "usage: ./run.sh [--no-build [BUILD_FOLDER]]" >&2; exit 2 ;;
-esac
+if [ "$installed" = 1 ]; then
+  build_it=0
+  [ $# = 0 ] || { echo "usage: quorvane-run" >&2; exit 2; }
+else
+  case "${1-}" in
+    "") ;;
+    --no-build)
+      build_it=0
+      build=${2:-$build}
+      [ $# -le 2 ] || { echo "usage: ./run.sh [--no-build [BUILD_FOLDER]]" >&2; exit 2; } ;;
+    *) echo "usage: ./run.sh [--no-build [BUILD_FOLDER]]" >&2; exit 2 ;;
+  esac
+fi
 
 # The programs of the job and the components they load.
 targets=(QuorvanePortvigil zuduzuru-server ZuduZuruClient PlanningPortalTransform qdlDefaults362 TNCommon362
@@ -62,24 +79,47 @@ if [ "$build_it" = 1 ]; then
   fi
 fi
 
-if [ ! -d "$build" ]; then
-  echo "run.sh: there is no build folder $build (./run.sh without --no-build makes one)" >&2
-  exit 2
+# The programs, the components and the files the job starts from.
+if [ "$installed" = 1 ]; then
+  # programs= and components=: the installed folders, relative to this one.
+  source ./installed-layout
+  build=$(cd "$programs" && pwd)
+  library_folder=$(cd "$components" && pwd)
+  comcall=$build/comcall
+  server=$build/zuduzuru-server
+  listener=$build/QuorvanePortvigil
+  components=()
+  for library in TNCommon362 qdlDefaults362 QuorvaneAdo PlanningPortalTransform ZuduZuruClient; do
+    components+=("$library_folder/lib$library.so")
+  done
+  templates=templates
+  rules=rules
+  samples=samples
+else
+  if [ ! -d "$build" ]; then
+    echo "run.sh: there is no build folder $build (./run.sh without --no-build makes one)" >&2
+    exit 2
+  fi
+  build=$(cd "$build" && pwd)
+  comcall=$build/platform/com/tools/comcall
+  server=$build/standins/zuduzuru/zuduzuru-server
+  listener=$build/listener/QuorvanePortvigil
+  components=(
+    "$build/common/libTNCommon362.so"
+    "$build/defaults/libqdlDefaults362.so"
+    "$build/platform/ado/component/libQuorvaneAdo.so"
+    "$build/standins/transform/libPlanningPortalTransform.so"
+    "$build/standins/zuduzuru/libZuduZuruClient.so"
+  )
+  templates=listener/samples/templates
+  rules=standins/transform/rules
+  samples=standins/zuduzuru/samples
 fi
-build=$(cd "$build" && pwd)
-comcall=$build/platform/com/tools/comcall
-server=$build/standins/zuduzuru/zuduzuru-server
-listener=$build/listener/QuorvanePortvigil
-components=(
-  "$build/common/libTNCommon362.so"
-  "$build/defaults/libqdlDefaults362.so"
-  "$build/platform/ado/component/libQuorvaneAdo.so"
-  "$build/standins/transform/libPlanningPortalTransform.so"
-  "$build/standins/zuduzuru/libZuduZuruClient.so"
-)
+incomplete="$build holds no complete build of the job"
+[ "$installed" = 0 ] || incomplete="the installation is incomplete"
 for file in "$comcall" "$server" "$listener" "${components[@]}"; do
   if [ ! -f "$file" ]; then
-    echo "run.sh: $file is missing: $build holds no complete build of the job" >&2
+    echo "run.sh: $file is missing: $incomplete" >&2
     exit 2
   fi
 done
@@ -95,7 +135,11 @@ mkdir -p "$data" && chmod 0700 "$data"
 database="$data/sample.sqlite3"
 store="$data/portvigil"
 spool="$data/zuduzuru"
-registry="$store/registry.sqlite3"
+if [ "$installed" = 1 ]; then
+  registry=${QUORVANE_REGISTRY:-$data/registry.sqlite3}
+else
+  registry="$store/registry.sqlite3"
+fi
 logs="${QUORVANE_LOG_FOLDER:-$store/logs}"
 mkdir -p "$store" "$logs"
 
@@ -117,11 +161,11 @@ fi
 copy_missing() {
   [ -e "$2" ] || cp "$1" "$2"
 }
-for template in "$source_dir"/listener/samples/templates/*.csv; do
+for template in "$source_dir/$templates"/*.csv; do
   copy_missing "$template" "$store/$(basename "$template")"
 done
 mkdir -p "$store/Planning Portal Rules"
-copy_missing "$source_dir/standins/transform/rules/OutputTemplate.xml" "$store/Planning Portal Rules/OutputTemplate.xml"
+copy_missing "$source_dir/$rules/OutputTemplate.xml" "$store/Planning Portal Rules/OutputTemplate.xml"
 
 for library in "${components[@]}"; do
   "$comcall" --register "$library" >/dev/null || fail "$library could not be registered in $registry"
@@ -145,24 +189,37 @@ settings=(
   TruncateStrings 1
   DestinationDatabase 1
 )
-writes=(call CreateNewKey "$users" "$key")
-reads=()
-for ((i = 0; i < ${#settings[@]}; i += 2)); do
-  writes+=(call SetKeyValue "$users" "$key" "s:${settings[i]}" "s:${settings[i + 1]}" l:1)
-  reads+=(call QueryValue "$users" "$key" "s:${settings[i]}")
-done
-"$comcall" TNCommon362.RegistryFunctions "${writes[@]}" >/dev/null || fail "the listener's settings could not be written"
-# The registry functions report no failure of their own, so the settings are read back. Each
-# QueryValue prints its result, then its three arguments.
-if ! readback=$("$comcall" TNCommon362.RegistryFunctions "${reads[@]}"); then
-  fail "the listener's settings could not be read back"
+# The user's own store keeps the settings the user has made; the sample ones go only into a
+# store that holds none yet (a missing value reads as "Empty: ").
+write_settings=1
+if [ "$installed" = 1 ]; then
+  current=$("$comcall" TNCommon362.RegistryFunctions call QueryValue "$users" "$key" s:TemplateStore) ||
+    fail "the listener's settings could not be read from $registry"
+  if [[ $current == "String: "* ]]; then
+    write_settings=0
+    echo "run.sh: the listener's settings in $registry are kept as they are"
+  fi
 fi
-mapfile -t lines <<<"$readback"
-for ((i = 0; i < ${#settings[@]}; i += 2)); do
-  got=${lines[i * 2]-}
-  [ "$got" = "String: ${settings[i + 1]}" ] ||
-    fail "the setting ${settings[i]} reads back as '${got}' instead of '${settings[i + 1]}' (registry store $registry)"
-done
+if [ "$write_settings" = 1 ]; then
+  writes=(call CreateNewKey "$users" "$key")
+  reads=()
+  for ((i = 0; i < ${#settings[@]}; i += 2)); do
+    writes+=(call SetKeyValue "$users" "$key" "s:${settings[i]}" "s:${settings[i + 1]}" l:1)
+    reads+=(call QueryValue "$users" "$key" "s:${settings[i]}")
+  done
+  "$comcall" TNCommon362.RegistryFunctions "${writes[@]}" >/dev/null || fail "the listener's settings could not be written"
+  # The registry functions report no failure of their own, so the settings are read back. Each
+  # QueryValue prints its result, then its three arguments.
+  if ! readback=$("$comcall" TNCommon362.RegistryFunctions "${reads[@]}"); then
+    fail "the listener's settings could not be read back"
+  fi
+  mapfile -t lines <<<"$readback"
+  for ((i = 0; i < ${#settings[@]}; i += 2)); do
+    got=${lines[i * 2]-}
+    [ "$got" = "String: ${settings[i + 1]}" ] ||
+      fail "the setting ${settings[i]} reads back as '${got}' instead of '${settings[i + 1]}' (registry store $registry)"
+  done
+fi
 
 # The two programs run in sessions of their own, so Ctrl-C reaches only this script, which
 # then ends them by their process ids: the listener first (it saves its settings and leaves
@@ -236,7 +293,7 @@ if ! await_report '^listening on ' "$server_pid" 100; then
 fi
 echo "run.sh: zuduzuru-server started (pid $server_pid)"
 
-for sample in "$source_dir"/standins/zuduzuru/samples/*.xml; do
+for sample in "$source_dir/$samples"/*.xml; do
   "$server" submit "$sample" >/dev/null || fail "$sample could not be put into the inbox"
 done
 

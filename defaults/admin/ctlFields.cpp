@@ -1,6 +1,7 @@
 #include "defaults/admin/ctlFields.h"
 
 #include "platform/ui/ControlPlacement.h"
+#include "platform/ui/FieldLooks.h"
 #include "platform/ui/TextBox.h"
 
 #include <QComboBox>
@@ -24,9 +25,7 @@ ui::TextBox* greyBox(const QString& name, QWidget* parent)
 {
     auto* box = new ui::TextBox(name, parent);
     box->setEnabled(false);
-    QPalette palette = box->editor().palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box->editor().setPalette(palette);
+    ui::greyField(*box);
     return box;
 }
 

@@ -6,6 +6,7 @@
 #include "defaults/engine/basMain.h"
 
 #include "platform/ui/ControlPlacement.h"
+#include "platform/ui/FieldLooks.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/Prompter.h"
@@ -78,6 +79,7 @@ fdlgBuildRowSource::fdlgBuildRowSource(frmManagement& owner)
     ui::place(*lblValue, 360, 2400, 3600, 240);
     m_txtSelectedItem = new ui::TextBox(QStringLiteral("txtSelectedItem"), frame);
     ui::place(*m_txtSelectedItem, 360, 2640, 3600, 315);
+    ui::labelField(*lblValue, *m_txtSelectedItem);
 
     m_optRowSourceType[1] = new ui::OptionButton(QStringLiteral("optRowSourceType"), frame, 1);
     m_optRowSourceType[1]->setText(QStringLiteral("Query"));
@@ -86,6 +88,7 @@ fdlgBuildRowSource::fdlgBuildRowSource(frmManagement& owner)
     ui::place(*lblQuery, 360, 3360, 3600, 240);
     m_txtQueryText = new ui::TextBox(QStringLiteral("txtQueryText"), frame, ui::TextBox::Lines::Multi);
     ui::place(*m_txtQueryText, 360, 3600, 4440, 1140);
+    ui::labelField(*lblQuery, *m_txtQueryText);
 
     m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));

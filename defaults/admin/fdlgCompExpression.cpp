@@ -10,6 +10,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/ControlPlacement.h"
+#include "platform/ui/FieldLooks.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/TreeView.h"
@@ -50,6 +51,7 @@ fdlgCompExpression::fdlgCompExpression(frmManagement& owner)
     m_cboFields = new QComboBox(this);
     m_cboFields->setObjectName(QStringLiteral("cboFields"));
     ui::place(*m_cboFields, 120, 360, 4200, 315);
+    ui::labelField(*lblField, *m_cboFields);
     m_cmdAddField = button(QStringLiteral("cmdAddField"), {}, QStringLiteral("Add Selected Field To Expression"),
                            this);
     m_cmdAddField->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
@@ -58,6 +60,7 @@ fdlgCompExpression::fdlgCompExpression(frmManagement& owner)
     ui::place(*lblExpression, 120, 840, 5640, 240);
     m_txtCompExpression = new ui::TextBox(QStringLiteral("txtCompExpression"), this);
     ui::place(*m_txtCompExpression, 120, 1080, 5640, 315);
+    ui::labelField(*lblExpression, *m_txtCompExpression);
     m_cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("&OK"), QStringLiteral("Save and Cancel"), this);
     ui::place(*m_cmdOK, 1800, 1680, 1215, 375);
     m_cmdUpdate = button(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"),

@@ -14,6 +14,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlPlacement.h"
+#include "platform/ui/FieldLooks.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TextBox.h"
@@ -35,7 +36,6 @@ namespace {
 
 const QString title = QStringLiteral("Defaults");
 const QString source = QStringLiteral("qdlDefaults362");
-const QString grey = QStringLiteral("background-color: #c0c0c0;");
 
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
 {
@@ -71,6 +71,7 @@ fdlgUpdateAltRef::fdlgUpdateAltRef(fdlgCompExpression& builder, frmManagement& m
     m_txtWhereClause = new ui::TextBox(QStringLiteral("txtWhereClause"), this, ui::TextBox::Lines::Multi);
     m_txtWhereClause->setText(QString::fromLatin1(InitialFilter));
     ui::place(*m_txtWhereClause, 120, 360, 6240, 1500);
+    ui::labelField(*lblWhere, *m_txtWhereClause);
 
     m_prgProgress = new QProgressBar(this);
     m_prgProgress->setObjectName(QStringLiteral("prgProgress"));
@@ -81,13 +82,13 @@ fdlgUpdateAltRef::fdlgUpdateAltRef(fdlgCompExpression& builder, frmManagement& m
     ui::place(*m_prgProgress, 120, 1980, 6240, 255);
     m_txtStatus = new ui::TextBox(QStringLiteral("txtStatus"), this);
     m_txtStatus->setLocked(true);
-    m_txtStatus->editor().setStyleSheet(grey);
+    ui::greyField(*m_txtStatus);
     m_txtStatus->setText(QStringLiteral("Status"));
     m_txtStatus->hide();
     ui::place(*m_txtStatus, 120, 2340, 3000, 315);
     m_txtTimeRemaining = new ui::TextBox(QStringLiteral("txtTimeRemaining"), this);
     m_txtTimeRemaining->setLocked(true);
-    m_txtTimeRemaining->editor().setStyleSheet(grey);
+    ui::greyField(*m_txtTimeRemaining);
     m_txtTimeRemaining->setText(QStringLiteral("Time Remaining"));
     m_txtTimeRemaining->hide();
     ui::place(*m_txtTimeRemaining, 3360, 2340, 3000, 315);

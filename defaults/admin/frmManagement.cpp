@@ -12,6 +12,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ui/ControlPlacement.h"
+#include "platform/ui/FieldLooks.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TabStrip.h"
@@ -115,6 +116,7 @@ void frmManagement::buildControls()
     m_cboAppCode = new ui::DataCombo(QStringLiteral("cboAppCode"), m_fraDefaults);
     m_cboAppCode->setStyle(ui::dbcDropdownList);
     ui::place(*m_cboAppCode, 120, 480, 3600, 315);
+    ui::labelField(*lblApp, *m_cboAppCode);
 
     auto* lblTree = new QLabel(QStringLiteral("DefaultsConfigured"), m_fraDefaults);
     ui::place(*lblTree, 120, 900, 3600, 240);
@@ -125,6 +127,7 @@ void frmManagement::buildControls()
     m_tvwDefaults = new ui::TreeView(QStringLiteral("tvwDefaults"), m_fraDefaults);
     m_tvwDefaults->setImageList(m_imgForTree);
     ui::place(*m_tvwDefaults, 120, 1140, 3600, 4400);
+    ui::labelField(*lblTree, *m_tvwDefaults);
 
     m_cmdAddNewDefault = pictureButton(QStringLiteral("cmdAddNewDefault"),
                                        QStringLiteral("Create New Default"), QStyle::SP_FileIcon,
@@ -152,11 +155,13 @@ void frmManagement::buildControls()
     m_cboFields->setObjectName(QStringLiteral("cboFields"));
     m_cboFields->setEditable(false);
     ui::place(*m_cboFields, 4320, 480, 2800, 315);
+    ui::labelField(*lblField, *m_cboFields);
     auto* lblType = new QLabel(QStringLiteral("Datatype"), m_fraDefaults);
     ui::place(*lblType, 7260, 240, 2800, 240);
     m_txtDatatype = new ui::TextBox(QStringLiteral("txtDatatype"), m_fraDefaults);
     m_txtDatatype->setLocked(true);
-    m_txtDatatype->editor().setStyleSheet(QStringLiteral("background-color: #c0c0c0;"));
+    ui::greyField(*m_txtDatatype);
+    ui::labelField(*lblType, *m_txtDatatype);
     ui::place(*m_txtDatatype, 7260, 480, 2800, 315);
 
     m_fraDefType = new QGroupBox(QStringLiteral("Default Type"), m_fraDefaults);

@@ -9,6 +9,7 @@
 #include "platform/com/Object.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ControlPlacement.h"
+#include "platform/ui/FieldLooks.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
@@ -170,6 +171,7 @@ void frmBuildMapping::createControls()
     m_tvwSource->setImageList(m_imageList1);
     m_tvwSource->setDragsNodeText(true);
     ui::place(*m_tvwSource, 240, 360, 3735, 4455);
+    ui::labelField(*m_lblTreeView, *m_tvwSource);
 
     m_lblListView = new QLabel(QStringLiteral("destination columns"), this);
     m_lblListView->setObjectName(QStringLiteral("lblListView"));
@@ -185,6 +187,7 @@ void frmBuildMapping::createControls()
         m_lstControl->addColumnHeader(text, hidden ? 0 : 1440);
     }
     ui::place(*m_lstControl, 4320, 360, 7575, 4455);
+    ui::labelField(*m_lblListView, *m_lstControl);
 
     connect(m_tvwSource, &ui::TreeView::MouseDown, this, [this](int button, int shift, double x, double y) {
         guard(QStringLiteral("frmBuildMapping.tvwSource_MouseDown"), [&] { tvwSource_MouseDown(button, shift, x, y); });

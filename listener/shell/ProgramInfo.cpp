@@ -19,4 +19,9 @@ QString programVersionText()
     return QStringLiteral(PORTVIGIL_VERSION_TEXT);
 }
 
+QIcon programIcon()
+{
+    return QIcon(QStringLiteral(":/listener/quorvane-portvigil.png"));
+}
+
 } // namespace listener

@@ -66,7 +66,7 @@ frmAbout::frmAbout(QWidget* owner)
 
     auto* picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    picIcon->setPixmap(programIcon().pixmap(32, 32));
     ui::place(*picIcon, 240, 240, 540, 540);
 
     m_lblTitle->setObjectName(QStringLiteral("lblTitle"));

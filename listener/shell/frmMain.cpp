@@ -10,6 +10,7 @@
 #include "platform/com/EventHandlers.h"
 #include "platform/com/GuidText.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/FieldLooks.h"
 #include "platform/ui/FileListBox.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
@@ -197,20 +198,26 @@ void frmMain::createControls()
         m_lstControl->addColumnHeader(QString::fromUtf8(header));
     auto* recordTypes = new QWidget(m_tabTemplates);
     auto* recordTypesLayout = new QVBoxLayout(recordTypes);
-    recordTypesLayout->addWidget(captionLabel(QStringLiteral("lblMakeSelection"),
-                                              QStringLiteral("Make a selection from the list below"), recordTypes));
+    QLabel* makeSelection = captionLabel(QStringLiteral("lblMakeSelection"),
+                                         QStringLiteral("Make a selection from the list below"), recordTypes);
+    recordTypesLayout->addWidget(makeSelection);
     m_tvwDefaults = new ui::TreeView(QStringLiteral("tvwDefaults"), recordTypes);
+    ui::labelField(*makeSelection, *m_tvwDefaults);
     m_tvwDefaults->setImageList(m_imageList1);
     recordTypesLayout->addWidget(m_tvwDefaults, 1);
     m_tabTemplates->addTab(m_lstControl, QStringLiteral("Columns"));
     m_tabTemplates->addTab(recordTypes, QStringLiteral("Record types"));
+    QLabel* availableTemplates =
+        captionLabel(QStringLiteral("lblAvailableTemplates"), QStringLiteral("Available templates"), m_Frame1);
+    QLabel* templateName = captionLabel(QStringLiteral("lblTemplateName"), QStringLiteral("Template name:"), m_Frame1);
+    ui::labelField(*storeCaption, *m_txtApplicationStore);
+    ui::labelField(*availableTemplates, *m_fleTemplates);
+    ui::labelField(*templateName, *m_txtTemplateName);
     templatesLayout->addWidget(storeCaption, 0, 0);
     templatesLayout->addWidget(m_txtApplicationStore, 0, 1, 1, 2);
     templatesLayout->addWidget(m_imgFiles, 0, 3);
-    templatesLayout->addWidget(
-        captionLabel(QStringLiteral("lblAvailableTemplates"), QStringLiteral("Available templates"), m_Frame1), 1, 0);
-    templatesLayout->addWidget(
-        captionLabel(QStringLiteral("lblTemplateName"), QStringLiteral("Template name:"), m_Frame1), 1, 1);
+    templatesLayout->addWidget(availableTemplates, 1, 0);
+    templatesLayout->addWidget(templateName, 1, 1);
     templatesLayout->addWidget(m_txtTemplateName, 1, 2, 1, 2);
     templatesLayout->addWidget(m_fleTemplates, 2, 0);
     templatesLayout->addWidget(m_tabTemplates, 2, 1, 1, 3);
@@ -232,9 +239,11 @@ void frmMain::createControls()
                                        QStyle::SP_DriveNetIcon, m_fmTarnSUITEFrame);
     m_chkTruncateStrings = new ui::CheckBox(QStringLiteral("chkTruncateStrings"), m_fmTarnSUITEFrame);
     m_chkTruncateStrings->setText(QStringLiteral("Truncate strings?"));
-    settingsLayout->addWidget(
-        captionLabel(QStringLiteral("lblDataServerPath"), QStringLiteral("Data Server Path"), m_fmTarnSUITEFrame), 0,
-        0);
+    QLabel* dataServerPath =
+        captionLabel(QStringLiteral("lblDataServerPath"), QStringLiteral("Data Server Path"), m_fmTarnSUITEFrame);
+    ui::labelField(*dataServerPath, *m_txtDataServerPath);
+    ui::labelField(*m_lblDDConnectionString, *m_txtDDConnectionString);
+    settingsLayout->addWidget(dataServerPath, 0, 0);
     settingsLayout->addWidget(m_txtDataServerPath, 0, 1);
     settingsLayout->addWidget(m_chkDDInstalled, 1, 0, 1, 3);
     settingsLayout->addWidget(m_lblDDConnectionString, 2, 0);
@@ -257,12 +266,15 @@ void frmMain::createControls()
     m_txtConnectionString = new ui::TextBox(QStringLiteral("txtConnectionString"), destination);
     m_imgConnections = pictureButton(QStringLiteral("imgConnections"), QStringLiteral("Build the connection"),
                                      QStyle::SP_DriveNetIcon, destination);
-    destinationLayout->addWidget(captionLabel(QStringLiteral("lblCurrentApplicationCode"),
-                                              QStringLiteral("Current Application Code"), destination),
-                                 1, 0);
+    QLabel* applicationCode = captionLabel(QStringLiteral("lblCurrentApplicationCode"),
+                                           QStringLiteral("Current Application Code"), destination);
+    QLabel* connectionString =
+        captionLabel(QStringLiteral("lblConnectionString"), QStringLiteral("Connection String"), destination);
+    ui::labelField(*applicationCode, *m_txtCurrentApplicationCode);
+    ui::labelField(*connectionString, *m_txtConnectionString);
+    destinationLayout->addWidget(applicationCode, 1, 0);
     destinationLayout->addWidget(m_txtCurrentApplicationCode, 1, 1);
-    destinationLayout->addWidget(
-        captionLabel(QStringLiteral("lblConnectionString"), QStringLiteral("Connection String"), destination), 2, 0);
+    destinationLayout->addWidget(connectionString, 2, 0);
     destinationLayout->addWidget(m_txtConnectionString, 2, 1);
     destinationLayout->addWidget(m_imgConnections, 2, 2);
     destinationLayout->setColumnStretch(1, 1);

@@ -1,6 +1,7 @@
 #include "listener/shell/frmSystemTray.h"
 
 #include "listener/shell/ErrorRecord.h"
+#include "listener/shell/ProgramInfo.h"
 #include "listener/shell/frmMain.h"
 
 #include "platform/ui/TrayIcon.h"
@@ -12,7 +13,6 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
-#include <QStyle>
 
 namespace listener {
 
@@ -25,7 +25,7 @@ frmSystemTray::frmSystemTray(QString commandLine, QWidget* parent)
       m_mnuTrayShutDown(m_mnuTray->addAction(QStringLiteral("Shut Down ")))
 {
     setCaption(QStringLiteral("Portvigil"));
-    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    setWindowIcon(programIcon());
     m_mnuTray->setObjectName(QStringLiteral("mnuTray"));
     m_mnuTrayMaximise->setObjectName(QStringLiteral("mnuTrayMaximise"));
     m_mnuTrayShutDown->setObjectName(QStringLiteral("mnuTrayShutDown"));

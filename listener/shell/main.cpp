@@ -4,16 +4,29 @@
 #include "listener/shell/frmSystemTray.h"
 
 #include "platform/ui/Application.h"
+#include "platform/win32/StandardOptions.h"
 
 #include <QApplication>
 #include <QStringList>
 
 int main(int argc, char** argv)
 {
+    // Answered before the command line is taken as the mode, where any other text would mean
+    // Auto Register, and before a display is needed.
+    if (win32::answeredStandardOption(
+            argc, argv, "QuorvanePortvigil",
+            "usage: QuorvanePortvigil [auto | configure | TEXT]\n"
+            "Starts the listener in the notification area. \"auto\" (any case) starts it in Auto Register mode,\n"
+            "\"configure\" in Configure mode, any other text in Auto Register mode; without arguments the\n"
+            "mode stored in its settings applies.\n"))
+        return 0;
     QApplication app(argc, argv);
     // The main window is hidden most of the time, which must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     ui::Application::setProgramName(listener::programTitle());
+    // The desktop entry the windows and the tray icon belong to.
+    QGuiApplication::setDesktopFileName(listener::DesktopEntry);
+    QApplication::setWindowIcon(listener::programIcon());
 
     // The arguments left after Qt took its own options.
     listener::frmSystemTray tray(QApplication::arguments().mid(1).join(u' '));

@@ -15,6 +15,8 @@
 #include "standins/zuduzuru/Server.h"
 #include "standins/zuduzuru/Spool.h"
 
+#include "platform/win32/StandardOptions.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -40,9 +42,15 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
 }
 
+constexpr const char* UsageText =
+    "usage: zuduzuru-server [--log]\n"
+    "       zuduzuru-server submit [--write] FILE\n"
+    "Serves the user's inbox to listeners until SIGTERM or Ctrl-C (--log: the reports go to server.log\n"
+    "in the spool folder); submit puts a copy of FILE into the inbox (--write: delivered with DataWrite).\n";
+
 int usage()
 {
-    std::cerr << "usage: zuduzuru-server [--log]\n       zuduzuru-server submit [--write] FILE\n";
+    std::cerr << UsageText;
     return BadCommandLine;
 }
 
@@ -159,6 +167,8 @@ int serve(bool toLog)
 
 int main(int argc, char* argv[])
 {
+    if (win32::answeredStandardOption(argc, argv, "zuduzuru-server", UsageText))
+        return Ok;
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty() || arguments == QStringList{QStringLiteral("--log")})

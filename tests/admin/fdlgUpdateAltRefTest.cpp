@@ -1,6 +1,7 @@
 // The composite updater's dialog as the administrator reaches it: from the composite builder's
 // Update over the administration window, on the sample database.
 #include "AdminTest.h"
+#include "ui/Palettes.h"
 
 #include "defaults/admin/clsDefaultsManagement.h"
 #include "defaults/admin/fdlgUpdateAltRef.h"
@@ -93,6 +94,17 @@ TEST_F(fdlgUpdateAltRefTest, AChangedTemplateIsWrittenIntoTheSelectedRecordsAndT
         EXPECT_EQ(dialog.AltRefName(), QStringLiteral("AltRef"));
         EXPECT_EQ(dialog.appCode(), QStringLiteral("TC"));
         EXPECT_EQ(progress(form), QStringLiteral("- 0/100 - Status"));
+        {
+            // The two greyed boxes stay readable under a dark palette.
+            const QPalette previous = form.palette();
+            form.setPalette(quorvane::test::darkPalette());
+            for (const char* name : {"txtStatus", "txtTimeRemaining"}) {
+                EXPECT_GE(quorvane::test::textContrast(box(form, name).editor()), 4.5) << name;
+                EXPECT_LT(box(form, name).editor().palette().color(QPalette::Base).lightness(), 128) << name;
+            }
+            form.setPalette(previous);
+        }
+        EXPECT_EQ(box(form, "txtWhereClause").editor().accessibleName(), QStringLiteral("Full Where Clause"));
 
         // The initial filter selects nothing in the sample.
         prompter().expectMsgBox(QStringLiteral("No records to update"), ui::vbInformation, title, ui::vbOK);

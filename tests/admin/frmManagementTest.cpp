@@ -1,6 +1,7 @@
 // The administration window: the application list, the defaults tree, and adding, copying and
 // deleting record types and defaults.
 #include "AdminTest.h"
+#include "ui/Palettes.h"
 
 #include "ado/FailingStatements.h"
 
@@ -184,6 +185,31 @@ TEST_F(frmManagementTest, TheTabsSwitchTheFramesAndTheWindowKeepsItsTexts)
     EXPECT_EQ(keys, (QStringList{"New", "Delete", "Save", "Spacer1", "Cut", "Copy", "Paste"}));
     EXPECT_EQ(toolbar->button(QStringLiteral("Delete"))->toolTip(),
               QStringLiteral("Delete Selected Default"));
+}
+
+// The fields carry their labels' names for screen readers, and the greyed data type box keeps
+// its text readable under a dark palette.
+TEST_F(frmManagementTest, TheFieldsAreNamedByTheirLabelsAndTheDatatypeBoxIsReadableUnderADarkPalette)
+{
+    const struct {
+        const char* field;
+        const char* name;
+    } labelled[] = {
+        {"cboAppCode", "Application Code"},
+        {"tvwDefaults", "DefaultsConfigured"},
+        {"cboFields", "Select Field"},
+        {"txtDatatype", "Datatype"},
+    };
+    for (const auto& l : labelled) {
+        QWidget* field = find<QWidget>(window(), QString::fromUtf8(l.field));
+        ASSERT_TRUE(field) << l.field;
+        EXPECT_EQ(field->accessibleName(), QString::fromUtf8(l.name)) << l.field;
+    }
+    QWidget& datatype = find<ui::TextBox>(window(), QStringLiteral("txtDatatype"))->editor();
+    EXPECT_EQ(datatype.accessibleName(), QStringLiteral("Datatype"));
+    window().setPalette(quorvane::test::darkPalette());
+    EXPECT_GE(quorvane::test::textContrast(datatype), 4.5);
+    EXPECT_LT(datatype.palette().color(QPalette::Base).lightness(), 128);
 }
 
 TEST_F(frmManagementTest, ClipboardCommandsActOnTheControlWithTheFocus)

@@ -11,6 +11,7 @@
 #include "platform/com/EventSink.h"
 #include "platform/com/LibraryRegistration.h"
 #include "platform/vb/Error.h"
+#include "platform/win32/StandardOptions.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -168,6 +169,8 @@ void onlySeriousQtMessages(QtMsgType type, const QMessageLogContext& context, co
 
 int main(int argc, char* argv[])
 {
+    if (win32::answeredStandardOption(argc, argv, "comcall", comcall::usage().toStdString()))
+        return Done;
     qtDefaultHandler = qInstallMessageHandler(onlySeriousQtMessages);
     // A component may show windows (a progress dialog, a prompt).
     const std::unique_ptr<QCoreApplication> app = comcall::makeApplication(argc, argv);

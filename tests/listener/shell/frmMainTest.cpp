@@ -53,6 +53,31 @@ TEST_F(FrmMainTest, TheWindowsErrorRoutineRecordsNothingAndGoesOn)
     EXPECT_FALSE(std::filesystem::exists(errorLog()));
 }
 
+// Screen readers name each field after the label beside it.
+TEST_F(FrmMainTest, TheFieldsAreNamedByTheirLabels)
+{
+    const struct {
+        const char* field;
+        const char* name;
+    } labelled[] = {
+        {"txtApplicationStore", "Application Store:"},
+        {"fleTemplates", "Available templates"},
+        {"txtTemplateName", "Template name:"},
+        {"tvwDefaults", "Make a selection from the list below"},
+        {"txtDataServerPath", "Data Server Path"},
+        {"txtDDConnectionString", "Data Dictionary connection string"},
+        {"txtCurrentApplicationCode", "Current Application Code"},
+        {"txtConnectionString", "Connection String"},
+    };
+    for (const auto& l : labelled) {
+        auto* field = window->findChild<QWidget*>(QString::fromUtf8(l.field));
+        ASSERT_TRUE(field) << l.field;
+        EXPECT_EQ(field->accessibleName(), QString::fromUtf8(l.name)) << l.field;
+        QWidget* focused = field->focusProxy() ? field->focusProxy() : field;
+        EXPECT_EQ(focused->accessibleName(), QString::fromUtf8(l.name)) << l.field;
+    }
+}
+
 // ---- Program mode ---------------------------------------------------------------------------
 
 TEST_F(FrmMainTest, AutoRegisterCreatesTheListenerOnceAndShowsItIsMonitoring)

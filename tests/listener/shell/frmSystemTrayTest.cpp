@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -70,6 +71,11 @@ TEST_F(FrmSystemTrayTest, StartUpPutsTheIconUpAndLoadsTheMainWindowHiddenInTheAs
         ASSERT_TRUE(tray->trayIcon());
         EXPECT_TRUE(tray->trayIcon()->isVisible());
         EXPECT_EQ(tray->trayIcon()->toolTip(), QStringLiteral("Quorvane Portvigil"));
+        // The picture of the program's desktop entry.
+        const QImage entryIcon(QString::fromStdString((sourceDir() / "listener/desktop/quorvane-portvigil.png").string()));
+        ASSERT_FALSE(entryIcon.isNull());
+        EXPECT_EQ(tray->trayIcon()->icon().pixmap(entryIcon.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+                  entryIcon.convertToFormat(QImage::Format_ARGB32));
         EXPECT_FALSE(tray->isVisible());
         ASSERT_TRUE(tray->m_frmMain());
         EXPECT_TRUE(tray->m_frmMain()->isLoaded());
