@@ -170,7 +170,7 @@ TEST_F(MappingTemplatesTest, ElementsNamedAsKeysAreMappedLikeAnyOther)
     window->variables().m_strDefaultType.clear();
     window->setCurrentApplicationCode(QString());
     EXPECT_EQ(registration().LoadMapping(QStringLiteral("keys.csv")), 0);
-    EXPECT_EQ(mapped(), QStringList({"SITE_ADDRESS=TPAPP_CODE", "DESCRIPTION=DEFAULT_TYPE",
+    EXPECT_EQ(mapped(), QStringList({"DESCRIPTION=DEFAULT_TYPE", "SITE_ADDRESS=TPAPP_CODE",
                                      "POSTCODE=TPAPP_CODE + DEFAULT_TYPE"}));
     EXPECT_EQ(window->CurrentApplicationCode(), QStringLiteral("TC"));
     EXPECT_EQ(window->variables().m_strDefaultType, QStringLiteral("FULL PLANS"));
