@@ -16,7 +16,7 @@ bool isAsciiAlphanumeric(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-bool validName(const std::string& name, size_t& badIndex, bool allowHyphen)
+bool validName(std::string_view name, size_t& badIndex, bool allowHyphen)
 {
     for (size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
@@ -56,16 +56,42 @@ tTextExpanderBase<std::string>::tTextExpanderBase()
 {
 }
 
+size_t tTextExpanderBase<std::string>::Find(const std::string& text, const std::string_view what, size_t from)
+{
+    if (m_PassText != &text)
+        return text.find(what, from);
+    auto found = std::find_if(m_Found.begin(), m_Found.end(), [&](const tFound& f) { return f.What == what; });
+    if (found == m_Found.end())
+        found = m_Found.insert(m_Found.end(), tFound{std::string(what)});
+    // The last search's answer holds when it started no later and found nothing before `from`.
+    if (found->From != std::string::npos && found->From <= from && (found->At == std::string::npos || found->At >= from))
+        return found->At;
+    found->From = from;
+    found->At = text.find(what, from);
+    return found->At;
+}
+
 std::string tTextExpanderBase<std::string>::ExpandOnePass(const std::string& text,
                                                           iTokenResolver<std::string>& resolver,
                                                           iCallContext* context, bool& resolvedAny)
 {
+    // The searches remember what they found in this text until the pass ends.
+    struct tPass {
+        tTextExpanderBase& Expander;
+        tPass(tTextExpanderBase& expander, const std::string& text) : Expander(expander)
+        {
+            Expander.m_PassText = &text;
+            Expander.m_Found.clear();
+        }
+        ~tPass() { Expander.m_PassText = nullptr; }
+    } pass(*this, text);
+
     resolvedAny = false;
     std::string output;
     size_t position = 0;
     while (position < text.size()) {
-        const size_t dollar = text.find(m_Introducer, position);
-        const size_t percent = text.find(m_VariableDelimiter, position);
+        const size_t dollar = Find(text, m_Introducer, position);
+        const size_t percent = Find(text, std::string_view(&m_VariableDelimiter, 1), position);
         const size_t at = std::min(dollar, percent);
         if (at == std::string::npos) {
             output.append(text, position, std::string::npos);
@@ -94,7 +120,7 @@ std::string tTextExpanderBase<std::string>::ExpandOnePass(const std::string& tex
 tTextExpanderBase<std::string>::tToken tTextExpanderBase<std::string>::ExpandPercentToken(
     const std::string& text, size_t position, iTokenResolver<std::string>& resolver, iCallContext* context)
 {
-    const size_t close = text.find(m_VariableDelimiter, position + 1);
+    const size_t close = Find(text, std::string_view(&m_VariableDelimiter, 1), position + 1);
     if (close == std::string::npos)
         return copied(1);
     const std::string name = text.substr(position + 1, close - position - 1);
@@ -111,31 +137,32 @@ tTextExpanderBase<std::string>::tToken tTextExpanderBase<std::string>::ExpandDol
 {
     const size_t introducer = m_Introducer.size();
     const size_t start = position + introducer;
-    std::string name;
+    std::string_view name;
     size_t open = std::string::npos;
     if (start < text.size()) {
-        open = text.find(m_ArgumentsOpen, start);
+        open = Find(text, std::string_view(&m_ArgumentsOpen, 1), start);
         if (open == std::string::npos)
-            name = text.substr(start);
+            name = std::string_view(text).substr(start);
         else if (open == text.size() - 1)
             return copied(introducer);
         else
-            name = text.substr(start, open - start);
+            name = std::string_view(text).substr(start, open - start);
     }
+    // Checked where it stands: the name is copied only when it is one.
     size_t bad = 0;
-    if (!name.empty() && !IsValidTokenName(name, bad))
+    if (!validName(name, bad, true))
         return copied(introducer + bad);
     const size_t consumed = name.size() + introducer;
     if (open == std::string::npos)
-        return resolve(resolver, context, name, 0, nullptr, consumed);
-    return ResolveWithArguments(text, open + 1, name, consumed, resolver, context);
+        return resolve(resolver, context, std::string(name), 0, nullptr, consumed);
+    return ResolveWithArguments(text, open + 1, std::string(name), consumed, resolver, context);
 }
 
 tTextExpanderBase<std::string>::tToken tTextExpanderBase<std::string>::ResolveWithArguments(
     const std::string& text, size_t position, const std::string& name, size_t consumed,
     iTokenResolver<std::string>& resolver, iCallContext* context)
 {
-    const size_t close = text.find(m_ArgumentsClose, position);
+    const size_t close = Find(text, std::string_view(&m_ArgumentsClose, 1), position);
     if (close == std::string::npos)
         return copied(m_Introducer.size());
     const std::string list = text.substr(position, close - position);

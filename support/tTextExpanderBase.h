@@ -12,6 +12,8 @@
 #include "support/iTokenResolver.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace bn {
 
@@ -55,11 +57,27 @@ public:
     static bool IsValidTokenName(const std::string& name, size_t& badIndex);
 
 protected:
+    // The first `what` at or after `from` in `text`. Within a pass the searches for each
+    // delimiter go on from where the last one ended, so a pass reads its text once for each
+    // of them however many tokens it holds.
+    size_t Find(const std::string& text, const std::string_view what, size_t from);
+
     std::string m_Introducer;
     char m_VariableDelimiter;
     char m_ArgumentsOpen;
     char m_ArgumentsClose;
     char m_ArgumentSeparator;
+
+private:
+    // What the searches of the pass under way found: where each search started and what it
+    // found (npos: nothing to the end).
+    struct tFound {
+        std::string What;
+        size_t From = std::string::npos;
+        size_t At = std::string::npos;
+    };
+    const std::string* m_PassText = nullptr;
+    std::vector<tFound> m_Found;
 };
 
 } // namespace bn

@@ -59,6 +59,43 @@ void setMonitoringText(MainWindowServices& window, const QString& text)
     window.stbStatusBar()->panel(QStringLiteral("monitoring"))->setText(text);
 }
 
+bool holdsLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// The key a line names when it is a key line: "TPAPP_CODE" or "DEFAULT_TYPE" before its comma;
+// "" for any other line.
+QString keyOf(const QString& line)
+{
+    const qsizetype comma = line.indexOf(u',');
+    if (comma < 0)
+        return {};
+    const QStringView source = QStringView(line).left(comma);
+    for (const QString& key : {applicationCodeKey, defaultTypeKey}) {
+        if (source.compare(key, Qt::CaseInsensitive) == 0)
+            return key;
+    }
+    return {};
+}
+
+// Where the key lines start: the writer puts them last, one of each, so they are the run of
+// distinct key lines that ends the template. A document element named as a key and mapped to a
+// column is written before them and read as the mapping it is.
+qsizetype keyLinesStart(const QStringList& lines, qsizetype end)
+{
+    QStringList seen;
+    qsizetype start = end;
+    while (start > 1) {
+        const QString key = keyOf(lines[start - 1]);
+        if (key.isEmpty() || seen.contains(key))
+            break;
+        seen << key;
+        --start;
+    }
+    return start;
+}
+
 } // namespace
 
 bool MappingTemplates::isSafeFileName(const QString& name)
@@ -98,13 +135,18 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName)
     if (lines.isEmpty() || !lines.first().contains(header, Qt::CaseInsensitive))
         return -3;
 
+    // Reading stops at the first empty line.
+    qsizetype end = 1;
+    while (end < lines.size() && !lines[end].isEmpty())
+        ++end;
+    const qsizetype keysStart = keyLinesStart(lines, end);
+
     ui::ListView* list = m_window.lstControl();
     std::vector<std::pair<QString, QString>> entries;
     qsizetype matched = 0;
-    for (qsizetype at = 1; at < lines.size(); ++at) {
+    for (qsizetype at = 1; at < end; ++at) {
         const QString& line = lines[at];
-        if (line.isEmpty())
-            break;
+        const bool keyLine = at >= keysStart;
         // A line without a comma maps nothing and is passed over.
         const qsizetype comma = line.indexOf(u',');
         if (comma < 0)
@@ -123,14 +165,14 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName)
                     ++matched;
                 }
             }
-        } else if (same(source, applicationCodeKey)) {
+        } else if (keyLine && same(source, applicationCodeKey)) {
             // The code is set before the catalogue is read, so the record types come from the
             // template's application, and again after, as the tree's click may have changed it.
             proc.step([&] { m_window.setCurrentApplicationCode(destination); });
             proc.step([&] { m_recordTypes.CollectDefaults(); });
             proc.step([&] { m_recordTypes.DisplayDefaults(); });
             proc.step([&] { m_window.setCurrentApplicationCode(destination); });
-        } else if (same(source, defaultTypeKey)) {
+        } else if (keyLine && same(source, defaultTypeKey)) {
             proc.step([&] { m_recordTypes.LoadDefaults(destination); });
             proc.step([&] {
                 for (QTreeWidgetItemIterator it(m_window.tvwDefaults()); *it; ++it) {
@@ -172,6 +214,35 @@ void MappingTemplates::SaveMappingTemplate()
         proc.step([&] { setMonitoringText(m_window, QStringLiteral("No default type selected. Save failed")); });
         return;
     }
+    // The template's text, refused before anything is made when a value holds what the format
+    // cannot carry: it neither quotes nor escapes, a mapping's source ends at its first comma
+    // and every value at the end of its line.
+    QString text = header + QStringLiteral("\r\n");
+    QString refusal;
+    proc.step([&] {
+        ui::ListView* list = m_window.lstControl();
+        for (int index = 1; index <= list->count() && refusal.isEmpty(); ++index) {
+            ui::ListItem* row = list->item(index);
+            if (!row->Checked())
+                continue;
+            const QString source = row->SubItems(MappedColumn);
+            if (source.contains(u',') || holdsLineBreak(source) || holdsLineBreak(row->Text()))
+                refusal = QStringLiteral("The mapping of %1 holds a comma or a line break. Save failed").arg(row->Text());
+            text += source + QStringLiteral(", ") + row->Text() + QStringLiteral("\r\n");
+        }
+    });
+    const QString applicationCode = m_window.CurrentApplicationCode();
+    if (refusal.isEmpty() && holdsLineBreak(applicationCode))
+        refusal = QStringLiteral("The application code holds a line break. Save failed");
+    if (refusal.isEmpty() && holdsLineBreak(variables.m_strDefaultType))
+        refusal = QStringLiteral("The default type holds a line break. Save failed");
+    if (!refusal.isEmpty()) {
+        proc.step([&] { setMonitoringText(m_window, refusal); });
+        return;
+    }
+    text += applicationCodeKey + QStringLiteral(", ") + applicationCode + QStringLiteral("\r\n");
+    text += defaultTypeKey + QStringLiteral(", ") + variables.m_strDefaultType + QStringLiteral("\r\n");
+
     QString name;
     proc.step([&] { name = m_window.txtTemplateName()->Text(); });
     if (name.isEmpty())
@@ -199,17 +270,6 @@ void MappingTemplates::SaveMappingTemplate()
             return;
     }
 
-    QString text = header + QStringLiteral("\r\n");
-    proc.step([&] {
-        ui::ListView* list = m_window.lstControl();
-        for (int index = 1; index <= list->count(); ++index) {
-            ui::ListItem* row = list->item(index);
-            if (row->Checked())
-                text += row->SubItems(MappedColumn) + QStringLiteral(", ") + row->Text() + QStringLiteral("\r\n");
-        }
-    });
-    text += applicationCodeKey + QStringLiteral(", ") + m_window.CurrentApplicationCode() + QStringLiteral("\r\n");
-    text += defaultTypeKey + QStringLiteral(", ") + variables.m_strDefaultType + QStringLiteral("\r\n");
     proc.step([&] {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

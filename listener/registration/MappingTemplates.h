@@ -17,6 +17,10 @@ namespace listener {
 //   <source>[ + <source>...], <COLUMN>      one per mapped column
 //   TPAPP_CODE, <application code>
 //   DEFAULT_TYPE, <record type>
+// The key lines are read as such only where the writer puts them, as the run of distinct key
+// lines that ends the template, so an element named "TPAPP_CODE" can be mapped like any other.
+// The writer refuses what the format cannot carry: a mapping's source holding a comma, and a
+// line break in any value.
 class MappingTemplates {
 public:
     MappingTemplates(MainWindowServices& window, RecordTypes& recordTypes)

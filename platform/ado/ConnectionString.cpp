@@ -73,12 +73,14 @@ QString quoteOdbc(const QString& value)
     return u'{' + doubled + u'}';
 }
 
-// One "key=value" entry as read, with where its value stands in the text (quotes included).
+// One "key=value" entry as read, with where its value stands in the text (quotes included)
+// and the character that opened its quotes (none for a value written without).
 struct Entry {
     QString key;
     QString value;
     qsizetype valueStart = 0;
     qsizetype valueEnd = 0;
+    QChar quote;
 };
 
 // Reads the entries of a connection string in order, handing each to `visit`; raises
@@ -106,9 +108,11 @@ void scan(const QString& text, Visit&& visit)
             ++i;
         entry.valueStart = i;
         if (i < n && (text[i] == u'"' || text[i] == u'\'')) {
+            entry.quote = text[i];
             entry.value = readQuoted(text, i, text[i]);
             entry.valueEnd = i;
         } else if (i < n && text[i] == u'{') {
+            entry.quote = text[i];
             entry.value = readQuoted(text, i, u'}');
             entry.valueEnd = i;
         } else {
@@ -135,7 +139,7 @@ void scan(const QString& text, Visit&& visit)
 // looks like one is hidden whole.
 constexpr int NestedLevels = 3;
 
-QString maskedValue(const QString& key, const QString& value, int level);
+QString maskedAt(const QString& key, const QString& value, int level);
 
 // The text with the secrets of its entries masked where they stand and everything else kept as
 // written, so masking adds at most a few characters per entry whatever the nesting.
@@ -144,13 +148,13 @@ QString maskInPlace(const QString& text, int level)
     QString out;
     qsizetype copied = 0;
     scan(text, [&](const Entry& entry) {
-        const QString masked = maskedValue(entry.key, entry.value, level);
+        const QString masked = maskedAt(entry.key, entry.value, level);
         if (masked == entry.value)
             return;
         out += QStringView(text).mid(copied, entry.valueStart - copied);
         // Written back in the value's own quotes: masking adds no quote character, so each
-        // doubled one stays as it was.
-        const QChar open = entry.valueStart < entry.valueEnd ? text[entry.valueStart] : QChar();
+        // doubled one stays as it was. An unquoted value stays unquoted, whatever it starts with.
+        const QChar open = entry.quote;
         if (open == u'"' || open == u'\'')
             out += open + QString(masked).replace(open, QString(2, open)) + open;
         else if (open == u'{')
@@ -167,7 +171,7 @@ QString maskInPlace(const QString& text, int level)
 
 // A value as it may be shown: "****" for a secret, and a connection string inside a value (as in
 // Extended Properties) masked too, or hidden whole when it does not parse or lies too deep.
-QString maskedValue(const QString& key, const QString& value, int level)
+QString maskedAt(const QString& key, const QString& value, int level)
 {
     if (ConnectionString::isSecretKey(key))
         return QStringLiteral("****");
@@ -246,6 +250,11 @@ QString ConnectionString::toOdbcString() const
     return out;
 }
 
+QString ConnectionString::maskedValue(const QString& key, const QString& value)
+{
+    return maskedAt(key, value, 0);
+}
+
 bool ConnectionString::isSecretKey(const QString& key)
 {
     return key.contains(QLatin1String("password"), Qt::CaseInsensitive)
@@ -256,7 +265,7 @@ QString ConnectionString::masked() const
 {
     ConnectionString copy = *this;
     for (auto& [key, value] : copy.m_entries)
-        value = maskedValue(key, value, 0);
+        value = maskedAt(key, value, 0);
     return copy.toString();
 }
 

@@ -34,6 +34,9 @@ public:
     QString masked() const;
     // Masks a text that may not even parse; a text that does not parse is hidden whole.
     static QString mask(const QString& text);
+    // One entry's value as masked() shows it: "****" for a secret key, a connection string
+    // inside the value with its passwords masked where they stand.
+    static QString maskedValue(const QString& key, const QString& value);
 
     // Keys whose values must never be shown: any whose name holds "password" or "pwd", without
     // regard to case (Password, PWD, Jet OLEDB:Database Password).

@@ -13,6 +13,31 @@ constexpr unsigned parseOptions = pugi::parse_fragment | pugi::parse_cdata | pug
                                   | pugi::parse_wconv_attribute | pugi::parse_declaration | pugi::parse_pi
                                   | pugi::parse_comments | pugi::parse_doctype;
 
+// Whether an element stands more than `limit` levels below `top` (its children are level 1);
+// walked without recursion.
+bool nestsDeeperThan(const pugi::xml_node& top, int limit)
+{
+    int level = 1;
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element && level > limit)
+            return true;
+        if (node.first_child()) {
+            node = node.first_child();
+            ++level;
+            continue;
+        }
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+            --level;
+        }
+        if (node == top)
+            break;
+        node = node.next_sibling();
+    }
+    return false;
+}
+
 // What makes a parsed text something other than one well-formed document; "" when it is one.
 QString structureFault(const pugi::xml_document& document)
 {
@@ -43,6 +68,8 @@ QString structureFault(const pugi::xml_document& document)
         return QStringLiteral("more than one document element");
     if (textOutside)
         return QStringLiteral("text outside the document element");
+    if (nestsDeeperThan(document, Document::MaxDepth))
+        return QStringLiteral("elements nested deeper than %1 levels").arg(Document::MaxDepth);
     return {};
 }
 

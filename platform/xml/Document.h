@@ -13,8 +13,13 @@ namespace xml {
 // refused (no DTD is read, no entity is declared, nothing is fetched), so entity references
 // are never expanded beyond the five predefined ones and character references. White-space
 // text between elements is dropped, as a DOM that does not preserve white space drops it.
+// Elements nested deeper than MaxDepth levels are refused too: nothing the system receives
+// nests that deep, and such a document only costs stack and time further on.
 class Document {
 public:
+    // How deep elements may nest: the document element is level 1.
+    static constexpr int MaxDepth = 256;
+
     Document();
 
     // Loads `text` (its encoding declaration is ignored: the text is already decoded). False,

@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace xml {
 
@@ -24,11 +26,67 @@ struct StringWriter final : pugi::xml_writer {
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
+// A carriage return in text would be read back as a line feed (or, ending a line, as nothing):
+// written as a character reference, it reads back as itself. Markup as printed holds a raw CR
+// only in text and inside comments, CDATA sections and instructions, where a reference means
+// nothing and the CR stays as it is. Attribute values are printed with their CRs as references.
+std::string withCarriageReturnsAsReferences(const std::string& printed)
+{
+    if (printed.find('\r') == std::string::npos)
+        return printed;
+    std::string out;
+    out.reserve(printed.size() + 16);
+    // Openers of what a reference means nothing in, with what closes each.
+    static constexpr std::pair<std::string_view, std::string_view> verbatim[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    const std::string_view text(printed);
+    size_t at = 0;
+    while (at < text.size()) {
+        bool skipped = false;
+        for (const auto& [open, close] : verbatim) {
+            if (text[at] == '<' && text.substr(at, open.size()) == open) {
+                const size_t end = text.find(close, at + open.size());
+                const size_t stop = end == std::string_view::npos ? text.size() : end + close.size();
+                out.append(text.substr(at, stop - at));
+                at = stop;
+                skipped = true;
+                break;
+            }
+        }
+        if (skipped)
+            continue;
+        if (text[at] == '\r')
+            out += "&#13;";
+        else
+            out += text[at];
+        ++at;
+    }
+    return out;
+}
+
 QString printed(const pugi::xml_node& node)
 {
     StringWriter writer;
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return QString::fromStdString(writer.out);
+    return QString::fromStdString(withCarriageReturnsAsReferences(writer.out));
+}
+
+// Removes every child of `node` and what lies below them, deepest first, without recursion
+// (removing a child that has children of its own recurses as deep as they nest).
+void removeChildren(pugi::xml_node node)
+{
+    pugi::xml_node at = node;
+    while (true) {
+        if (at.first_child()) {
+            at = at.first_child();
+            continue;
+        }
+        if (at == node)
+            return;
+        pugi::xml_node parent = at.parent();
+        parent.remove_child(at);
+        at = parent;
+    }
 }
 
 bool isTextLike(pugi::xml_node_type type)
@@ -158,8 +216,7 @@ void Node::setText(const QString& value)
     }
     if (node.type() != pugi::node_element)
         throw vb::Error(InvalidCall);
-    while (node.first_child())
-        node.remove_child(node.first_child());
+    removeChildren(node);
     if (!value.isEmpty())
         node.append_child(pugi::node_pcdata).set_value(value.toUtf8().constData());
 }

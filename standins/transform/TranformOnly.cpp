@@ -8,6 +8,7 @@
 #include "platform/xml/Document.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -57,26 +58,45 @@ xml::Node resolve(const xml::Node& top, const QString& path)
     return at == top ? xml::Node() : at;
 }
 
-// Every leaf element below the document element, first of equal names winning.
+// Whether `name` can be written as an element's local name: a letter or "_", then letters,
+// digits, marks, ".", "-" and "_"; no ":".
+bool isLocalName(const QString& name)
+{
+    if (name.isEmpty() || !(name.front().isLetter() || name.front() == u'_'))
+        return false;
+    return std::all_of(name.begin() + 1, name.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c.isMark() || c == u'.' || c == u'-' || c == u'_';
+    });
+}
+
+// Every leaf element below the document element, first of equal names winning. Names are
+// kept in a hash by their case-folded form, which is how names compare without case.
 std::vector<std::pair<QString, QString>> leafValues(const xml::Node& top)
 {
     std::vector<std::pair<QString, QString>> values;
+    QSet<QString> seen;
     for (const xml::Node& element : top.getElementsByTagName(QStringLiteral("*"))) {
         if (hasChildElements(element))
             continue;
         const QString name = localName(element);
-        const bool seen = std::any_of(values.begin(), values.end(), [&](const auto& value) {
-            return value.first.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (!seen)
+        if (!isLocalName(name))
+            throw vb::Error(InputNotXml,
+                            QStringLiteral("The submission's element <%1> has no local name that can be written as an "
+                                           "element").arg(element.nodeName()),
+                            errorSource);
+        if (!seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
             values.emplace_back(name, element.text());
+        }
     }
     return values;
 }
 
+// Text as element content: markup characters as entities, and a carriage return as a
+// reference, as a parser would otherwise read it as a line feed.
 QString escaped(const QString& text)
 {
-    return text.toHtmlEscaped();
+    return text.toHtmlEscaped().replace(u'\r', QStringLiteral("&#13;"));
 }
 
 } // namespace

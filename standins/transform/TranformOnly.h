@@ -20,7 +20,9 @@ public:
     // `outputTemplatePath` (a Windows path) names the output template; when it is empty or no
     // such file exists, every leaf element of the submission becomes one value under its own
     // name, the first of equal names (without case) winning. Raises InputNotXml when `xml`
-    // is not a well-formed document and TemplateUnreadable for a template that cannot be used.
+    // is not a well-formed document, or when a leaf's name without its prefix is not one that
+    // can be written as an element ("<a:1b>"), and TemplateUnreadable for a template that
+    // cannot be used. Text keeps its carriage returns, written as "&#13;".
     QString FlattenXmlString(const QString& xml, const QString& rulesPath, const QString& outputTemplatePath) const;
 
     const com::MemberTable& members() const override;

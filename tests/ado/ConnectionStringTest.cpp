@@ -111,6 +111,19 @@ TEST(ConnectionStringTest, MaskingNestedValuesStaysSmall)
     }
 }
 
+// A nested value written without quotes stays so when masked, whatever character it starts with
+// after white space that the parser trims from it (a form feed, a vertical tab, a no-break space).
+TEST(ConnectionStringTest, AnUnquotedNestedValueIsNotQuotedWhenMasked)
+{
+    for (const QString& space : {u"\x0c"_s, u"\x0b"_s, u"\u00a0"_s}) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(space.front().unicode()));
+        const QString text = u"Provider=MSDASQL;Extended Properties='DSN=x;Opt="_s + space + u"\"PWD=secret1'"_s;
+        const QString masked = ConnectionString::mask(text);
+        EXPECT_EQ(masked, u"Provider=MSDASQL;Extended Properties='DSN=x;Opt="_s + space + u"\"PWD=****';"_s);
+        EXPECT_EQ(ConnectionString::mask(masked), masked);
+    }
+}
+
 // Unquoted values lose the white space at their ends when read, of every kind, so a value
 // that has such a character at an end is written in quotes and reads back the same.
 TEST(ConnectionStringTest, EveryValueSurvivesBeingWrittenAndReadAgain)

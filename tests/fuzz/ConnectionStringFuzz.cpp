@@ -12,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Masking answers for any text, and within a few times its length.
     const QString masked = ado::ConnectionString::mask(input);
     require(masked.size() <= 4 * input.size() + 16, "the masked text stays small");
+    // Masked text masks to itself: each value stays where and as it stood, only secrets change.
+    require(ado::ConnectionString::mask(masked) == masked, "masking what is masked changes nothing");
     try {
         const ado::ConnectionString read = ado::ConnectionString::parse(input);
         const ado::ConnectionString again = ado::ConnectionString::parse(read.toString());

@@ -230,6 +230,80 @@ TEST_F(DataLinksTest, GridEditsAddAndRemoveKeys)
     EXPECT_EQ(text, QStringLiteral("Provider=SQLOLEDB;Data Source=other;Password=Secret;Application Name=Portvigil;"));
 }
 
+// A password inside another value is masked in the grid as everywhere else; left as shown, or
+// with only the rest of that value edited, it keeps the password it stood for.
+TEST_F(DataLinksTest, APasswordInsideAnotherValueIsMaskedAndKept)
+{
+    const QString given = QStringLiteral("Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=secret1\";User ID=u");
+    auto [accepted, text] = edit(given, [&](ui::Form& form) {
+        EXPECT_EQ(grid(form), QStringList({"Provider=MSDASQL", "Extended Properties=DSN=x;PWD=****", "User ID=u"}));
+        EXPECT_FALSE(shownTexts(form).join(u'|').contains(QStringLiteral("secret1")));
+        // Another key edited: the masked value stays what it was.
+        find<QTableWidget>(form, QStringLiteral("grdAll"))->item(2, 1)->setText(QStringLiteral("v"));
+        EXPECT_FALSE(shownTexts(form).join(u'|').contains(QStringLiteral("secret1")));
+        ok(form);
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(text, QStringLiteral("Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=secret1\";User ID=v;"));
+
+    const struct {
+        const char* typed;
+        const char* expected;
+    } cases[] = {
+        {"DSN=y;PWD=****", "Provider=MSDASQL;Extended Properties=\"DSN=y;PWD=secret1;\";User ID=u;"},
+        {"DSN=y;PWD=new", "Provider=MSDASQL;Extended Properties=\"DSN=y;PWD=new\";User ID=u;"},
+        {"DSN=y", "Provider=MSDASQL;Extended Properties=DSN=y;User ID=u;"},
+    };
+    for (const auto& c : cases) {
+        std::tie(accepted, text) = edit(given, [&](ui::Form& form) {
+            find<QTableWidget>(form, QStringLiteral("grdAll"))->item(1, 1)->setText(QString::fromUtf8(c.typed));
+            EXPECT_FALSE(shownTexts(form).join(u'|').contains(QStringLiteral("secret1"))) << c.typed;
+            ok(form);
+        });
+        EXPECT_TRUE(accepted) << c.typed;
+        EXPECT_EQ(text, QString::fromUtf8(c.expected)) << c.typed;
+    }
+}
+
+// An empty password said outright is kept by OK without a change, as any other key.
+TEST_F(DataLinksTest, AnEmptyPasswordIsKept)
+{
+    for (const char* given : {"Provider=SQLOLEDB;Data Source=srv;User ID=sa;Password=",
+                              "Provider=MSDASQL;DSN=tarn;Password=;Mode=Read"}) {
+        const auto [accepted, text] = edit(QString::fromUtf8(given), [&](ui::Form& form) {
+            EXPECT_TRUE(find<QCheckBox>(form, QStringLiteral("chkAllowSaving"))->isChecked()) << given;
+            ok(form);
+        });
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(text, QString::fromUtf8(given));
+    }
+}
+
+// A key name typed in the grid that the string cannot carry is refused and the cell gets back
+// what it held; the string stays whole.
+TEST_F(DataLinksTest, AKeyNameHoldingAnEqualsSignOrASemicolonIsRefused)
+{
+    const QString given = QStringLiteral("Provider=SQLite;Data Source=a.db;Mode=Read");
+    for (const char* name : {"a=b", "x;Password=stolen", "=", ";"}) {
+        const QString refused = QString::fromUtf8(name);
+        prompter().expectMsgBox(QStringLiteral("A key name cannot hold \"=\" or \";\": ") + refused.trimmed(),
+                                ui::vbExclamation, QStringLiteral("Data Link Properties"), ui::vbOK);
+        prompter().expectMsgBox(QStringLiteral("A key name cannot hold \"=\" or \";\": ") + refused.trimmed(),
+                                ui::vbExclamation, QStringLiteral("Data Link Properties"), ui::vbOK);
+        const auto [accepted, text] = edit(given, [&](ui::Form& form) {
+            auto* table = find<QTableWidget>(form, QStringLiteral("grdAll"));
+            table->item(2, 0)->setText(refused);  // a key renamed
+            EXPECT_EQ(table->item(2, 0)->text(), QStringLiteral("Mode"));
+            table->setItem(3, 0, new QTableWidgetItem(refused));  // a key added
+            EXPECT_EQ(table->item(3, 0)->text(), QString());
+            EXPECT_EQ(grid(form), QStringList({"Provider=SQLite", "Data Source=a.db", "Mode=Read"}));
+            ok(form);
+        });
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(text, given) << name;
+    }
+}
+
 // "Test Connection" opens the connection as it stands and says how that went; a missing
 // database file is reported and not made.
 TEST_F(DataLinksTest, TestConnectionOpensARealDatabaseAndReportsAMissingOne)

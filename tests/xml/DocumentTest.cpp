@@ -162,15 +162,62 @@ TEST(XmlDocument, EntitiesAreNeverExpanded)
     EXPECT_EQ(doc.text(), u"&lol9;&A"_s);
 }
 
-TEST(XmlDocument, DeeplyNestedDocumentsAreWalkedWithoutRecursion)
+// A document nested deeper than the stated limit is refused as it loads (a deep one once crashed
+// the listener when a field's text was replaced); one at the limit is read, walked and changed.
+TEST(XmlDocument, DocumentsNestedDeeperThanTheLimitAreRefused)
 {
-    constexpr int depth = 200000;
-    const QString text = u"<e>"_s.repeated(depth) + u"x"_s + u"</e>"_s.repeated(depth);
+    const auto nested = [](int depth) {
+        return u"<R><SubID>"_s + u"<e>"_s.repeated(depth - 2) + u"x"_s + u"</e>"_s.repeated(depth - 2)
+               + u"</SubID><Ref>r</Ref></R>"_s;
+    };
+    for (const int depth : {xml::Document::MaxDepth + 1, 200000}) {
+        xml::Document doc;
+        EXPECT_FALSE(doc.loadXML(nested(depth))) << depth;
+        EXPECT_EQ(doc.parseError(), u"elements nested deeper than 256 levels"_s) << depth;
+        EXPECT_TRUE(doc.documentElement().isNull());
+    }
+
+    // At the limit, and with the deepest level beside a shallow one.
+    for (const QString& text : {nested(xml::Document::MaxDepth), u"<a><b/></a>"_s, u"<a>t<!-- c --></a>"_s}) {
+        xml::Document doc;
+        ASSERT_TRUE(doc.loadXML(text)) << doc.parseError().toStdString();
+    }
     xml::Document doc;
-    ASSERT_TRUE(doc.loadXML(text)) << doc.parseError().toStdString();
-    EXPECT_EQ(doc.text(), u"x"_s);
-    EXPECT_EQ(doc.getElementsByTagName(u"e"_s).length(), depth);
-    EXPECT_EQ(doc.documentElement().xml().size(), text.size());
+    ASSERT_TRUE(doc.loadXML(nested(xml::Document::MaxDepth)));
+    EXPECT_EQ(doc.text(), u"xr"_s);
+    EXPECT_EQ(doc.getElementsByTagName(u"e"_s).length(), xml::Document::MaxDepth - 2);
+    EXPECT_EQ(doc.documentElement().xml(), nested(xml::Document::MaxDepth));
+    // Replacing the text of the deep field frees the whole subtree below it.
+    const xml::Node subId = doc.documentElement().childNodes().item(0);
+    subId.setText(u"PP/04/0001"_s);
+    EXPECT_EQ(doc.documentElement().xml(), u"<R><SubID>PP/04/0001</SubID><Ref>r</Ref></R>"_s);
+    EXPECT_EQ(doc.getElementsByTagName(u"e"_s).length(), 0);
+}
+
+// A carriage return in text is written as a reference, so the text reads back as it was;
+// comments and CDATA sections, where a reference means nothing, keep theirs as they stand.
+TEST(XmlDocument, WrittenTextKeepsItsCarriageReturns)
+{
+    xml::Document doc;
+    ASSERT_TRUE(doc.loadXML(u"<R a=\"1&#13;2\"><A>line&#13;</A><B>x&#13;&#10;y</B><C>&#13;</C><!--c--></R>"_s));
+    const xml::Node root = doc.documentElement();
+    EXPECT_EQ(root.childNodes().item(0).text(), u"line\r"_s);
+    root.childNodes().item(2).setText(u"set\r\rby code\r"_s);
+    const QString written = doc.xml();
+    EXPECT_EQ(written, u"<R a=\"1&#13;2\"><A>line&#13;</A><B>x&#13;\ny</B><C>set&#13;&#13;by code&#13;</C><!--c--></R>\r\n"_s);
+
+    xml::Document again;
+    ASSERT_TRUE(again.loadXML(written)) << again.parseError().toStdString();
+    const xml::NodeList fields = again.documentElement().childNodes();
+    EXPECT_EQ(fields.item(0).text(), u"line\r"_s);
+    EXPECT_EQ(fields.item(1).text(), u"x\r\ny"_s);
+    EXPECT_EQ(fields.item(2).text(), u"set\r\rby code\r"_s);
+    EXPECT_EQ(again.documentElement().getAttribute(u"a"_s), u"1\r2"_s);
+
+    // A CDATA section given a CR by code keeps it raw: inside one a reference would be text.
+    ASSERT_TRUE(doc.loadXML(u"<R><![CDATA[a]]><!--x--></R>"_s));
+    doc.documentElement().childNodes().item(0).setText(u"b\rc"_s);
+    EXPECT_EQ(doc.documentElement().xml(), u"<R><![CDATA[b\rc]]><!--x--></R>"_s);
 }
 
 } // namespace

@@ -100,6 +100,54 @@ TEST_F(TranformOnlyTest, WithoutATemplateEveryLeafIsOneValueFirstNameWinning)
               (Values{{u"A"_s, u"1 & 2"_s}, {u"C"_s, u""_s}}));
 }
 
+// Many distinct leaves, and names repeated in other cases further on: one value per name
+// without case, in the order first seen.
+TEST_F(TranformOnlyTest, ManyLeavesKeepTheFirstOfEachNameWithoutCase)
+{
+    constexpr int distinct = 20000;
+    QString xml = u"<R>"_s;
+    for (int i = 0; i < distinct; ++i)
+        xml += u"<Leaf%1>%1</Leaf%1>"_s.arg(i);
+    for (int i = 0; i < distinct; i += 7)
+        xml += u"<LEAF%1>again</LEAF%1><p:leaf%1 xmlns:p=\"urn:x\">again</p:leaf%1>"_s.arg(i);
+    xml += u"<\u00c4rger>1</\u00c4rger><\u00e4RGER>2</\u00e4RGER></R>"_s;
+    const Values values = planningValues(flatten(xml));
+    ASSERT_EQ(values.size(), static_cast<size_t>(distinct) + 1);
+    for (int i = 0; i < distinct; i += 997)
+        EXPECT_EQ(values[static_cast<size_t>(i)], (std::pair{u"Leaf%1"_s.arg(i), QString::number(i)}));
+    // Letters beyond ASCII are one name in either case too.
+    EXPECT_EQ(values.back(), (std::pair{u"\u00c4rger"_s, u"1"_s}));
+}
+
+// The answer is well-formed whatever the leaves are called: a leaf whose name without its prefix
+// is no element name is refused with the reason, never written as "<>" or "<1b>".
+TEST_F(TranformOnlyTest, ALeafWithoutAWritableLocalNameRaises)
+{
+    for (const QString& leaf : {u"a:"_s, u"a:1b"_s, u"a:-b"_s, u"a:b:c"_s, u"a:.b"_s}) {
+        const QString input = u"<R><Ok>1</Ok><%1>x</%1></R>"_s.arg(leaf);
+        const vb::Error error = quorvane::test::raisedBy([&] { flatten(input); });
+        EXPECT_EQ(error.number(), static_cast<int32_t>(0x80040001u)) << leaf.toStdString();
+        EXPECT_EQ(error.source(), progId);
+        EXPECT_EQ(error.description(),
+                  u"The submission's element <%1> has no local name that can be written as an element"_s.arg(leaf));
+    }
+    // Prefixed names whose local part is a name, letters of any script included, are written.
+    EXPECT_EQ(planningValues(flatten(u"<R><a:b.c-1>1</a:b.c-1><x:_y>2</x:_y><p:Gr\u00f6\u00dfe>3</p:Gr\u00f6\u00dfe>"
+                                     u"<Bad:1Parent><Ok>4</Ok></Bad:1Parent></R>"_s)),
+              (Values{{u"b.c-1"_s, u"1"_s}, {u"_y"_s, u"2"_s}, {u"Gr\u00f6\u00dfe"_s, u"3"_s}, {u"Ok"_s, u"4"_s}}));
+}
+
+// A carriage return in a value is written as a reference and reads back as itself.
+TEST_F(TranformOnlyTest, ValuesKeepTheirCarriageReturns)
+{
+    const Variant answer = flatten(u"<R><A>line one&#13;&#10;line two</A><B>&#13;</B><C>a &lt;&#13;&gt; b</C></R>"_s);
+    EXPECT_TRUE(vb::CStr(answer).contains(u"<B>&#13;</B>"_s)) << vb::CStr(answer).toStdString();
+    EXPECT_EQ(planningValues(answer),
+              (Values{{u"A"_s, u"line one\r\nline two"_s}, {u"B"_s, u"\r"_s}, {u"C"_s, u"a <\r> b"_s}}));
+    writeNative(outputTemplate, u"<OutputTemplate><Field name=\"Out\" source=\"A\"/></OutputTemplate>"_s);
+    EXPECT_EQ(planningValues(flatten(u"<R><A>x&#13;</A></R>"_s)), (Values{{u"Out"_s, u"x\r"_s}}));
+}
+
 TEST_F(TranformOnlyTest, TheOutputTemplateNamesTheValuesAndWhereTheyAreFound)
 {
     writeNative(outputTemplate, shippedTemplate());

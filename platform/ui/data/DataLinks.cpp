@@ -41,6 +41,51 @@ bool isTrue(const QString& value)
         || text.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
 }
 
+// A value as the grid shows it: passwords masked as everywhere else, a connection string inside
+// a value (as in Extended Properties) with its passwords masked where they stand. An empty
+// value shows empty.
+QString shownValue(const QString& key, const QString& value)
+{
+    return value.isEmpty() ? value : ado::ConnectionString::maskedValue(key, value);
+}
+
+// What a value edited in the grid stands for: the value it was shown for when the cell still
+// shows that; else the text as typed, where a connection string inside it has each entry that
+// still shows its old value masked given back that value.
+QString unmasked(const QString& key, const QString& typed, const QString& before, int level = 0)
+{
+    if (typed == shownValue(key, before))
+        return before;
+    constexpr int deepest = 3;  // as deep as masking shows entries one by one
+    if (level >= deepest || ado::ConnectionString::isSecretKey(key) || !typed.contains(u'=')
+        || !before.contains(u'='))
+        return typed;
+    try {
+        ado::ConnectionString edited = ado::ConnectionString::parse(typed);
+        const ado::ConnectionString original = ado::ConnectionString::parse(before);
+        bool restored = false;
+        const auto entries = edited.entries();  // a copy: `edited` changes below
+        for (const auto& [name, value] : entries) {
+            if (!original.contains(name))
+                continue;
+            const QString meant = unmasked(name, value, original.value(name), level + 1);
+            if (meant != value) {
+                edited.set(name, meant);
+                restored = true;
+            }
+        }
+        return restored ? edited.toString() : typed;
+    } catch (const vb::Error&) {
+        return typed;
+    }
+}
+
+// A key name the string can carry: "=" would end the name early and ";" the entry.
+bool isKeyName(const QString& name)
+{
+    return !name.contains(u'=') && !name.contains(u';');
+}
+
 ado::ConnectionString startingString(const QString& text)
 {
     if (!text.isEmpty())
@@ -79,9 +124,10 @@ DataLinks::DataLinks(const QString& connectionString, QWidget* owner)
       m_given(connectionString),
       m_connection(startingString(connectionString))
 {
-    // A password handed in without a word on keeping it was kept: it stays unless untold.
+    // A password handed in without a word on keeping it was kept: it stays unless untold. An
+    // empty one too ("Password=" says there is none, which is not the same as not saying).
     m_allowSavingAtStart = m_connection.contains(persistKey) ? isTrue(m_connection.value(persistKey))
-                                                             : !m_connection.value(passwordKey).isEmpty();
+                                                             : m_connection.contains(passwordKey);
     setCaption(Caption);
     createControls();
     refresh();
@@ -266,14 +312,27 @@ void DataLinks::gridEdited(int row, int column)
         const QString name = nameItem ? nameItem->text().trimmed() : QString();
         if (name.isEmpty())
             continue;
+        if (!isKeyName(name)) {
+            // The string could not carry it: the cell gets back the name it held.
+            m_refreshing = true;
+            m_grdAll->item(r, 0)->setText(nameItem->data(Qt::UserRole).toString());
+            m_refreshing = false;
+            MsgBox(QStringLiteral("A key name cannot hold \"=\" or \";\": ") + name, vbExclamation, Caption);
+            return;
+        }
         QString value = valueItem ? valueItem->text() : QString();
-        if (ado::ConnectionString::isSecretKey(name) && value == PasswordMask && m_connection.contains(name))
-            value = m_connection.value(name);
+        if (m_connection.contains(name))
+            value = unmasked(name, value, m_connection.value(name));
         edited.set(name, value);
     }
     m_connection = edited;
 
     m_refreshing = true;
+    // Each name cell remembers the name it now holds, to go back to when an edit is refused.
+    for (int r = 0; r < m_grdAll->rowCount(); ++r) {
+        if (QTableWidgetItem* nameItem = m_grdAll->item(r, 0))
+            nameItem->setData(Qt::UserRole, nameItem->text().trimmed());
+    }
     // A name given in the last row makes room for another.
     const QTableWidgetItem* last = m_grdAll->item(m_grdAll->rowCount() - 1, 0);
     if (row == m_grdAll->rowCount() - 1 && last && !last->text().trimmed().isEmpty())
@@ -345,9 +404,10 @@ void DataLinks::refreshGrid()
     m_grdAll->setRowCount(static_cast<int>(entries.size()) + 1);
     for (int row = 0; row < entries.size(); ++row) {
         const auto& [key, value] = entries[row];
-        const bool secret = ado::ConnectionString::isSecretKey(key) && !value.isEmpty();
-        m_grdAll->setItem(row, 0, new QTableWidgetItem(key));
-        m_grdAll->setItem(row, 1, new QTableWidgetItem(secret ? PasswordMask : value));
+        auto* nameItem = new QTableWidgetItem(key);
+        nameItem->setData(Qt::UserRole, key);
+        m_grdAll->setItem(row, 0, nameItem);
+        m_grdAll->setItem(row, 1, new QTableWidgetItem(shownValue(key, value)));
     }
     m_refreshing = false;
 }

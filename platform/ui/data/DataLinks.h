@@ -19,13 +19,15 @@ namespace ui {
 // the keys of the two providers (a SQLite database file; SQL Server reached through ODBC with
 // server, database, user name and password), and its grid shows every key of the string, so
 // keys the pages do not know are kept and can be edited too. Every password is masked on
-// screen: the password box starts with a mask, never with the password, and a mask left as
-// shown keeps the password that was there. "Test Connection" opens the connection as it stands.
+// screen: the password box starts with a mask, never with the password, the grid masks a
+// password inside another value (Extended Properties) as well, and a mask left as shown keeps
+// the password that was there. A key name typed in the grid that holds "=" or ";" is refused
+// with a message and the edit undone. "Test Connection" opens the connection as it stands.
 //
 // "Allow saving password" decides whether the finished string carries the password, as the
 // data layer's "Persist Security Info" does: unticked, the password is left out. A string
-// handed in with a password and no word on persisting it starts ticked, so OK without a change
-// gives the string back as it came.
+// handed in with a password (an empty one too) and no word on persisting it starts ticked, so
+// OK without a change gives the string back as it came.
 //
 // The dialog is the form "DataLinks", shown through the modal runner.
 // (No Q_OBJECT: the dialog declares no signals or slots of its own.)

@@ -164,9 +164,12 @@ TEST_F(DocumentReceptionTest, ADocumentWithoutTextIsPoorlyFormatted)
         u"<Submission>\n  <SubID>   </SubID>\n\t<APPNO> \t</APPNO>\n</Submission>"_s,
         u"<!DOCTYPE a [<!ENTITY e \"text\">]><a>&e;</a>"_s, // refused by the DOM
         QString(),
+        // Nested far deeper than the DOM reads: refused, never registered.
+        u"<Submission><SubID>"_s + u"<e>"_s.repeated(200000) + u"1"_s + u"</e>"_s.repeated(200000)
+            + u"</SubID><APPNO>A1</APPNO></Submission>"_s,
     };
     for (const QString& xml : cases) {
-        SCOPED_TRACE(xml.toStdString());
+        SCOPED_TRACE(xml.left(80).toStdString());
         window->tabOptions()->setSelectedIndex(3);
         window->txtDGData()->setText(u"earlier"_s);
 

@@ -136,12 +136,12 @@ TEST_F(MappingTemplatesTest, TheReaderAnswersWhatItFound)
     }
 }
 
-// Key lines take effect as they are read, and stay so when the template then fails.
-TEST_F(MappingTemplatesTest, KeyLinesApplyAtOnceEvenWhenTheTemplateFails)
+// Key lines take effect even when the template fails.
+TEST_F(MappingTemplatesTest, KeyLinesApplyEvenWhenTheTemplateFails)
 {
     useDestination(1, QStringLiteral("XX"));
     ASSERT_TRUE(registration().LoadControl());
-    writeTemplate("keys.csv", "SOURCE, DESTINATION\r\nTPAPP_CODE, tc\r\nA, NOSUCHCOLUMN\r\nDEFAULT_TYPE, building notice\r\n");
+    writeTemplate("keys.csv", "SOURCE, DESTINATION\r\nA, NOSUCHCOLUMN\r\nTPAPP_CODE, tc\r\nDEFAULT_TYPE, building notice\r\n");
     EXPECT_EQ(registration().LoadMapping(QStringLiteral("keys.csv")), -2);
     EXPECT_EQ(window->CurrentApplicationCode(), QStringLiteral("TC"));
     EXPECT_EQ(window->tvwDefaults()->count(), 3);
@@ -149,6 +149,79 @@ TEST_F(MappingTemplatesTest, KeyLinesApplyAtOnceEvenWhenTheTemplateFails)
     EXPECT_EQ(row(QStringLiteral("APPLICATION_TYPE"))->SubItems(3), QStringLiteral("BN"));
     EXPECT_EQ(window->tvwDefaults()->node(QStringLiteral("Building Notice_C"))->Image().toInt(), 2);
     EXPECT_TRUE(mapped().isEmpty());
+}
+
+// Document elements named as the keys map like any other: key lines are only the run of one
+// of each key that ends the template, where the writer puts them.
+TEST_F(MappingTemplatesTest, ElementsNamedAsKeysAreMappedLikeAnyOther)
+{
+    const struct {
+        const char* column;
+        const char* element;
+    } rows[] = {{"SITE_ADDRESS", "TPAPP_CODE"}, {"DESCRIPTION", "default_type"}, {"POSTCODE", "Tpapp_Code + DEFAULT_TYPE"}};
+    for (const auto& r : rows) {
+        row(QString::fromUtf8(r.column))->setSubItems(2, QString::fromUtf8(r.element));
+        row(QString::fromUtf8(r.column))->setChecked(true);
+    }
+    window->variables().m_strDefaultType = QStringLiteral("Full Plans");
+    window->txtTemplateName()->setText(QStringLiteral("keys.csv"));
+    registration().SaveMappingTemplate();
+    ASSERT_TRUE(registration().LoadControl());
+    window->variables().m_strDefaultType.clear();
+    window->setCurrentApplicationCode(QString());
+    EXPECT_EQ(registration().LoadMapping(QStringLiteral("keys.csv")), 0);
+    EXPECT_EQ(mapped(), QStringList({"DESCRIPTION=DEFAULT_TYPE", "SITE_ADDRESS=TPAPP_CODE",
+                                     "POSTCODE=TPAPP_CODE + DEFAULT_TYPE"}));
+    EXPECT_EQ(window->CurrentApplicationCode(), QStringLiteral("TC"));
+    EXPECT_EQ(window->variables().m_strDefaultType, QStringLiteral("FULL PLANS"));
+
+    // A key line followed by a mapping line is a mapping too (here of a column the list lacks).
+    ASSERT_TRUE(registration().LoadControl());
+    writeTemplate("early.csv", "SOURCE, DESTINATION\r\nTPAPP_CODE, XX\r\nA, ALTREF\r\nDEFAULT_TYPE, Full Plans\r\n");
+    EXPECT_EQ(registration().LoadMapping(QStringLiteral("early.csv")), -2);
+    EXPECT_EQ(window->CurrentApplicationCode(), QStringLiteral("TC"));
+}
+
+// What the format cannot carry is refused when saving, with the reason, and nothing is
+// written; a record type holding ", " ends its line and is carried.
+TEST_F(MappingTemplatesTest, TheWriterRefusesWhatTheFormatCannotCarry)
+{
+    window->txtTemplateName()->setText(QStringLiteral("refused.csv"));
+    const struct {
+        const char* mapped;
+        const char* recordType;
+        const char* code;
+        const char* status;
+    } cases[] = {
+        {"Site, Address", "Full Plans", "TC", "The mapping of SITE_ADDRESS holds a comma or a line break. Save failed"},
+        {"a,b", "Full Plans", "TC", "The mapping of SITE_ADDRESS holds a comma or a line break. Save failed"},
+        {"Line\r\nBreak", "Full Plans", "TC", "The mapping of SITE_ADDRESS holds a comma or a line break. Save failed"},
+        {"Site\r", "Full Plans", "TC", "The mapping of SITE_ADDRESS holds a comma or a line break. Save failed"},
+        {"Site", "Full\nPlans", "TC", "The default type holds a line break. Save failed"},
+        {"Site", "Full Plans", "T\rC", "The application code holds a line break. Save failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mapped);
+        ASSERT_TRUE(registration().LoadControl());
+        row(QStringLiteral("SITE_ADDRESS"))->setSubItems(2, QString::fromUtf8(c.mapped));
+        row(QStringLiteral("SITE_ADDRESS"))->setChecked(true);
+        window->variables().m_strDefaultType = QString::fromUtf8(c.recordType);
+        window->setCurrentApplicationCode(QString::fromUtf8(c.code));
+        registration().SaveMappingTemplate();
+        EXPECT_EQ(monitoring(), QString::fromUtf8(c.status));
+        EXPECT_FALSE(fs::exists(templateFolder() / "refused.csv"));
+    }
+
+    ASSERT_TRUE(registration().LoadControl());
+    row(QStringLiteral("SITE_ADDRESS"))->setSubItems(2, QStringLiteral("Site"));
+    row(QStringLiteral("SITE_ADDRESS"))->setChecked(true);
+    window->variables().m_strDefaultType = QStringLiteral("Plans, Full");
+    window->setCurrentApplicationCode(QStringLiteral("TC"));
+    registration().SaveMappingTemplate();
+    ASSERT_TRUE(registration().LoadControl());
+    EXPECT_EQ(registration().LoadMapping(QStringLiteral("refused.csv")), 0);
+    EXPECT_EQ(mapped(), QStringList(QStringLiteral("SITE_ADDRESS=SITE")));
+    EXPECT_EQ(window->variables().m_strDefaultType, QStringLiteral("PLANS, FULL"));
 }
 
 // A document type or typed name that would lead out of the template store names no template.
