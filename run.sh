@@ -176,14 +176,30 @@ users=l:-2147483645  # HKEY_USERS, 0x80000003
 key='.DEFAULT\SOFTWARE\Quorvane\Portvigil\'
 server_command=$server
 [[ $server_command != *[[:space:]]* ]] || server_command="\"$server_command\""
+# A connection string's value in quotes where it needs them: one holding ";", a quote or blanks
+# at its ends goes between double quotes, or single ones when it holds a double quote; a double
+# quote inside double quotes is doubled.
+connection_value() {
+  local value=$1
+  if [[ $value != *[\;\'\"]* && $value != [[:space:]]* && $value != *[[:space:]] ]]; then
+    printf '%s' "$value"
+  elif [[ $value != *\"* ]]; then
+    printf '"%s"' "$value"
+  elif [[ $value != *\'* ]]; then
+    printf "'%s'" "$value"
+  else
+    printf '"%s"' "${value//\"/\"\"}"
+  fi
+}
+connection="Provider=SQLite;Data Source=$(connection_value "$database")"
 settings=(
   ProgramMode 2
   TemplateStore "$store"
-  ControlConnectionString "Provider=SQLite;Data Source=$database"
-  PlanningConnectionString "Provider=SQLite;Data Source=$database"
+  ControlConnectionString "$connection"
+  PlanningConnectionString "$connection"
   DataServerPath "$server_command"
   DataDictionaryInstalled 1
-  DDConnectionString "Provider=SQLite;Data Source=$database"
+  DDConnectionString "$connection"
   ControlAppCode TC
   PlanningAppCode TP
   TruncateStrings 1

@@ -1,8 +1,8 @@
 #pragma once
-// The one conversion between narrow text (UTF-8) and wide text (UTF-16) the library uses in
-// place of the system's code-page calls. It is locale-free and lenient: an invalid byte
-// sequence or a lone surrogate becomes U+FFFD, so a conversion never fails on data. It keeps
-// the system calls' contract:
+// The conversion between narrow text (UTF-8) and wide text (UTF-16) the library uses in place
+// of the system's code-page calls: the system's one converter (win32 toWide/toNarrow), so it is
+// locale-free and lenient and replaces bad input as every other part does. It keeps the system
+// calls' contract:
 //   count -1     the text is zero-terminated and the terminator is converted and counted;
 //   capacity 0   nothing is written, the answer is the number of units needed;
 //   answer 0     failure, with the thread's last error set: invalid parameter (null text,

@@ -1,5 +1,7 @@
 #include "listener/registration/ColumnList.h"
 
+#include "listener/registration/ValueValidation.h"
+
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
@@ -93,6 +95,9 @@ bool ColumnList::LoadControl()
             proc.step([&] { row->setKey(field->Name().toUpper()); });
             proc.step([&] { row->setSubItems(Datatype, QString::number(field->Type())); });
             proc.step([&] { row->setSubItems(Length, QString::number(field->DefinedSize())); });
+            // A fixed-point column's defined size says nothing of the numbers it holds.
+            if (field->Type() == ado::adNumeric || field->Type() == ado::adDecimal)
+                proc.step([&] { row->setTag(numericShape(field->Precision(), field->NumericScale())); });
             // The sample: the first value that is not null among the rows read.
             proc.step([&] {
                 while (!recordset->Eof()) {

@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <cstdio>
+
 namespace listener {
 
 namespace {
@@ -42,11 +44,25 @@ QString documentText(const vb::Variant& document, const char* operation)
     return vb::CStr(com::CallByName(document, QString::fromLatin1(operation), com::CallKind::PropertyGet));
 }
 
+// One line on standard output for each document that Auto Register handled: its type and the
+// outcome, with the new reference or the reason, so a run outside the job script shows its work.
+void reportOutcome(const QString& documentType, const QString& outcome)
+{
+    const QByteArray line = (documentType + QStringLiteral(": ") + outcome + u'\n').toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 void DocumentRegistration::setStatus(const QString& text)
 {
     m_window.stbStatusBar()->panel(QStringLiteral("monitoring"))->setText(text);
+}
+
+QString DocumentRegistration::statusText() const
+{
+    return m_window.stbStatusBar()->panel(QStringLiteral("monitoring"))->Text();
 }
 
 void DocumentRegistration::DataRead(vb::Variant& document, const vb::Variant&, vb::Variant& result)
@@ -112,14 +128,26 @@ std::optional<int32_t> DocumentRegistration::autoRegister(const vb::Variant& doc
     WindowVariables& variables = m_window.variables();
     variables.m_strDocumentType = documentType;
     variables.m_objDGXML = document;
-    if (!LoadControl())
+    if (!LoadControl()) {
+        reportOutcome(documentType, QStringLiteral("not registered: the destination's columns could not be read"));
         return std::nullopt;
+    }
     if (LoadMapping(documentType + QStringLiteral(".csv")) != 0) {
         setStatus(QStringLiteral("Unsucessful load of mapping document ") + documentType
                   + QStringLiteral(". Use configure mode"));
+        reportOutcome(documentType, QStringLiteral("not registered: ") + statusText());
         return std::nullopt;
     }
     const int32_t registered = CommitData() == 0 ? -1 : 1;
+    // A record created but not updated leaves the creation's status up; the log says the rest.
+    const QString status = statusText();
+    if (registered == -1)
+        reportOutcome(documentType, QStringLiteral("registered: ") + status);
+    else if (status.startsWith(QStringLiteral("Record created with reference")))
+        reportOutcome(documentType, QStringLiteral("not registered: the created record could not be updated (see the "
+                                                   "registration log)"));
+    else
+        reportOutcome(documentType, QStringLiteral("not registered: ") + status);
     m_commit.log().WriteLog(QStringLiteral("End of session") + crlf);
     m_commit.log().WriteLog(QString(82, u'-') + crlf);
     return registered;

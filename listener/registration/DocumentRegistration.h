@@ -63,6 +63,7 @@ private:
     // A new mapping builder window on the document, shown without waiting for it.
     void openMappingBuilder(const vb::Variant& document);
     void setStatus(const QString& text);
+    QString statusText() const;
 
     MainWindowServices& m_window;
     bool m_reading = false;

@@ -53,11 +53,11 @@ void RegistrationLog::WriteLog(const QString& message)
         if (file < 0 && errno == ENOENT) {
             file = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             bytes = QByteArrayLiteral("QUORVANE PORTVIGIL REGISTRATION LOG - Created on ")
-                    + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")).toLatin1() + QByteArrayLiteral("\r\n\r\n");
+                    + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")).toUtf8() + QByteArrayLiteral("\r\n\r\n");
         }
         if (file < 0)
             throw vb::Error(75, QStringLiteral("Path/File access error"));
-        bytes += message.toLatin1() + QByteArrayLiteral("\r\n");
+        bytes += message.toUtf8() + QByteArrayLiteral("\r\n");
         const bool written = writeAll(file, bytes);
         ::close(file);
         if (!written)

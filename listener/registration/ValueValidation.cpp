@@ -8,8 +8,13 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/StepRunner.h"
 
+#include <QStringList>
+
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace listener {
 
@@ -21,6 +26,9 @@ struct NumberParts {
     QString whole;
     QString fraction;
     int exponent = 0;
+    // Written as an amount: a currency sign, brackets or a sign behind.
+    bool decorated = false;
+    bool grouped = false;  // thousands separators
 };
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
@@ -42,6 +50,7 @@ std::optional<NumberParts> parseNumber(const QString& text)
     bool signSeen = false;
     if (text[begin] == u'(' && text[end - 1] == u')') {
         parts.negative = true;
+        parts.decorated = true;
         signSeen = true;
         ++begin;
         --end;
@@ -57,6 +66,7 @@ std::optional<NumberParts> parseNumber(const QString& text)
         skipBlanks();
         if (i < end && isCurrency(text[i]) && !currencySeen) {
             currencySeen = true;
+            parts.decorated = true;
             ++i;
         } else if (i < end && (text[i] == u'+' || text[i] == u'-') && !signSeen) {
             signSeen = true;
@@ -70,6 +80,8 @@ std::optional<NumberParts> parseNumber(const QString& text)
     while (i < end && (isDigit(text[i]) || (text[i] == u',' && !parts.whole.isEmpty()))) {
         if (text[i] != u',')
             parts.whole += text[i];
+        else
+            parts.grouped = true;
         ++i;
     }
     if (i < end && text[i] == u'.') {
@@ -97,6 +109,7 @@ std::optional<NumberParts> parseNumber(const QString& text)
     skipBlanks();
     if (i < end && (text[i] == u'+' || text[i] == u'-') && !signSeen) {
         parts.negative = text[i] == u'-';
+        parts.decorated = true;
         ++i;
     }
     if (i != end)
@@ -130,8 +143,10 @@ QString plainText(const NumberParts& parts)
             fraction = digits.mid(point);
         }
         // Zeros that only stood before the exponent's point.
-        while (whole.size() > 1 && whole.startsWith(u'0'))
-            whole.remove(0, 1);
+        qsizetype zeros = 0;
+        while (zeros + 1 < whole.size() && whole[zeros] == u'0')
+            ++zeros;
+        whole.remove(0, zeros);
     }
     if (whole.isEmpty())
         whole = QStringLiteral("0");
@@ -139,6 +154,72 @@ QString plainText(const NumberParts& parts)
     if (!fraction.isEmpty())
         text += u'.' + fraction;
     return text;
+}
+
+// A number's exact digits: the whole part without leading zeros (empty for none), the fraction
+// without trailing zeros. Zero has no sign.
+struct Digits {
+    bool negative = false;
+    QString whole;
+    QString fraction;
+};
+
+Digits digitsOf(const NumberParts& parts)
+{
+    QString text = plainText(parts);
+    Digits digits;
+    digits.negative = text.startsWith(u'-');
+    if (digits.negative)
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(u'.');
+    digits.whole = point < 0 ? text : text.left(point);
+    digits.fraction = point < 0 ? QString() : text.mid(point + 1);
+    qsizetype zeros = 0;
+    while (zeros < digits.whole.size() && digits.whole[zeros] == u'0')
+        ++zeros;
+    digits.whole.remove(0, zeros);
+    qsizetype end = digits.fraction.size();
+    while (end > 0 && digits.fraction[end - 1] == u'0')
+        --end;
+    digits.fraction.truncate(end);
+    if (digits.whole.isEmpty() && digits.fraction.isEmpty())
+        digits.negative = false;
+    return digits;
+}
+
+// A whole number between low and high as plain digits; nothing for a fraction or a number
+// outside.
+std::optional<QString> wholeInRange(const Digits& digits, qint64 low, qint64 high)
+{
+    if (!digits.fraction.isEmpty() || digits.whole.size() > 18)
+        return std::nullopt;
+    const qint64 magnitude = digits.whole.isEmpty() ? 0 : digits.whole.toLongLong();
+    const qint64 value = digits.negative ? -magnitude : magnitude;
+    if (value < low || value > high)
+        return std::nullopt;
+    return QString::number(value);
+}
+
+// Whether the digits fit a fixed-point column without losing any.
+bool fitsPrecision(const Digits& digits, int precision, int scale)
+{
+    return digits.whole.size() <= precision - scale && digits.fraction.size() <= scale;
+}
+
+// A money column holds a 64-bit count of ten-thousandths, a small one (defined size 4) a 32-bit
+// count.
+bool fitsCurrency(const Digits& digits, bool small)
+{
+    if (!fitsPrecision(digits, small ? 10 : 19, 4))
+        return false;
+    bool ok = false;
+    const QString units = (digits.negative ? QStringLiteral("-") : QString()) + digits.whole
+                          + digits.fraction.leftJustified(4, u'0');
+    if (small)
+        units.toInt(&ok);
+    else
+        units.toLongLong(&ok);
+    return ok;
 }
 
 const std::array<const char16_t*, 18> flagColumns = {
@@ -151,7 +232,27 @@ const std::array<const char16_t*, 18> flagColumns = {
 constexpr int Datatype = 4;
 constexpr int Length = 6;
 
+// The precision and scale that a fixed-point column's row carries in its tag.
+std::optional<std::pair<int, int>> precisionAndScale(const ui::ListItem& row)
+{
+    const QStringList numbers = row.Tag().toString().split(u',');
+    if (numbers.size() != 2)
+        return std::nullopt;
+    bool precisionRead = false;
+    bool scaleRead = false;
+    const int precision = numbers[0].toInt(&precisionRead);
+    const int scale = numbers[1].toInt(&scaleRead);
+    if (!precisionRead || !scaleRead || precision < 1 || scale < 0 || scale > precision)
+        return std::nullopt;
+    return std::pair(precision, scale);
+}
+
 } // namespace
+
+QString numericShape(int precision, int scale)
+{
+    return QString::number(precision) + u',' + QString::number(scale);
+}
 
 std::optional<double> readNumber(const QString& text)
 {
@@ -196,6 +297,20 @@ QString firstCharacters(const QString& text, qsizetype count)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), count);
 }
 
+// The words of a flag: yes or true become `yes`, no or false 0. False for any other text.
+bool yesNoWord(vb::Variant& value, const QString& text, int16_t yes)
+{
+    if (text.compare(u"TRUE", Qt::CaseInsensitive) == 0 || text.compare(u"YES", Qt::CaseInsensitive) == 0) {
+        value = yes;
+        return true;
+    }
+    if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0 || text.compare(u"NO", Qt::CaseInsensitive) == 0) {
+        value = int16_t(0);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
@@ -208,23 +323,51 @@ bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
     QString text;
     proc.step([&] { text = value.isEmpty() ? QString() : vb::CStr(value); });
 
-    if (type == u"3" || type == u"5" || type == u"6") {
-        // Every numeric column gets plain digits, so the database stores a number.
-        if (listener::readNumber(text)) {
-            result = true;
-            proc.step([&] { CleanDecimal(value); });
+    const std::optional<listener::NumberParts> number = listener::parseNumber(text);
+    const bool finite = number && listener::readNumber(text);
+    if (type == u"3" || type == u"2") {
+        // A whole number in the column's range, written plainly; a count or a flag column takes
+        // no amount (currency sign, brackets, sign behind), and no column of whole numbers a
+        // fraction, which it would round or refuse.
+        if (finite && (type == u"3" || !number->decorated)) {
+            const bool small = type == u"2";
+            if (const std::optional<QString> whole = listener::wholeInRange(
+                    listener::digitsOf(*number), small ? INT16_MIN : INT32_MIN, small ? INT16_MAX : INT32_MAX)) {
+                result = true;
+                value = *whole;
+            }
+        } else if (type == u"2" && !number) {
+            result = yesNoWord(value, text, -1);
         }
-    } else if (type == u"2" || type == u"11") {
-        if (const std::optional<double> number = listener::readNumber(text)) {
-            result = true;
-            if (*number != 0)
-                value = int16_t(1);
-        } else if (text.compare(u"TRUE", Qt::CaseInsensitive) == 0 || text.compare(u"YES", Qt::CaseInsensitive) == 0) {
-            result = true;
-            value = type == u"11" ? int16_t(1) : int16_t(-1);
-        } else if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0 || text.compare(u"NO", Qt::CaseInsensitive) == 0) {
-            result = true;
-            value = int16_t(0);
+    } else if (type == u"5" || type == u"6" || type == u"14" || type == u"131") {
+        // Numbers lose their decoration; money and fixed-point columns take only what they hold
+        // exactly.
+        if (finite) {
+            const listener::Digits digits = listener::digitsOf(*number);
+            if (type == u"6") {
+                result = listener::fitsCurrency(digits, row.SubItems(listener::Length).trimmed() == u"4");
+            } else if (type == u"14" || type == u"131") {
+                const std::optional<std::pair<int, int>> shape = listener::precisionAndScale(row);
+                result = !shape || listener::fitsPrecision(digits, shape->first, shape->second);
+            } else {
+                result = true;
+            }
+            if (result)
+                proc.step([&] { CleanDecimal(value); });
+        }
+    } else if (type == u"11") {
+        // A flag: zero as written, any other number 1, the words by their meaning. A zero that
+        // is written as an amount or with separators would be stored as that text: refused.
+        if (number) {
+            if (finite && !number->decorated && !number->grouped) {
+                result = true;
+                // Zero by its digits: a tiny number that a double would round to zero is none.
+                const listener::Digits digits = listener::digitsOf(*number);
+                if (!digits.whole.isEmpty() || !digits.fraction.isEmpty())
+                    value = int16_t(1);
+            }
+        } else {
+            result = yesNoWord(value, text, 1);
         }
     } else if (type == u"135") {
         result = !text.isEmpty() && vb::IsDate(vb::Variant(text));
@@ -243,10 +386,11 @@ bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
             if (truncate != 0) {
                 value = firstCharacters(current, size);
             } else {
+                // Refused whether or not the box can be shown.
+                refused = true;
                 ui::MsgBox(QStringLiteral("The value ") + current + QStringLiteral(" exceeds the maximum length of the column ")
                                + row.Text() + QStringLiteral(". Choose 'Truncate strings?' from Settings."),
                            ui::vbOKOnly | ui::vbSystemModal, QStringLiteral("Source data too long"));
-                refused = true;
             }
         });
         if (refused)

@@ -18,6 +18,10 @@ namespace listener {
 // is too large for a double.
 std::optional<double> readNumber(const QString& text);
 
+// What the column list keeps in the tag of a fixed-point column's row (ADO types 14 and 131):
+// its precision and scale, which its defined size does not tell.
+QString numericShape(int precision, int scale);
+
 // The ADO name of a column type number, "Data type not specified" for the others.
 QString GetTextForDataType(int32_t dataType);
 
@@ -27,10 +31,20 @@ QString GetTextForDataType(int32_t dataType);
 namespace InterfaceRoutines {
 
 // Checks `value` against the column of the column list's `row` (its type number in sub-item 4,
-// its defined size in sub-item 6) and normalises it in place: flags become 0/1/-1, numbers lose
-// their decoration, over-long text is cut when `truncate` is non-zero and refused in the
-// "Source data too long" box otherwise. An empty value of a flag column becomes 0. True when
-// the value may be written. Failures go to ErrorHandler and never reach the caller.
+// its defined size in sub-item 6, a fixed-point column's precision and scale in its tag) and
+// normalises it in place. A value that passes is one the column stores as the document meant it:
+//   2, 3     a whole number in the column's 16- or 32-bit range, as plain digits; a fraction is
+//            refused, never rounded; a small-integer column takes no amount decoration, and the
+//            words yes/true (-1) and no/false (0);
+//   11       yes/no: zero as written, any other number 1, yes/true 1, no/false 0; decoration
+//            and separators are refused;
+//   5, 6, 14, 131  a number without its decoration; money within its 64-bit range and four
+//            decimals, fixed point within its precision and scale;
+//   135      a date; 200, 201 text, cut to the defined size when `truncate` is non-zero and
+//            refused in the "Source data too long" box otherwise (refused also when no box can
+//            be shown); every other type is refused.
+// An empty value of a flag column becomes 0. True when the value may be written. Failures go to
+// ErrorHandler and never reach the caller.
 bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate);
 
 // Rewrites a number as plain digits with an optional leading minus and '.' as the point: the

@@ -78,8 +78,8 @@ bool isCharacterColumn(const ui::ListItem& row)
     return readable && (type == adVarChar || type == adLongVarChar);
 }
 
-// Appends a copy of a column-list row: key, text, picture, tool tip and sub-items with their
-// keys. The tick is the caller's. Nothing when the row could not be added.
+// Appends a copy of a column-list row: key, text, picture, tool tip, tag and sub-items with
+// their keys. The tick is the caller's. Nothing when the row could not be added.
 ui::ListItem* copyRow(vb::StepRunner& proc, ui::ListView& to, const ui::ListItem& from)
 {
     ui::ListItem* row = nullptr;
@@ -87,6 +87,7 @@ ui::ListItem* copyRow(vb::StepRunner& proc, ui::ListView& to, const ui::ListItem
     if (!row)
         return nullptr;
     proc.step([&] { row->setToolTipText(from.ToolTipText()); });
+    proc.step([&] { row->setTag(from.Tag()); });
     for (int index = 1; index <= SubItemCount; ++index) {
         proc.step([&] {
             row->setSubItemKey(index, from.subItemKey(index));
@@ -283,6 +284,10 @@ void frmBuildMapping::Form_Activate()
     proc.step([&] { setCaption(vb::CStr(documentMember(m_xmlObject, "DocumentType")) + QStringLiteral(" mapping template")); });
 }
 
+namespace {
+constexpr double TreeTop = 360;
+} // namespace
+
 void frmBuildMapping::Form_Resize()
 {
     // Layout failures (a window too narrow for the list) leave that control as it was.
@@ -291,7 +296,10 @@ void frmBuildMapping::Form_Resize()
     const double width = Width();
     if (height <= 1485)
         return;
-    proc.step([&] { setTwips(*m_tvwSource, {}, {}, height - 1500); });
+    // The tree and the list reach down to a margin as wide as the one at the left, measured in
+    // the window's inside: the outer height less a fixed allowance left an empty band where
+    // the window's frame is thinner than the allowance assumed.
+    proc.step([&] { setTwips(*m_tvwSource, {}, {}, ui::twipsFromPixels(this->height()) - TreeTop - 240); });
     // The tree keeps its designed share of the designed window width.
     proc.step([&] { setTwips(*m_tvwSource, {}, width * 3735 / 12225, {}); });
     proc.step([&] { setTwips(*m_lstControl, {}, {}, heightTwips(*m_tvwSource)); });

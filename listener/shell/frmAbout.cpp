@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -93,6 +94,15 @@ frmAbout::frmAbout(QWidget* owner)
     m_cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     m_cmdSysInfo->setAutoDefault(false);
     ui::place(*m_cmdSysInfo, 4260, 3075, 1245, 345);
+    // The design's buttons are sized for another system's font: each grows to show its whole
+    // caption, leftwards from its right edge, and the box grows to hold it.
+    int bottom = 0;
+    for (QPushButton* button : {m_cmdOK, m_cmdSysInfo}) {
+        const QSize wanted = button->sizeHint().expandedTo(button->size());
+        button->setGeometry(button->geometry().right() + 1 - wanted.width(), button->y(), wanted.width(), wanted.height());
+        bottom = std::max(bottom, button->geometry().bottom() + 1);
+    }
+    setFixedSize(382, std::max(237, bottom + 8));
     // Enter and Esc both close the box.
     setDefaultButton(m_cmdOK);
     setCancelButton(m_cmdOK);

@@ -31,6 +31,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -196,6 +197,10 @@ void frmMain::createControls()
     for (const char* header :
          {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"})
         m_lstControl->addColumnHeader(QString::fromUtf8(header));
+    // Whole column names, mappings and headers: each column as wide as what it shows, a long
+    // sample no wider than a third of a screen.
+    m_lstControl->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_lstControl->header()->setMaximumSectionSize(400);
     auto* recordTypes = new QWidget(m_tabTemplates);
     auto* recordTypesLayout = new QVBoxLayout(recordTypes);
     QLabel* makeSelection = captionLabel(QStringLiteral("lblMakeSelection"),
@@ -237,6 +242,10 @@ void frmMain::createControls()
     m_txtDDConnectionString = new ui::TextBox(QStringLiteral("txtDDConnectionString"), m_fmTarnSUITEFrame);
     m_imgDDConnections = pictureButton(QStringLiteral("imgDDConnections"), QStringLiteral("Build the connection"),
                                        QStyle::SP_DriveNetIcon, m_fmTarnSUITEFrame);
+    // Usable only while the box above is ticked, which it is not until the settings say so.
+    m_lblDDConnectionString->setEnabled(false);
+    m_txtDDConnectionString->setEnabled(false);
+    m_imgDDConnections->setEnabled(false);
     m_chkTruncateStrings = new ui::CheckBox(QStringLiteral("chkTruncateStrings"), m_fmTarnSUITEFrame);
     m_chkTruncateStrings->setText(QStringLiteral("Truncate strings?"));
     QLabel* dataServerPath =
@@ -361,7 +370,7 @@ void frmMain::Form_Resize()
 {
     vb::StepRunner proc(QStringLiteral("frmMain.Form_Resize"),
                         [this](const QString& label) { return ErrorHandler(label); });
-    proc.step([&] { setProgramMode(ProgramMode()); });
+    proc.step([&] { applyProgramMode(ProgramMode(), false); });
 }
 
 void frmMain::Form_Unload(int& cancel)
@@ -394,6 +403,11 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::setProgramMode(int32_t mode)
 {
+    applyProgramMode(mode, true);
+}
+
+void frmMain::applyProgramMode(int32_t mode, bool fresh)
+{
     vb::StepRunner proc(QStringLiteral("frmMain.ProgramMode_Let"), [this](const QString& label) {
         ErrorHandler(label);
         return LeaveProcedure;
@@ -404,11 +418,15 @@ void frmMain::setProgramMode(int32_t mode)
         if (mode == 3 || mode == 2) {
             if (!m_objDGate)
                 connectListener();
-            m_txtDGData->setText(QString());
-            setMonitoringText(monitoringText);
+            if (fresh) {
+                m_txtDGData->setText(QString());
+                setMonitoringText(monitoringText);
+            }
         } else if (mode == 1) {
-            m_txtDGData->setText(QString());
-            setMonitoringText(notMonitoringText);
+            if (fresh) {
+                m_txtDGData->setText(QString());
+                setMonitoringText(notMonitoringText);
+            }
             releaseListener();
         }
     });

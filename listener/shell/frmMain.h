@@ -201,7 +201,8 @@ public:
 protected:
     // Loads the settings and shows them; each failed step is skipped.
     void Form_Load() override;
-    // Writes the mode again: the caption and status are refreshed and the monitor cleared.
+    // Writes the mode again for its caption and listener object; the monitor text and the status
+    // panel keep the last outcome, which a user who opens the window comes to read.
     void Form_Resize() override;
     // Saves the settings, tells ZuduZuru's object that the listener leaves and lets it go.
     void Form_Unload(int& cancel) override;
@@ -236,6 +237,9 @@ private:
     void connectTemplatesHandlers();
     void setMonitoringText(const QString& text);
     void connectListener();
+    // The mode's caption, listener object and option; `fresh` also clears the monitor text and
+    // sets the status panel for the mode, as entering a mode does.
+    void applyProgramMode(int32_t mode, bool fresh);
     // Keeps the object and connects the window to its events.
     void attachListener(com::ObjectPtr listener);
     void releaseListener();

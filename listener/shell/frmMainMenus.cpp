@@ -4,6 +4,7 @@
 #include "listener/shell/DetachedProgram.h"
 #include "listener/shell/frmAbout.h"
 
+#include "platform/ui/TrayIcon.h"
 #include "platform/vb/StepRunner.h"
 
 #include <QAction>
@@ -48,7 +49,13 @@ void frmMain::mnuMinToTray_Click()
 {
     vb::StepRunner proc(QStringLiteral("frmMain.mnuMinToTray_Click"),
                         [this](const QString& label) { return ErrorHandler(label); });
-    proc.step([&] { Hide(); });
+    // Without a notification area a hidden window could not be found again: it is minimised.
+    proc.step([&] {
+        if (ui::isTrayAvailable())
+            Hide();
+        else
+            showMinimized();
+    });
     proc.step([&] { UpdateApplicationState(); });
 }
 

@@ -13,6 +13,11 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
+#include <QEvent>
+#include <QStyle>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace listener {
 
@@ -71,6 +76,32 @@ void frmSystemTray::Form_Load()
             m_main->setProgramMode(*mode);
         }
     });
+    // A desktop without a notification area would leave nothing to click: the main window is
+    // shown, and closing it shuts the program down.
+    proc.step([&] {
+        if (ui::isTrayAvailable())
+            return;
+        std::fprintf(stderr, "%s\n",
+                     "QuorvanePortvigil: the desktop has no notification area, so the main window stays in "
+                     "reach: \"Minimise to Tray\" minimises it and closing it shuts the program down.");
+        if (!m_main)
+            throw vb::Error(91);
+        m_main->installEventFilter(this);
+        m_main->Show();
+    });
+}
+
+bool frmSystemTray::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only set up where there is no notification area: the close hides the window as always,
+    // then the program shuts down once the close is over.
+    if (m_main && watched == m_main.get() && event->type() == QEvent::Close) {
+        QTimer::singleShot(0, this, [tray = QPointer<frmSystemTray>(this)] {
+            if (tray && tray->isLoaded() && tray->m_main)
+                tray->mnuTrayShutDown_Click();
+        });
+    }
+    return ui::Form::eventFilter(watched, event);
 }
 
 void frmSystemTray::Form_Unload(int& cancel)

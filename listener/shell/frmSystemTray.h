@@ -22,7 +22,8 @@ class frmMain;
 // notification area, creates and loads the main window hidden and applies the command line;
 // after that it only answers the icon: a left (or double) click shows the main window, a right
 // click pops up "Maximise" / "Shut Down ". Unloading it removes the icon; the program ends
-// when it is unloaded.
+// when it is unloaded. On a desktop without a notification area the main window is shown at
+// start and closing it shuts the program down.
 class frmSystemTray : public ui::Form {
 public:
     static const QString TrayTip;
@@ -58,6 +59,7 @@ public:
 
 protected:
     void Form_Load() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Form_Unload(int& cancel) override;
 
 private:

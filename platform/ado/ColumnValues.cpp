@@ -6,18 +6,83 @@
 #include "platform/ado/Session.h"
 #include "platform/vb/DateText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace ado {
 
 namespace ColumnValues {
 
+namespace {
+
+bool isWholeNumberColumn(const FieldType& columnType)
+{
+    switch (columnType.type) {
+    case adTinyInt:
+    case adSmallInt:
+    case adInteger:
+    case adBigInt:
+    case adUnsignedTinyInt:
+    case adBoolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value of a text that writes a whole number plainly: blanks around, a sign, digits, a
+// point with digits and an exponent ("12", "12.0", "-0", "1.2e1"); nothing for any other text,
+// a fraction, or a number outside 32 bits.
+std::optional<int32_t> wholeNumber(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,9}))?\\s*$"));
+    const QRegularExpressionMatch match = plain.match(text);
+    if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
+        return std::nullopt;
+    QString digits = match.captured(2) + match.captured(3);
+    qsizetype point = match.capturedLength(2) + (match.capturedLength(4) ? match.captured(4).toInt() : 0);
+    // Leading zeros say nothing and would only move the point.
+    while (!digits.isEmpty() && digits.front() == u'0') {
+        digits.remove(0, 1);
+        --point;
+    }
+    if (digits.isEmpty())
+        return 0;
+    if (point < digits.size()) {
+        if (point < 0)
+            return std::nullopt;
+        for (qsizetype i = point; i < digits.size(); ++i)
+            if (digits[i] != u'0')
+                return std::nullopt;
+        digits.truncate(point);
+    } else if (point > 10) {
+        return std::nullopt;
+    } else {
+        digits += QString(point - digits.size(), u'0');
+    }
+    bool ok = false;
+    const qlonglong value = (match.captured(1) == u"-" ? u'-' + digits : digits).toLongLong(&ok);
+    if (!ok || value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
 vb::Variant forColumn(const vb::Variant& value, const FieldType& columnType)
 {
-    if (!columnType.isDate() || value.kind() != vb::Variant::Kind::String)
+    if (value.kind() != vb::Variant::Kind::String)
         return value;
-    if (const std::optional<vb::Date> date = vb::parseDate(value.stringValue()))
-        return *date;
+    if (columnType.isDate()) {
+        if (const std::optional<vb::Date> date = vb::parseDate(value.stringValue()))
+            return *date;
+    } else if (isWholeNumberColumn(columnType)) {
+        if (const std::optional<int32_t> number = wholeNumber(value.stringValue()))
+            return *number;
+    }
     return value;
 }
 

@@ -17,6 +17,9 @@ class Connection;
 // with this system's date reading, and bound as a Date, which the sessions send as a date-time
 // (ODBC) or ISO text (SQLite). A text that does not read as a date stays text, and the server
 // refuses it as it refuses any value its column cannot take.
+// Likewise a text that writes a whole number ("12", "12.0", "0.0") meant for an integer or
+// yes/no column is bound as that number: SQLite would store it either way, a server that
+// converts text to an integer refuses "12.0". Any other text stays text.
 namespace ColumnValues {
 
 // The value as it is bound for a column of that type.

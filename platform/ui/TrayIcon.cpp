@@ -36,6 +36,9 @@ private:
     QSystemTrayIcon m_icon;
 };
 
+// -1 while the desktop answers, else the answer a scope gave.
+thread_local int t_trayAvailable = -1;
+
 } // namespace
 
 void TrayIcon::deliver(Click click)
@@ -49,6 +52,24 @@ std::unique_ptr<TrayIcon> createTrayIcon(QObject* parent)
     if (QSystemTrayIcon::isSystemTrayAvailable())
         return std::make_unique<SystemTrayIcon>(parent);
     return std::make_unique<NullTrayIcon>(parent);
+}
+
+bool isTrayAvailable()
+{
+    if (t_trayAvailable >= 0)
+        return t_trayAvailable != 0;
+    Application::ensure();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+ScopedTrayAvailability::ScopedTrayAvailability(bool available) : m_previous(t_trayAvailable)
+{
+    t_trayAvailable = available ? 1 : 0;
+}
+
+ScopedTrayAvailability::~ScopedTrayAvailability()
+{
+    t_trayAvailable = m_previous;
 }
 
 } // namespace ui

@@ -35,6 +35,23 @@ protected:
 // The notification-area icon of the desktop when it has one, the null tray otherwise.
 std::unique_ptr<TrayIcon> createTrayIcon(QObject* parent = nullptr);
 
+// Whether the desktop has a notification area in which a user can find the icon. A program
+// that lives there keeps a window within reach where it has none.
+bool isTrayAvailable();
+
+// Makes isTrayAvailable() answer `available` on this thread for its lifetime, whatever the
+// desktop says, and puts the previous answer back afterwards; tests say either way.
+class ScopedTrayAvailability {
+public:
+    explicit ScopedTrayAvailability(bool available);
+    ~ScopedTrayAvailability();
+    ScopedTrayAvailability(const ScopedTrayAvailability&) = delete;
+    ScopedTrayAvailability& operator=(const ScopedTrayAvailability&) = delete;
+
+private:
+    int m_previous;
+};
+
 class NullTrayIcon : public TrayIcon {
     Q_OBJECT
 public:

@@ -36,14 +36,12 @@ std::string foldName(std::string_view name)
     std::string out;
     out.reserve(name.size());
     for (size_t i = 0; i < name.size();) {
-        char32_t c;
-        const size_t length = decodeUtf8(name, i, c);
-        if (length == 0) {
-            out += name[i++];
-            continue;
-        }
-        appendUtf8(out, upper(c));
-        i += length;
+        const Utf8Character decoded = decodeUtf8(name, i);
+        if (decoded.valid)
+            appendUtf8(out, upper(decoded.c));
+        else
+            out.append(name.substr(i, decoded.length));
+        i += decoded.length;
     }
     return out;
 }

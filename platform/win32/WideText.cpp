@@ -8,34 +8,49 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 } // namespace
 
-size_t decodeUtf8(std::string_view text, size_t i, char32_t& c)
+Utf8Character decodeUtf8(std::string_view text, size_t i)
 {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = byte(i);
-    size_t length;
-    char32_t minimum;
-    if (b0 < 0x80) {
-        c = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2, c = b0 & 0x1F, minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, c = b0 & 0x0F, minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, c = b0 & 0x07, minimum = 0x10000;
+    if (b0 < 0x80)
+        return {b0, 1, true};
+    int trailing = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    char32_t c = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        trailing = 1;
+        c = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        trailing = 2;
+        c = b0 & 0x0F;
+        if (b0 == 0xE0)
+            low = 0xA0; // overlong
+        else if (b0 == 0xED)
+            high = 0x9F; // surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        trailing = 3;
+        c = b0 & 0x07;
+        if (b0 == 0xF0)
+            low = 0x90; // overlong
+        else if (b0 == 0xF4)
+            high = 0x8F; // above U+10FFFF
     } else {
-        return 0;
+        return {kReplacement, 1, false};
     }
-    if (i + length > text.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (byte(i + k) & 0x3F);
+    size_t length = 1;
+    for (int k = 0; k < trailing; ++k) {
+        if (i + length >= text.size())
+            return {kReplacement, length, false};
+        const unsigned char b = byte(i + length);
+        if (b < low || b > high)
+            return {kReplacement, length, false};
+        c = c << 6 | (b & 0x3F);
+        ++length;
+        low = 0x80;
+        high = 0xBF;
     }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
-    return length;
+    return {c, length, true};
 }
 
 void appendUtf8(std::string& out, char32_t c)
@@ -62,12 +77,9 @@ std::u16string toWide(std::string_view narrow)
     std::u16string out;
     out.reserve(narrow.size());
     for (size_t i = 0; i < narrow.size();) {
-        char32_t cp = 0;
-        const size_t length = decodeUtf8(narrow, i, cp);
-        // A malformed sequence stands for one replacement character per byte.
-        i += length ? length : 1;
-        if (length == 0)
-            cp = kReplacement;
+        const Utf8Character decoded = decodeUtf8(narrow, i);
+        i += decoded.length;
+        const char32_t cp = decoded.c;
         if (cp < 0x10000) {
             out += static_cast<char16_t>(cp);
         } else {

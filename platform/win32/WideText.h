@@ -1,6 +1,8 @@
 #pragma once
-// The conversion between narrow (UTF-8) and wide (UTF-16) text for the wide forms of the
-// calls of this layer. Invalid input becomes U+FFFD, so a conversion never fails on data.
+// The one conversion between narrow (UTF-8) and wide (UTF-16) text of the whole system: the
+// wide forms of the calls of this layer and the support library's conversions use it. Invalid
+// input becomes U+FFFD, one for each longest beginning of a valid sequence (a lone surrogate
+// likewise), so a conversion never fails on data and every caller replaces the same bytes alike.
 #include <string>
 #include <string_view>
 
@@ -9,9 +11,15 @@ namespace win32 {
 std::u16string toWide(std::string_view narrow);
 std::string toNarrow(std::u16string_view wide);
 
-// One UTF-8 character at text[i]: its length, 0 when the bytes there are not a valid,
-// shortest-form encoding.
-size_t decodeUtf8(std::string_view text, size_t i, char32_t& c);
+// One UTF-8 character at text[i] (i < text.size()): the bytes it takes, at least one, and the
+// character. Bytes that are not a valid, shortest-form encoding give U+FFFD for their longest
+// valid beginning (or the one byte), with `valid` false.
+struct Utf8Character {
+    char32_t c;
+    size_t length;
+    bool valid;
+};
+Utf8Character decodeUtf8(std::string_view text, size_t i);
 void appendUtf8(std::string& out, char32_t c);
 
 // Copies `text` into a caller's buffer of `capacity` units the way the Win32 calls that

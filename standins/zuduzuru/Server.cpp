@@ -235,7 +235,8 @@ void Server::fileDocument(const Item& item, int32_t result, const QString& updat
         report(QStringLiteral("cannot file %1: %2").arg(describe(item), why));
         return;
     }
-    const QByteArray updated = updatedXml.toUtf8();
+    // Written in the encoding its declaration names, so the filed document reads as it says.
+    const QByteArray updated = encodeDocument(updatedXml);
     const QString filed = fileInto(path, folder, result == -1 && !updatedXml.isEmpty() ? &updated : nullptr, &why);
     if (filed.isEmpty()) {
         report(QStringLiteral("cannot file %1: %2").arg(describe(item), why));

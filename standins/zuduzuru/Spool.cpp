@@ -101,6 +101,38 @@ bool isInboxDocument(const QString& fileName)
     return !fileName.startsWith(u'.') && fileName.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive);
 }
 
+namespace {
+
+// The encoding named in an XML declaration at the start of a text.
+const QRegularExpression& declaredEncoding()
+{
+    static const QRegularExpression declared(QStringLiteral("^(\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'])([A-Za-z0-9._-]+)([\"'])"));
+    return declared;
+}
+
+} // namespace
+
+QByteArray encodeDocument(const QString& xml)
+{
+    const QRegularExpressionMatch match = declaredEncoding().match(xml.left(200));
+    if (!match.hasMatch())
+        return xml.toUtf8();
+    // A wide encoding would need its byte-order mark to be read again: those become UTF-8.
+    const QString name = match.captured(2);
+    const bool wide = name.startsWith(u"UTF-16", Qt::CaseInsensitive) || name.startsWith(u"UTF-32", Qt::CaseInsensitive)
+                      || name.startsWith(u"UCS", Qt::CaseInsensitive);
+    QStringEncoder encoder(name.toLatin1().constData());
+    if (!wide && encoder.isValid()) {
+        const QByteArray encoded = encoder.encode(xml);
+        if (!encoder.hasError())
+            return encoded;
+    }
+    // Characters the declared encoding cannot hold: UTF-8, and the declaration says so.
+    QString text = xml;
+    text.replace(match.capturedStart(2), match.capturedLength(2), QStringLiteral("UTF-8"));
+    return text.toUtf8();
+}
+
 DocumentText readDocument(const QString& path)
 {
     DocumentText out;
@@ -139,14 +171,24 @@ DocumentText readDocument(const QString& path)
         return out;
     }
 
-    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes);
-    if (!encoding) {
-        static const QRegularExpression declared(QStringLiteral("^<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-        const QRegularExpressionMatch match = declared.match(QString::fromLatin1(bytes.left(200)));
-        if (match.hasMatch())
-            encoding = QStringConverter::encodingForName(match.captured(1).toLatin1().constData());
+    // A byte-order mark decides; else the declaration names the encoding, which may be any the
+    // system's converters know (a Windows code page, ISO-8859-15); else the text is UTF-8.
+    QStringDecoder decoder(QStringConverter::Utf8);
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes)) {
+        decoder = QStringDecoder(*marked);
+    } else {
+        const QRegularExpressionMatch match = declaredEncoding().match(QString::fromLatin1(bytes.left(200)));
+        if (match.hasMatch()) {
+            const QByteArray name = match.captured(2).toLatin1();
+            decoder = QStringDecoder(name.constData());
+            if (!decoder.isValid()) {
+                out.error = EILSEQ;
+                out.description =
+                    QStringLiteral("Cannot read %1: its encoding %2 is not known").arg(path, QString::fromLatin1(name));
+                return out;
+            }
+        }
     }
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
     out.text = decoder.decode(bytes);
     if (decoder.hasError()) {
         out.error = EILSEQ;

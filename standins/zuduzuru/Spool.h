@@ -23,7 +23,8 @@ bool isInboxDocument(const QString& fileName);
 inline constexpr uint32_t MaxDocumentSize = MaxMessageSize / 8;
 
 // A document file's text. The encoding comes from a byte-order mark, else from the XML
-// declaration when it names one Qt knows, else UTF-8.
+// declaration (any encoding the system's converters know, Windows code pages included; a name
+// they do not know is refused), else UTF-8.
 struct DocumentText {
     bool ok = false;
     QString text;
@@ -31,6 +32,10 @@ struct DocumentText {
     QString description;
 };
 DocumentText readDocument(const QString& path);
+
+// A document's text as bytes that mean what its declaration says: in the encoding it declares
+// when that can hold the whole text, else UTF-8 with the declaration saying so.
+QByteArray encodeDocument(const QString& xml);
 
 // Writes `content` to `path` durably; the file must not exist yet. False with the reason.
 bool writeNewFile(const QString& path, const QByteArray& content, QString* why);

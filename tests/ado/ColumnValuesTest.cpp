@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace ado;
 using namespace quorvane::test;
 
@@ -90,6 +92,45 @@ TEST(ColumnValuesTypesTest, OnlyTextsForDateColumnsChange)
     EXPECT_EQ(ColumnValues::forColumn(vb::Variant(int32_t(7)), date), vb::Variant(int32_t(7)));
     EXPECT_EQ(ColumnValues::forColumn(vb::Variant(QStringLiteral("31/02/2020")), date),
               vb::Variant(QStringLiteral("31/02/2020")));
+}
+
+// A whole number written as text reaches an integer or yes/no column as a number, so every
+// server stores it alike (a server that converts text to an integer refuses "12.0").
+TEST(ColumnValuesTypesTest, WholeNumberTextsForIntegerAndFlagColumnsBecomeNumbers)
+{
+    const FieldType integer{adInteger, 4, 10, 255};
+    const FieldType flag{adBoolean, 2, 255, 255};
+    const FieldType text{adVarChar, 20, 255, 255};
+    const struct {
+        const char* given;
+        std::optional<int32_t> bound;  // nothing: stays text
+    } cases[] = {
+        {"12", 12},      {"12.0", 12},   {" -7 ", -7},      {"1.2e1", 12},       {"0.0", 0},
+        {"-0", 0},       {"0e99", 0},    {"007", 7},        {"2147483647", 2147483647},
+        {"1.5", {}},     {"0.5e-3", {}}, {"3000000000", {}}, {"$0", {}},          {"(0)", {}},
+        {"1,234", {}},   {"abc", {}},    {"", {}},          {".", {}},           {"١٢", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const vb::Variant given(QString::fromUtf8(c.given));
+        for (const FieldType& type : {integer, flag})
+            EXPECT_EQ(ColumnValues::forColumn(given, type), c.bound ? vb::Variant(*c.bound) : given);
+        EXPECT_EQ(ColumnValues::forColumn(given, text), given);
+    }
+}
+
+TEST_P(ColumnValuesTest, WholeNumberTextsAreStoredAsNumbers)
+{
+    auto c = open();
+    const QStringList columns{QStringLiteral("RefNo"), QStringLiteral("LISTED")};
+    const std::vector<vb::Variant> typed =
+        ColumnValues::forTable(*c, QStringLiteral("dbo"), QStringLiteral("Applications"), columns,
+                               {vb::Variant(QStringLiteral("12.0")), vb::Variant(QStringLiteral("0.0"))});
+    c->Execute(QStringLiteral("UPDATE Applications SET RefNo = ?, LISTED = ? WHERE AltRef = 'FP/06/0041'"), typed);
+    auto row = c->Execute(QStringLiteral("SELECT RefNo, LISTED FROM Applications WHERE AltRef = 'FP/06/0041'"));
+    ASSERT_FALSE(row->Eof());
+    EXPECT_EQ(vb::CLng(row->Fields(0).Value()), 12);
+    EXPECT_EQ(vb::CLng(row->Fields(1).Value()), 0);
 }
 
 QUORVANE_BOTH_BACKENDS(ColumnValuesTest);

@@ -9,12 +9,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -212,6 +214,28 @@ TEST_F(DataLinksTest, NewConnectionIsBuiltOnOkAndNoneOnCancel)
 
 // The grid edits the string directly: a value changed, a key added in the empty last row, a
 // key removed by clearing its name; a masked password left in it keeps the password.
+// The SQLite page is as tall as its one line, with a button that picks the database file.
+TEST_F(DataLinksTest, TheFilePageFitsItsLineAndItsButtonPicksTheFile)
+{
+    const QString picked = file("picked.sqlite3");
+    std::ofstream(picked.toStdString()) << "";
+    const auto [ok, text] = edit(QStringLiteral("Provider=SQLite;Data Source=old.db"), [&](ui::Form& form) {
+        auto* frame = find<QStackedWidget>(form, QStringLiteral("fraConnection"));
+        EXPECT_LT(frame->sizeHint().height(), find<QWidget>(form, QStringLiteral("fraSqlServer"))->sizeHint().height());
+        modals().expect(QStringLiteral("GetOpenFileName"), [&](ui::Form& dialogForm) {
+            auto* dialog = dialogForm.findChild<QFileDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(picked);
+            dialog->accept();
+        });
+        press(form, "cmdBrowse");
+        EXPECT_EQ(line(form, "txtDataSource")->text(), picked);
+        ok(form);
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(text, QStringLiteral("Provider=SQLite;Data Source=") + picked);
+}
+
 TEST_F(DataLinksTest, GridEditsAddAndRemoveKeys)
 {
     const auto [accepted, text] = edit(

@@ -2,6 +2,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/ConnectionTarget.h"
+#include "platform/ui/DialogHost.h"
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/VbConstants.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -153,7 +155,13 @@ void DataLinks::createControls()
     auto* sqliteLayout = new QFormLayout(sqlite);
     m_txtDataSource = new QLineEdit(sqlite);
     m_txtDataSource->setObjectName(QStringLiteral("txtDataSource"));
-    sqliteLayout->addRow(QStringLiteral("Database &file:"), m_txtDataSource);
+    m_cmdBrowse = new QPushButton(QStringLiteral("&Browse..."), sqlite);
+    m_cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    m_cmdBrowse->setAutoDefault(false);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_txtDataSource, 1);
+    fileRow->addWidget(m_cmdBrowse);
+    sqliteLayout->addRow(QStringLiteral("Database &file:"), fileRow);
     m_fraConnection->addWidget(sqlite);
 
     auto* sqlServer = new QWidget(m_fraConnection);
@@ -186,7 +194,8 @@ void DataLinks::createControls()
     m_grdAll->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
     m_grdAll->horizontalHeader()->setStretchLastSection(true);
     m_grdAll->verticalHeader()->setVisible(false);
-    layout->addWidget(m_grdAll);
+    // The list of keys takes what room there is; the page above only what it needs.
+    layout->addWidget(m_grdAll, 1);
 
     auto* buttons = new QHBoxLayout;
     m_cmdTest = new QPushButton(QStringLiteral("&Test Connection"), this);
@@ -229,6 +238,8 @@ void DataLinks::createControls()
     connect(m_grdAll, &QTableWidget::cellChanged, this, [this](int row, int column) {
         guard(QStringLiteral("DataLinks.grdAll_Change"), [&] { gridEdited(row, column); });
     });
+    connect(m_cmdBrowse, &QPushButton::clicked, this,
+            [this] { guard(QStringLiteral("DataLinks.cmdBrowse_Click"), [this] { BrowseForFile(); }); });
     connect(m_cmdTest, &QPushButton::clicked, this,
             [this] { guard(QStringLiteral("DataLinks.cmdTest_Click"), [this] { TestConnection(); }); });
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
@@ -372,6 +383,12 @@ void DataLinks::refresh(bool withGrid)
     }
     m_cboProvider->setCurrentIndex(item);
     m_fraConnection->setCurrentIndex(page);
+    // The frame is as tall as the page it shows, not as the tallest page: the others are
+    // left out of its size.
+    for (int index = 0; index < m_fraConnection->count(); ++index)
+        m_fraConnection->widget(index)->setSizePolicy(QSizePolicy::Preferred, index == page ? QSizePolicy::Maximum
+                                                                                            : QSizePolicy::Ignored);
+    m_fraConnection->updateGeometry();
 
     const auto show = [](QLineEdit* edit, const QString& text) {
         if (edit->text() != text)
@@ -394,6 +411,24 @@ void DataLinks::refresh(bool withGrid)
     m_refreshing = false;
     if (withGrid)
         refreshGrid();
+}
+
+void DataLinks::BrowseForFile()
+{
+    auto* dialog = new QFileDialog;
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowTitle(QStringLiteral("Database file"));
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters({QStringLiteral("SQLite databases (*.sqlite3 *.sqlite *.db)"), QStringLiteral("All files (*)")});
+    const QString current = m_txtDataSource->text().trimmed();
+    if (!current.isEmpty())
+        dialog->selectFile(current);
+    DialogHost host(QStringLiteral("GetOpenFileName"), dialog, 0);
+    if (!host.exec())
+        return;
+    const QStringList files = dialog->selectedFiles();
+    if (!files.isEmpty())
+        m_txtDataSource->setText(files.front());
 }
 
 void DataLinks::refreshGrid()

@@ -52,6 +52,9 @@ public:
     // Opens and closes a connection with the string as it stands (the password included, ticked
     // or not) and says how that went.
     void TestConnection();
+    // Picks the database file of an SQLite connection in the open-file dialog
+    // ("GetOpenFileName"); its path goes into the file box.
+    void BrowseForFile();
 
 private:
     enum Page { SqlitePage, SqlServerPage, OtherPage };
@@ -79,6 +82,7 @@ private:
     QComboBox* m_cboProvider = nullptr;
     QStackedWidget* m_fraConnection = nullptr;
     QLineEdit* m_txtDataSource = nullptr;
+    QPushButton* m_cmdBrowse = nullptr;
     QLineEdit* m_txtServer = nullptr;
     QLineEdit* m_txtDatabase = nullptr;
     QLineEdit* m_txtUserName = nullptr;

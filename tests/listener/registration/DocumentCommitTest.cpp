@@ -93,7 +93,7 @@ const QString sample = QStringLiteral(
     "<?xml version=\"1.0\"?>\n<DGSA><SubID>SAP-2001</SubID><APPNO/><Site>1 O'Brien's Way</Site>"
     "<Town>Tarnside</Town><Postcode>TN1 1AA</Postcode><Received>17/12/2024</Received><Council>yes</Council>"
     "<Plots> 3 </Plots></DGSA>");
-// NO_OF_PLOTS is a SMALLINT column, and SMALLINT columns follow the flag rules: 3 is written as 1.
+// NO_OF_PLOTS is a SMALLINT column: a count, written as the number it is.
 
 TEST_F(DocumentCommitTest, ADocumentIsCreatedUpdatedLinkedAndGetsItsReference)
 {
@@ -122,7 +122,7 @@ TEST_F(DocumentCommitTest, ADocumentIsCreatedUpdatedLinkedAndGetsItsReference)
                          "Record creation sucessful. PK: TC/0101, by " + u + "\r\n\r\n"
                          "Beginning update transaction...\r\n\r\n"
                          "Execute update statement UPDATE Applications SET SUBID='SAP-2001', "
-                         "SITE_ADDRESS='1 O''Brien''s Way Tarnside', POSTCODE='TN1 1AA', COUNCIL='-1', NO_OF_PLOTS='1', "
+                         "SITE_ADDRESS='1 O''Brien''s Way Tarnside', POSTCODE='TN1 1AA', COUNCIL='-1', NO_OF_PLOTS='3', "
                          "DATERECEIVED='17/12/2024' WHERE AltRef ='TC/0101'\r\n\r\n"
                          "Progress check...\r\n\r\n"
                          "OK\r\n\r\n"
@@ -137,7 +137,7 @@ TEST_F(DocumentCommitTest, ADocumentIsCreatedUpdatedLinkedAndGetsItsReference)
               QStringLiteral("2024-12-17 00:00:00"));
     EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT COUNCIL") + where)), QStringLiteral("-1"));
     EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT typeof(NO_OF_PLOTS) || NO_OF_PLOTS") + where)),
-              QStringLiteral("integer1"));
+              QStringLiteral("integer3"));
     EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT DescriptionOfLink || '|' || AltRef1 || '|' || AltRef2 || '|' || "
                                              "ApplicationCode1 || '|' || AvailOnSystem || '|' || "
                                              "ifnull(ApplicationCode2, 'null') FROM AssociatedApps WHERE AltRef1 = "
@@ -255,6 +255,36 @@ TEST_F(DocumentCommitTest, AFailedUpdateUndoesTheCreationAndStepsBackOnlyAnUntou
         execute(QStringLiteral("DROP TRIGGER refuse"));
         window->txtDGData()->setText(QString());
     }
+}
+
+// The engine answers a key but left no record: the update changes nothing, the check finds no
+// row, and the roll-back finds nothing to delete and steps no sequence back.
+TEST_F(DocumentCommitTest, ACheckThatFindsNoRecordRollsBackAndDeletesNothing)
+{
+    ScopedEnv noInsert("REGISTRATION_TEST_INSERT", "SELECT ?");
+    map(QStringLiteral("SUBID"), QStringLiteral("SubID"));
+    map(QStringLiteral("POSTCODE"), QStringLiteral("Postcode"));
+    auto document = receive(QStringLiteral("DGSAPFULL"), sample);
+
+    EXPECT_EQ(commit(), -1);
+
+    const std::string written = log();
+    EXPECT_NE(written.find("Execute update statement UPDATE Applications SET SUBID='SAP-2001', POSTCODE='TN1 1AA' "
+                           "WHERE AltRef ='TC/0101'\r\n\r\n"
+                           "Progress check...\r\n\r\n"
+                           "Record failed to update. Error: TC/0101\r\n\r\n"
+                           "Rolling back initial record creation\r\n"
+                           "Deleting created record: TC/0101\r\n\r\n"
+                           "No records deleted\r\n"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("Record creation error"), std::string::npos) << written;
+    EXPECT_EQ(written.find("Linking applications references"), std::string::npos) << written;
+    EXPECT_EQ(status(), QStringLiteral("Record created with reference - TC/0101"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM Applications WHERE AltRef = 'TC/0101'")).isEmpty());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM AssociatedApps WHERE AltRef1 = 'TC/0101'")).isEmpty());
+    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))), 100);
+    EXPECT_EQ(document->FieldValue(QStringLiteral("SubID")), QStringLiteral("SAP-2001"));
 }
 
 TEST_F(DocumentCommitTest, AValueCarryingSqlStaysData)

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -199,26 +201,31 @@ TEST_F(DocumentReceptionTest, AutoRegisterGivesBackWhetherTheDocumentWasRegister
         int32_t result;
         const char* logEnd; // nullptr: nothing logged
         QString status;
+        const char* output; // the line on standard output, up to the reference
     } cases[] = {
         {"registered",
          sample(u"DGPPHOUSE"_s),
          {},
          -1,
          "created and updated\r\n\r\n",
-         u"Record created with reference - "_s},
+         u"Record created with reference - "_s,
+         "DGPPHOUSE: registered: Record created with reference - "},
         {"nothing placed",
          document(u"DGSAPBN"_s, u"<?xml version=\"1.0\"?><S><Other>x</Other></S>"_s),
          {},
          1,
          "Element count error (1/0)\r\n\r\n",
-         u"No records affected - Load failed"_s},
+         u"No records affected - Load failed"_s,
+         "DGSAPBN: not registered: No records affected - Load failed\n"},
         {"no template",
          sample(u"DGSAPBN"_s, u"DGSAPNEW"_s),
          {},
          42,
          nullptr,
-         u"Unsucessful load of mapping document DGSAPNEW. Use configure mode"_s},
-        {"no columns", sample(u"DGPPHOUSE"_s), missingDatabase, 42, nullptr, u"before"_s},
+         u"Unsucessful load of mapping document DGSAPNEW. Use configure mode"_s,
+         "DGSAPNEW: not registered: Unsucessful load of mapping document DGSAPNEW. Use configure mode\n"},
+        {"no columns", sample(u"DGPPHOUSE"_s), missingDatabase, 42, nullptr, u"before"_s,
+         "DGPPHOUSE: not registered: the destination's columns could not be read\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,7 +234,11 @@ TEST_F(DocumentReceptionTest, AutoRegisterGivesBackWhetherTheDocumentWasRegister
         window->setConnectionString(c.planningConnection.isEmpty() ? connectionString() : c.planningConnection);
         window->stbStatusBar()->panel(u"monitoring"_s)->setText(u"before"_s);
 
+        testing::internal::CaptureStdout();
         EXPECT_EQ(receive(c.received), c.result);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(output.starts_with(c.output)) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 
         // The document is held before anything is loaded.
         EXPECT_EQ(held(), asVariant(c.received));

@@ -93,12 +93,16 @@ TEST_F(RealEngineRegistrationTest, ABuildingControlDocumentIsRegistered)
               QStringLiteral("42|TC|FP|TB1 4QX|Fenwick & Dale Design|420"));
     EXPECT_EQ(text(QStringLiteral("SELECT DescriptionOfLink FROM AssociatedApps WHERE AltRef1 = '") + reference + u'\''),
               QStringLiteral("Submit-A_Plan"));
+    // The count keeps its value and the floor area is stored as a number.
+    EXPECT_EQ(text(QStringLiteral("SELECT quote(NO_OF_PLOTS) || '|' || quote(FloorArea) FROM Applications WHERE AltRef = '")
+                   + reference + u'\''),
+              QStringLiteral("1|42.5"));
     EXPECT_EQ(log(), expectedLog("Submit-A-Plan", "SAP-2004-000123", reference.toStdString(),
                                  "UPDATE Applications SET SUBID='SAP-2004-000123', APPLICATION_TYPE='FP', "
                                  "WORKTYPE='Extension', DESCRIPTION='Two storey rear extension with internal alterations "
                                  "to the kitchen', SITE_ADDRESS='12 Mill Lane, Tarnbridge', POSTCODE='TB1 4QX', "
                                  "APPLICANT_NAME='Mrs J Harrow', AGENT_NAME='Fenwick & Dale Design', NO_OF_PLOTS='1', "
-                                 "ESTIMATEDCOST='35000', FEE='420.00' WHERE AltRef ='"
+                                 "ESTIMATEDCOST='35000', FLOORAREA='42.5', FEE='420.00' WHERE AltRef ='"
                                      + reference.toStdString() + "'"));
 }
 
@@ -126,6 +130,17 @@ TEST_F(RealEngineRegistrationTest, APlanningDocumentIsFlattenedAndRegistered)
     EXPECT_NE(written.find("Planning Portal schema recognised\r\n\r\n"), std::string::npos) << written;
     EXPECT_NE(written.find("SITE_ADDRESS='4 Orchard Row Tarnbridge'"), std::string::npos) << written;
     EXPECT_TRUE(written.ends_with("Record no: " + reference.toStdString() + " created and updated\r\n\r\n")) << written;
+}
+
+TEST_F(RealEngineRegistrationTest, APlanningDocumentKeepsItsCountOfDwellings)
+{
+    useDestination(2, QStringLiteral("TP"));
+    receive(QStringLiteral("DGPPFULL"));
+
+    EXPECT_EQ(commit(), 0);
+
+    EXPECT_EQ(text(QStringLiteral("SELECT quote(NO_OF_DWELLINGS) FROM Planning_Applications WHERE PortalRef = 'PP-0004711'")),
+              QStringLiteral("2"));
 }
 
 } // namespace

@@ -55,6 +55,19 @@ TEST_F(RegistrationLogTest, AnExistingFileKeepsWhatItHolds)
     EXPECT_EQ(bytesOf(logFile()), "earlier\r\nElement count OK\r\n\r\n");
 }
 
+// The log is UTF-8, as every file written for people: names beyond Latin-1 and the euro sign
+// read back as written.
+TEST_F(RegistrationLogTest, AMessageIsWrittenInUtf8)
+{
+    std::ofstream(logFile(), std::ios::binary) << "earlier\r\n";
+    const QString message = QStringLiteral("APPLICANT_NAME='Łukasz Zoë Ångström', FEE='€ 185'");
+    log.WriteLog(message);
+    const std::string bytes = bytesOf(logFile());
+    EXPECT_EQ(bytes, "earlier\r\n" + message.toUtf8().toStdString() + "\r\n");
+    EXPECT_EQ(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())),
+              QStringLiteral("earlier\r\n") + message + QStringLiteral("\r\n"));
+}
+
 TEST_F(RegistrationLogTest, AMessageThatCannotBeWrittenIsLostSilently)
 {
     window->setTemplateStore(QString::fromStdString((dir() / "missing").string()));

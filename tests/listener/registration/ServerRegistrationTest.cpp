@@ -3,6 +3,7 @@
 // SQLite file by the real engine and transform, and filed by the server with its reference.
 #include "BackgroundProcess.h"
 #include "RegistrationTest.h"
+#include "qt/RunProgram.h"
 #include "tests/zuduzuru/ZuduZuruTestSupport.h"
 
 #include "standins/zuduzuru/Folders.h"
@@ -16,6 +17,9 @@
 #include "platform/vb/Date.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -96,6 +100,50 @@ TEST_F(ServerRegistrationTest, ASubmittedDocumentIsRegisteredAndFiledWithItsRefe
     EXPECT_TRUE(registrationLog().ends_with(" created and updated\r\n\r\nEnd of session\r\n\r\n" + std::string(82, '-')
                                             + "\r\n\r\n"))
         << registrationLog();
+}
+
+// A document in a Windows code page: read in its encoding, registered with its accents and
+// filed in that encoding with its new reference.
+TEST_F(ServerRegistrationTest, ADocumentInAWindowsCodePageIsRegisteredWithItsAccents)
+{
+    BackgroundProcess server(serverProgram);
+    ASSERT_TRUE(server.waitForSocket(zuduzuru::socketPath().toStdString())) << server.describe();
+    window->setProgramMode(2);
+
+    const QString applicant = u"Zoë Ångström-Œuvre (€ 5)"_s;
+    QString xml = zuduzurutest::sampleText(u"DGSAPBN"_s);
+    xml.replace(u"encoding=\"UTF-8\""_s, u"encoding=\"windows-1252\""_s);
+    xml.replace(u"Mr D O'Neill"_s, applicant);
+    QStringEncoder toCodePage("windows-1252");
+    ASSERT_TRUE(toCodePage.isValid());
+    const QByteArray bytes = toCodePage.encode(xml);
+    ASSERT_FALSE(toCodePage.hasError());
+    const QString path = QString::fromStdString((dir() / "DGSAPBN.xml").string());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const auto run = quorvane::test::runProgram(QString::fromStdString(serverProgram.string()), {u"submit"_s, path});
+    ASSERT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
+    const QString name = QFileInfo(run.out.value(0).mid(10)).fileName();
+
+    waitUntilFiled(server, "filed request 1: DGSAPBN");
+    ASSERT_EQ(filesIn(spool.done), QStringList{name}) << server.describe();
+    const QString reference = text(u"SELECT AltRef FROM Applications WHERE SubID = 'SAP-2004-000187'"_s);
+    ASSERT_NE(reference, u"(none)"_s);
+    EXPECT_EQ(text(u"SELECT APPLICANT_NAME FROM Applications WHERE AltRef = '"_s + reference + u'\''), applicant);
+    EXPECT_NE(registrationLog().find(applicant.toUtf8().toStdString()), std::string::npos) << registrationLog();
+
+    // Filed as it came: in its code page, which its declaration still names.
+    QFile filed(spool.done + u'/' + name);
+    ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
+    const QByteArray filedBytes = filed.readAll();
+    EXPECT_TRUE(filedBytes.contains("encoding=\"windows-1252\"")) << filedBytes.toStdString();
+    QStringDecoder fromCodePage("windows-1252");
+    const zuduzuru::ZuduZuruDocument document(u"DGSAPBN"_s, fromCodePage.decode(filedBytes));
+    EXPECT_EQ(document.FieldValue(u"ApplicantName"_s), applicant);
+    EXPECT_EQ(document.FieldValue(u"SubID"_s), reference);
 }
 
 } // namespace

@@ -505,16 +505,17 @@ TEST_F(frmBuildMappingTest, ResizingKeepsTheTreeShareAndTheListMargins)
         int height;
         int treeWidth, treeHeight, listLeft, listWidth;
     } cases[] = {
-        // The designed size.
-        {12225, 5955, 3735, 4455, 4320, 7575},
-        {15000, 9000, 4590, 7500, 5175, 9495},
-        {8160, 3000, 2490, 1500, 3075, 4755},
+        // The designed size. The tree and the list end 240 twips above the window's inside
+        // bottom (this window has no frame offscreen), with no empty band below them.
+        {12225, 5955, 3735, 5355, 4320, 7575},
+        {15000, 9000, 4590, 8400, 5175, 9495},
+        {8160, 3000, 2490, 2400, 3075, 4755},
         // Too narrow for the list: its width stays as it was.
-        {1200, 3000, 360, 1500, 945, 4755},
-        {4890, 1500, 1500, 0, 2085, 2475},
+        {1200, 3000, 360, 2400, 945, 4755},
+        {4890, 1500, 1500, 900, 2085, 2475},
         // 1485 twips high or less: nothing moves.
-        {9000, 1485, 1500, 0, 2085, 2475},
-        {9000, 600, 1500, 0, 2085, 2475},
+        {9000, 1485, 1500, 900, 2085, 2475},
+        {9000, 600, 1500, 900, 2085, 2475},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);

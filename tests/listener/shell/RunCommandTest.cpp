@@ -156,6 +156,13 @@ TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPr
         EXPECT_TRUE(job->waitForOutputLine("Portvigil: " + line, JobLimit)) << job->describe();
     }
     EXPECT_FALSE(fs::exists(sourceDir() / "listener/samples/templates/Portvigil_RegistrationLog.txt"));
+    // Counts and the floor area are stored as the documents give them.
+    EXPECT_EQ(queryText(QStringLiteral("SELECT quote(NO_OF_PLOTS) || '|' || quote(FloorArea) FROM Applications "
+                                       "WHERE SubID = 'SAP-2004-000123'")),
+              QStringLiteral("1|42.5"));
+    EXPECT_EQ(queryText(QStringLiteral("SELECT quote(NO_OF_DWELLINGS) FROM Planning_Applications WHERE SubID = "
+                                       "'PP-0004711'")),
+              QStringLiteral("2"));
 
     // Ctrl-C: the script ends both programs by their ids and itself with 0.
     ASSERT_EQ(::kill(job->pid(), SIGINT), 0);

@@ -5,6 +5,7 @@
 #include "qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
+#include "platform/ui/TrayIcon.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Date.h"
 
@@ -38,6 +39,9 @@ protected:
 
 private:
     vb::ScopedClock m_clock;
+    // The shell as it runs on a desktop with a notification area; a test says otherwise where
+    // it shows the program without one.
+    ui::ScopedTrayAvailability m_tray{true};
 };
 
 } // namespace shelltest

@@ -75,6 +75,11 @@ TEST_F(FrmAboutTest, LoadShowsTheProgramsTitleAndVersion)
     EXPECT_EQ(find<QLabel>(about, QStringLiteral("lblDescription"))->text(), QStringLiteral("App Description"));
     EXPECT_EQ(find<QLabel>(about, QStringLiteral("lblDisclaimer"))->text(), QStringLiteral("Warning: ..."));
     EXPECT_EQ(about.cmdSysInfo()->text(), QStringLiteral("&System Info..."));
+    // Each button shows its whole caption, inside the box.
+    for (QPushButton* button : {about.cmdSysInfo(), find<QPushButton>(about, QStringLiteral("cmdOK"))}) {
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->objectName().toStdString();
+        EXPECT_TRUE(about.rect().contains(button->geometry())) << button->objectName().toStdString();
+    }
 }
 
 TEST_F(FrmAboutTest, OkEnterAndEscAllCloseTheBox)

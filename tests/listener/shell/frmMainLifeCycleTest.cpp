@@ -4,8 +4,10 @@
 #include "platform/com/Object.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/FileListBox.h"
+#include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/OptionButton.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
 #include "platform/vb/Conversions.h"
@@ -13,7 +15,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -211,36 +215,53 @@ TEST_F(MainWindowLifeCycleTest, AFirstStartLoadsWhatItCanAndKeepsTheCaption)
     EXPECT_TRUE(errorLogBytes().isEmpty());
 }
 
-// Showing the window delivers its first resize; every resize writes the mode again, which clears
-// the monitor in modes 1 to 3 and does nothing in mode -1.
-TEST_F(MainWindowLifeCycleTest, EveryResizeWritesTheModeAgain)
+// Showing the window delivers its first resize; a resize writes the mode's caption again but
+// keeps the monitor text and the status panel, so the last outcome stays to be read. A mode the
+// user chooses starts afresh.
+TEST_F(MainWindowLifeCycleTest, AShowOrResizeKeepsTheLastOutcome)
 {
-    const struct {
-        const char* storedMode;
-        int32_t mode;
-        bool cleared;
-    } cases[] = {{nullptr, -1, false}, {"1", 1, true}};
-    for (const auto& c : cases) {
-        if (c.storedMode)
-            storeNumbers(c.storedMode, "1");
-        frmMain shown;
-        shown.setRegistration(std::make_unique<shelltest::RecordingRegistration>(calls));
-        shown.Load();
-        ASSERT_EQ(shown.ProgramMode(), c.mode);
-        shown.txtDGData()->setText(QStringLiteral("commentary"));
-        shown.Show();
-        EXPECT_EQ(shown.txtDGData()->Text().isEmpty(), c.cleared) << c.mode;
-        EXPECT_EQ(shown.ProgramMode(), c.mode);
-        if (!c.cleared)
-            continue;
-        EXPECT_EQ(shown.stbStatusBar()->panel(QStringLiteral("monitoring"))->Text(),
-                  QStringLiteral("Not Monitoring ......"));
-        shown.txtDGData()->setText(QStringLiteral("more commentary"));
-        shown.resize(700, 450);
-        for (int turn = 0; turn < 200 && !shown.txtDGData()->Text().isEmpty(); ++turn)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_EQ(shown.txtDGData()->Text(), QString());
-    }
+    storeNumbers("1", "1");
+    frmMain shown;
+    shown.setRegistration(std::make_unique<shelltest::RecordingRegistration>(calls));
+    shown.Load();
+    ASSERT_EQ(shown.ProgramMode(), 1);
+    ui::Panel* status = shown.stbStatusBar()->panel(QStringLiteral("monitoring"));
+    EXPECT_EQ(status->Text(), QStringLiteral("Not Monitoring ......"));
+    shown.txtDGData()->setText(QStringLiteral("commentary"));
+    status->setText(QStringLiteral("Record created with reference - TC/0101"));
+
+    shown.Show();
+    shown.resize(700, 450);
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(shown.txtDGData()->Text(), QStringLiteral("commentary"));
+    EXPECT_EQ(status->Text(), QStringLiteral("Record created with reference - TC/0101"));
+    EXPECT_EQ(shown.ProgramMode(), 1);
+    EXPECT_TRUE(shown.Caption().endsWith(u']'));
+
+    shown.setProgramMode(1);
+    EXPECT_EQ(shown.txtDGData()->Text(), QString());
+    EXPECT_EQ(status->Text(), QStringLiteral("Not Monitoring ......"));
+}
+
+// Each column of the column list is as wide as the longest text in it, its header included.
+TEST_F(MainWindowLifeCycleTest, TheColumnListShowsWholeNamesAndHeaders)
+{
+    window->Load();
+    window->Show();
+    window->tabOptions()->setSelectedIndex(2);
+    ui::ListView* list = window->lstControl();
+    ui::ListItem* row = list->add(QString(), QStringLiteral("APPLICATION_TYPE_DESCRIPTION"));
+    row->setSubItems(2, QStringLiteral("SITE_ADDRESS + SITE_TOWN + SITE_COUNTY"));
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const QFontMetrics rows(list->font());
+    const QFontMetrics headers(list->header()->font());
+    EXPECT_GE(list->header()->sectionSize(0), rows.horizontalAdvance(row->Text()));
+    EXPECT_GE(list->header()->sectionSize(2), rows.horizontalAdvance(row->SubItems(2)));
+    for (int column = 0; column < list->columnCount(); ++column)
+        EXPECT_GE(list->header()->sectionSize(column), headers.horizontalAdvance(list->headerItem()->text(column)))
+            << column;
 }
 
 TEST_F(MainWindowLifeCycleTest, UnloadSavesTheSettingsAndTellsZuduZuruTheListenerLeaves)

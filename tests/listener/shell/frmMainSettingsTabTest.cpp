@@ -193,6 +193,25 @@ TEST_F(SettingsTabTest, TheDataDictionaryTickEnablesItsControlsAndShowsTheStored
     EXPECT_FALSE(window->IsDirty());
 }
 
+// A first start stores nothing: the load stops at the first setting, the tick box stays clear
+// and what depends on it is off. A long connection string shows from its start.
+TEST_F(SettingsTabTest, OnAFirstStartTheDictionaryControlsAreOffAndConnectionsShowTheirStart)
+{
+    window->Load();
+    showWindow();
+    EXPECT_EQ(window->chkDDInstalled()->Value(), 0);
+    auto* label = window->findChild<QLabel*>(QStringLiteral("lblDDConnectionString"));
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{window->txtDDConnectionString(), label, window->imgDDConnections()})
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+
+    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + QString(300, u'x') + QStringLiteral(".db");
+    window->setConnectionString(connection);
+    auto* line = qobject_cast<QLineEdit*>(&window->txtConnectionString()->editor());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->cursorPosition(), 0);
+}
+
 // Leaving a tick box compares its value with the stored setting.
 TEST_F(SettingsTabTest, LeavingATickBoxFlagsAValueOtherThanTheStoredOne)
 {

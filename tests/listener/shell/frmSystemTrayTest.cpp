@@ -124,6 +124,44 @@ TEST_F(FrmSystemTrayTest, ClicksOnTheIconShowTheWindowOrPopUpTheMenu)
     EXPECT_TRUE(main.isVisible());
 }
 
+// A desktop without a notification area: the window is there from the start, "Minimise to Tray"
+// minimises it, and closing it shuts the program down as "Shut Down " does.
+TEST_F(FrmSystemTrayTest, WithoutANotificationAreaTheWindowStaysInReach)
+{
+    ui::ScopedTrayAvailability noTray(false);
+    auto tray = start(QStringLiteral("auto"));
+    listener::frmMain& main = *tray->m_frmMain();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.ProgramMode(), 2);
+
+    main.mnuMinToTray()->trigger();
+    EXPECT_TRUE(main.isMinimized());
+    EXPECT_FALSE(main.isHidden());
+
+    QSignalSpy trayUnloaded(tray.get(), &ui::Form::unloaded);
+    main.close();
+    for (int turn = 0; turn < 50 && tray->isLoaded(); ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(tray->isLoaded());
+    EXPECT_EQ(trayUnloaded.count(), 1);
+    EXPECT_EQ(tray->m_frmMain(), nullptr);
+    EXPECT_TRUE(errorLogBytes().isEmpty());
+}
+
+// With a notification area the close only hides the window.
+TEST_F(FrmSystemTrayTest, WithANotificationAreaClosingTheWindowHidesIt)
+{
+    auto tray = start(QStringLiteral("auto"));
+    listener::frmMain& main = *tray->m_frmMain();
+    EXPECT_FALSE(main.isVisible());
+    main.Show();
+    main.close();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(tray->isLoaded());
+}
+
 TEST_F(FrmSystemTrayTest, ShutDownUnloadsTheMainWindowThenTheTrayAndRemovesTheIcon)
 {
     auto tray = start(QStringLiteral("auto"));
