@@ -6,6 +6,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SqlLexer.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -30,7 +31,9 @@ std::optional<QString> textOf(const vb::Variant& value)
     return vb::CStr(value);
 }
 
-// Words that begin a statement of their own and have no place in a condition.
+// Words that begin a statement of their own and have no place in a condition. The filter's
+// shape is what keeps it one statement; these are refused besides, so that such a filter is
+// told what is wrong with it before the server is asked.
 bool startsStatement(const QString& word)
 {
     static const QStringList words = {
@@ -48,60 +51,15 @@ bool startsStatement(const QString& word)
         QStringLiteral("SET"),         QStringLiteral("SHUTDOWN"),   QStringLiteral("THROW"),
         QStringLiteral("TRUNCATE"),    QStringLiteral("UPDATE"),     QStringLiteral("USE"),
         QStringLiteral("WAITFOR"),     QStringLiteral("WHILE"),      QStringLiteral("WITH"),
+        QStringLiteral("BREAK"),       QStringLiteral("CONTINUE"),   QStringLiteral("DISABLE"),
+        QStringLiteral("ENABLE"),      QStringLiteral("READTEXT"),   QStringLiteral("RECEIVE"),
+        QStringLiteral("REVERT"),      QStringLiteral("SETUSER"),    QStringLiteral("UPDATETEXT"),
+        QStringLiteral("WRITETEXT"),
     };
     for (const QString& w : words)
         if (word.compare(w, Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-bool isWordStart(QChar c)
-{
-    return c.isLetter() || c == u'_' || c == u'#' || c == u'@';
-}
-
-bool isWordPart(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'@' || c == u'$';
-}
-
-// Where the quoted text that opens at `at` ends (one past its closing quote); a doubled closing
-// quote belongs to the text. Nothing when it never closes.
-std::optional<qsizetype> quotedEnd(const QString& text, qsizetype at, QChar close)
-{
-    qsizetype i = at + 1;
-    while (i < text.size()) {
-        if (text[i] == close) {
-            if (i + 1 < text.size() && text[i + 1] == close) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return std::nullopt;
-}
-
-// Where the block comment that opens at `at` ends, as the server reads it: where comments nest,
-// each "/*" inside needs its own "*/". Nothing when it never closes.
-std::optional<qsizetype> commentEnd(const QString& text, qsizetype at, bool nested)
-{
-    int depth = 1;
-    qsizetype i = at + 2;
-    while (i + 1 < text.size()) {
-        if (text[i] == u'*' && text[i + 1] == u'/') {
-            i += 2;
-            if (--depth == 0)
-                return i;
-        } else if (nested && text[i] == u'/' && text[i + 1] == u'*') {
-            ++depth;
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
-    return std::nullopt;
 }
 
 [[noreturn]] void refuseFilter(const QString& what)
@@ -140,65 +98,69 @@ QString CompositeUpdater::usableFilter(const QString& typed)
     return nul < 0 ? typed : typed.left(nul);
 }
 
+QString CompositeUpdater::whereClause(const QString& condition)
+{
+    // The closing bracket stands on a line of its own, so that a line comment ending the filter
+    // ends before it.
+    return condition.isEmpty() ? QString() : QStringLiteral(" WHERE (") + condition + QStringLiteral("\n)");
+}
+
 void CompositeUpdater::CheckFilter(const QString& filter, const ado::Dialect& dialect)
 {
+    using Kind = ado::SqlToken::Kind;
     int depth = 0;
-    qsizetype i = 0;
-    const qsizetype n = filter.size();
-    while (i < n) {
-        const QChar c = filter[i];
-        std::optional<qsizetype> end;
-        if (c == u'\'') {
-            end = quotedEnd(filter, i, u'\'');
-            if (!end)
+    for (const ado::SqlToken& token : ado::SqlLexer(filter, dialect).tokens()) {
+        switch (token.kind) {
+        case Kind::String:
+            if (!token.closed)
                 refuseFilter(QStringLiteral("a quotation that is never closed"));
-        } else if (c == u'"' || c == u'[') {
-            end = quotedEnd(filter, i, c == u'[' ? QChar(u']') : c);
-            if (!end)
+            break;
+        case Kind::QuotedName:
+            if (!token.closed)
                 refuseFilter(QStringLiteral("a name whose quotes are never closed"));
-        } else if (c == u'-' && i + 1 < n && filter[i + 1] == u'-') {
-            const qsizetype line = filter.indexOf(u'\n', i);
-            end = line < 0 ? n : line + 1;
-        } else if (c == u'/' && i + 1 < n && filter[i + 1] == u'*') {
-            end = commentEnd(filter, i, dialect.nestsBlockComments());
-            if (!end)
+            break;
+        case Kind::BlockComment:
+            if (!token.closed)
                 refuseFilter(QStringLiteral("a comment that is never closed"));
-        }
-        if (end) {
-            i = *end;
-            continue;
-        }
-        if (c == u';')
+            break;
+        case Kind::Semicolon:
             refuseFilter(QStringLiteral("\";\""));
-        if (c == u'(') {
+        case Kind::OpenParen:
             ++depth;
-        } else if (c == u')') {
+            break;
+        case Kind::CloseParen:
             if (--depth < 0)
                 refuseFilter(QStringLiteral("a \")\" that closes no \"(\""));
-        } else if (isWordStart(c)) {
-            qsizetype j = i + 1;
-            while (j < n && isWordPart(filter[j]))
-                ++j;
-            const QString word = filter.mid(i, j - i);
+            break;
+        case Kind::Word: {
+            const QString word = token.text(filter).toString();
             if (startsStatement(word))
                 refuseFilter(QStringLiteral("the word %1").arg(word.toUpper()));
             // A query inside brackets belongs to the condition; one outside starts another statement.
             if (depth == 0 && word.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
                 refuseFilter(QStringLiteral("a SELECT outside brackets"));
-            i = j;
-            continue;
+            break;
         }
-        ++i;
+        default:
+            break;
+        }
     }
+    if (depth > 0)
+        refuseFilter(QStringLiteral("a \"(\" that is never closed"));
+}
+
+QString CompositeUpdater::tableReference(const ado::Dialect& dialect, const QString& databaseName,
+                                         const QString& owner, const QString& table)
+{
+    QStringList parts;
+    for (const QString& part : {databaseName, owner, table})
+        parts << (part.isEmpty() ? QString() : dialect.quoteIdentifier(part));
+    return dialect.tableReference(parts.join(u'.'));
 }
 
 QString CompositeUpdater::applicationTable(const QString& table) const
 {
-    const ado::Dialect& dialect = m_client->dialect();
-    QStringList parts;
-    for (const QString& part : {m_target.databaseName, m_target.owner, table})
-        parts << (part.isEmpty() ? QString() : dialect.quoteIdentifier(part));
-    return dialect.tableReference(parts.join(u'.'));
+    return tableReference(m_client->dialect(), m_target.databaseName, m_target.owner, table);
 }
 
 QString CompositeUpdater::tableReference() const
@@ -210,9 +172,7 @@ int32_t CompositeUpdater::Count(ado::Connection& counting, const QString& filter
 {
     const QString condition = usableFilter(filter);
     CheckFilter(condition, counting.dialect());
-    QString sql = QStringLiteral("SELECT COUNT(*) AS CountOfStar FROM ") + tableReference();
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition;
+    const QString sql = QStringLiteral("SELECT COUNT(*) AS CountOfStar FROM ") + tableReference() + whereClause(condition);
     const auto rows = counting.Execute(sql);
     return vb::CLng(rows->Fields(QStringLiteral("CountOfStar")).Value());
 }
@@ -297,18 +257,23 @@ CompositeUpdater::Outcome CompositeUpdater::Run(const QString& filter, const QSt
     QStringList quoted;
     for (const QString& name : selected)
         quoted << dialect.quoteIdentifier(name);
-    QString sql =
-        QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tableReference();
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condition;
+    const QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+                        + tableReference() + whereClause(condition);
     // Read whole as it opens: writing a row never changes what the loop meets next.
     auto rows = ado::Recordset::create();
     rows->Open(sql, m_client, ado::adOpenForwardOnly, ado::adLockOptimistic, ado::adCmdText);
 
     const QString links = applicationTable(QStringLiteral("AssociatedApps"));
+    // Both sides follow the row. A side that carries an application code follows only when the
+    // code is this application's, as another application may use the same reference; a side
+    // without one (the listener writes none on side 2) names this row.
     const QString relink[2] = {
-        QStringLiteral("UPDATE %1 SET AltRef1 = ? WHERE AltRef1 = ? AND ApplicationCode1 = ?").arg(links),
-        QStringLiteral("UPDATE %1 SET AltRef2 = ? WHERE AltRef2 = ? AND ApplicationCode2 = ?").arg(links),
+        QStringLiteral("UPDATE %1 SET AltRef1 = ? WHERE AltRef1 = ? AND (ApplicationCode1 IS NULL OR "
+                       "ApplicationCode1 = '' OR ApplicationCode1 = ?)")
+            .arg(links),
+        QStringLiteral("UPDATE %1 SET AltRef2 = ? WHERE AltRef2 = ? AND (ApplicationCode2 IS NULL OR "
+                       "ApplicationCode2 = '' OR ApplicationCode2 = ?)")
+            .arg(links),
     };
 
     Outcome outcome;

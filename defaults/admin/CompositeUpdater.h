@@ -15,8 +15,9 @@ namespace defaults {
 
 // Recomputes a composite column for the existing rows of an application's table: the rows a
 // filter selects get the composite expanded over their own field values, as record creation
-// expands it, and the links in AssociatedApps of the same application that named a row by its
-// old value are pointed at the new one. Holds no window; the updater dialog drives it.
+// expands it, and both sides of the links in AssociatedApps that named a row by its old value
+// are pointed at the new one (a side that carries another application's code excepted). Holds
+// no window; the updater dialog drives it.
 //
 // Each row is written with its two link updates in a transaction of its own on the client's
 // connection, so a failure leaves that row and its links as they were and the rows before it
@@ -49,10 +50,16 @@ public:
 
     // The filter that counts: the text before its first NUL character. Empty: every row.
     static QString usableFilter(const QString& typed);
-    // Raises error 5 unless the filter is a condition alone, fit to follow WHERE: a ";", a
-    // statement's keyword, or a SELECT outside brackets (outside quotes and comments, read with
-    // the server's comment rules) would make it a second statement.
+    // Raises error 5 unless the filter is a condition alone. It goes inside the brackets of
+    // "WHERE (" and ")" of the updater's own SELECT, so it is refused when, read as the server
+    // reads it (its quotes, numbers, line ends and comment nesting), it closes that bracket,
+    // leaves one of its own open, ends the statement with ";", or opens a quotation or block
+    // comment it never closes. A word that starts a statement, or a SELECT outside brackets, is
+    // refused besides.
     static void CheckFilter(const QString& filter, const ado::Dialect& dialect);
+    // What follows the table in the updater's SELECT: " WHERE (", the filter and ")" on a line
+    // of its own; nothing for an empty filter.
+    static QString whereClause(const QString& condition);
 
     // The rows the filter selects, counted on the given connection (CountOfStar).
     int32_t Count(ado::Connection& counting, const QString& filter) const;
@@ -69,6 +76,10 @@ public:
 
     // The target table as the client's server names it.
     QString tableReference() const;
+    // A table of a database and owner as the server names it: each part that is given,
+    // delimited, where the server has owners and catalogues; the table alone elsewhere.
+    static QString tableReference(const ado::Dialect& dialect, const QString& databaseName, const QString& owner,
+                                  const QString& table);
     // Another table of the application's database (qsysDefaultsMain, AssociatedApps), named as
     // the target table is.
     QString applicationTable(const QString& table) const;

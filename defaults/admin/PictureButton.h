@@ -2,6 +2,7 @@
 // never the dialog's default button.
 #pragma once
 
+#include <QIcon>
 #include <QString>
 #include <QStyle>
 
@@ -12,5 +13,10 @@ namespace defaults {
 
 QPushButton* pictureButton(const QString& name, const QString& toolTip, QStyle::StandardPixmap picture,
                            QWidget* parent);
+
+// The pictures of the editing commands, drawn here so that each looks like its command and no
+// two look alike whatever the desktop's style offers: "Cut" (scissors), "Copy" (two sheets),
+// "Paste" (a clipboard) and "Delete" (a red cross). Any other key gives an empty icon.
+QIcon editingIcon(const QString& key);
 
 } // namespace defaults

@@ -5,6 +5,7 @@
 
 #include "platform/ui/ControlPlacement.h"
 #include "platform/ui/TextBox.h"
+#include "platform/ui/WindowFunctions.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,6 +48,7 @@ fdlgBuildExpression::~fdlgBuildExpression() = default;
 
 void fdlgBuildExpression::Form_Load()
 {
+    ui::centreOn(*this, m_owner);
     m_txtExpression->setText(m_owner.txtExpressionSQL().Text());
     basMain::PutWindowOnTop(*this);
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/VbConstants.h"
+#include "platform/ui/WindowFunctions.h"
 #include "platform/vb/Error.h"
 
 #include <QGroupBox>
@@ -155,6 +156,7 @@ void fdlgBuildRowSource::OptionSwitch(int index)
 
 void fdlgBuildRowSource::Form_Load()
 {
+    ui::centreOn(*this, m_owner);
     basMain::PutWindowOnTop(*this);
     const RowSourceState& kept = state();
     if (kept.type == 0) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Node.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WindowFunctions.h"
 #include "platform/vb/Conversions.h"
 
 #include <QComboBox>
@@ -85,6 +86,7 @@ fdlgCompExpression::~fdlgCompExpression() = default;
 
 void fdlgCompExpression::Form_Load()
 {
+    ui::centreOn(*this, m_owner);
     fillFields();
     if (m_cboFields->count() == 0) {
         Unload();

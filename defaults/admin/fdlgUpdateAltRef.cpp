@@ -20,6 +20,7 @@
 #include "platform/ui/TextBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VbConstants.h"
+#include "platform/ui/WindowFunctions.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 
@@ -117,6 +118,7 @@ fdlgUpdateAltRef::~fdlgUpdateAltRef() = default;
 
 void fdlgUpdateAltRef::Form_Load()
 {
+    ui::centreOn(*this, m_builder);
     basMain::PutWindowOnTop(*this);
     try {
         loadProperties();
@@ -284,14 +286,19 @@ QString fdlgUpdateAltRef::CalculateDTypes2(const QString& field) const
 {
     try {
         const std::shared_ptr<ado::Connection> own = envMain::instance().ownConnection();
-        // The names go in quoted, and only once the schema shows the table has that column.
-        const vb::Variant none;
-        if (field.isEmpty() || own->OpenSchema(ado::adSchemaColumns, {none, none, m_tableName, field})->Eof())
+        // The names go in quoted, and only once the schema shows the table of the database
+        // and owner the updater works on has that column.
+        auto restriction = [](const QString& name) { return name.isEmpty() ? vb::Variant() : vb::Variant(name); };
+        if (field.isEmpty()
+            || own->OpenSchema(ado::adSchemaColumns,
+                               {restriction(m_databaseName), restriction(m_dbOwner), m_tableName, field})
+                   ->Eof())
             return {};
         const ado::Dialect& dialect = own->dialect();
         auto rs = ado::Recordset::create();
         rs->Open(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
-                     .arg(dialect.quoteIdentifier(field), dialect.quoteIdentifier(m_tableName)),
+                     .arg(dialect.quoteIdentifier(field),
+                          CompositeUpdater::tableReference(dialect, m_databaseName, m_dbOwner, m_tableName)),
                  own, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
         return frmManagement::dataClass(rs->Fields(0).Type());
     } catch (const std::exception&) {

@@ -38,6 +38,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace defaults {
 
 namespace {
@@ -55,7 +57,6 @@ frmManagement::frmManagement() : ui::Form(QStringLiteral("frmManagement"))
     setCaption(QStringLiteral("Defaults Management"));
     setWidth(10620);
     setHeight(7530);
-    setFixedSize(size());
     buildControls();
     connectEvents();
 }
@@ -90,8 +91,9 @@ void frmManagement::buildControls()
         const bool separator = key == QLatin1String("Spacer1");
         QAction* action = m_toolBar->addButton(key, {}, separator ? ui::tbrSeparator : ui::tbrDefault, {},
                                                QString::fromLatin1(b.toolTip));
+        const QIcon drawn = editingIcon(key);
         if (!separator)
-            action->setIcon(style()->standardIcon(b.picture));
+            action->setIcon(drawn.isNull() ? style()->standardIcon(b.picture) : drawn);
         // The clipboard commands act on the control that has the focus: the buttons never take it.
         if (QWidget* widget = m_toolBar->widgetForAction(action))
             widget->setFocusPolicy(Qt::NoFocus);
@@ -174,6 +176,27 @@ void frmManagement::buildControls()
     m_fraSequenceConfig->setObjectName(QStringLiteral("fraSequenceConfig"));
     ui::place(*m_fraSequenceConfig, 120, 1140, 10260, 5700);
     buildSequences(m_fraSequenceConfig);
+    fitFrames();
+}
+
+void frmManagement::fitFrames()
+{
+    // The editor's frame takes what its captions need (they are never cut), and the frames
+    // round it grow with it.
+    const QSize needed = spaceNeeded(*m_fraDefType);
+    const int wider = std::max(0, needed.width() - m_fraDefType->width());
+    const int taller = std::max(0, needed.height() - m_fraDefType->height());
+    m_fraDefType->resize(m_fraDefType->width() + wider, m_fraDefType->height() + taller);
+    for (QWidget* frame : std::initializer_list<QWidget*>{m_fraDefaults, m_fraSequenceConfig})
+        frame->resize(frame->width() + wider, frame->height() + taller);
+    m_grdSequences->resize(m_grdSequences->width() + wider, m_grdSequences->height() + taller);
+    m_tvwDefaults->resize(m_tvwDefaults->width(), m_tvwDefaults->height() + taller);
+    m_tabDefaults->resize(m_tabDefaults->width() + wider, m_tabDefaults->height());
+    // The window ends a margin past its frames: no empty band under them.
+    const int margin = ui::pixelsFromTwips(120);
+    const QRect frames = m_fraDefaults->geometry();
+    setFixedSize(frames.right() + 1 + margin, frames.bottom() + 1 + margin);
+    m_toolBar->resize(width(), m_toolBar->height());
 }
 
 void frmManagement::buildMenus()

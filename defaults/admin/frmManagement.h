@@ -1,12 +1,14 @@
 #pragma once
 #include "platform/ui/Form.h"
 #include "platform/ui/Predeclared.h"
+#include "platform/vb/Variant.h"
 
 #include <QString>
 
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -17,8 +19,9 @@ class QMenuBar;
 class QPushButton;
 
 namespace ado {
+class Dialect;
 class Recordset;
-}
+} // namespace ado
 
 namespace ui {
 class DataCombo;
@@ -83,6 +86,14 @@ public:
 
     // The data class shown for an ADO data type.
     static QString dataClass(int32_t adoType);
+    // An application's key table as the server names it, from the register's database, server
+    // type and table: on SQL Server (server type 1) the database's dbo table; on another server
+    // the database name is the table's owner.
+    static QString keyTableReference(const ado::Dialect& dialect, const QString& databaseName, int32_t serverType,
+                                     const QString& keyTableName);
+    // The restrictions of a columns schema read of that table: catalogue, owner, table, column.
+    static std::vector<vb::Variant> keyTableColumns(const QString& databaseName, int32_t serverType,
+                                                    const QString& keyTableName, const vb::Variant& column);
     // "Error n", a line break and the description, in a "Defaults" box; the administration's
     // dialogs report their failures the same way.
     static void showError(std::exception_ptr error);
@@ -105,6 +116,9 @@ private:
 
     void buildControls();
     void buildEditor(QWidget* frame);
+    static QSize spaceNeeded(const QWidget& frame);
+    // Grows the frames to what their controls need and fits the window round them.
+    void fitFrames();
     void buildSequences(QWidget* frame);
     void buildMenus();
     void connectEvents();

@@ -2,6 +2,7 @@
 // kinds of default with their editors, saving, and the sequences grid on the second tab.
 #include "defaults/admin/frmManagement.h"
 
+#include "defaults/admin/CompositeUpdater.h"
 #include "defaults/admin/FieldText.h"
 #include "defaults/admin/envMain.h"
 #include "defaults/engine/DefaultTypes.h"
@@ -25,7 +26,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -65,45 +68,82 @@ void frmManagement::buildEditor(QWidget* frame)
                               "Prompt for Input with Text Box",
                               "Prompt for Input with Pick List",
                               "Use Foreign Key (passed by parent application)"};
-    // Options 1 to 5 stand down the left with each editor under its option, 6 beside 5, 7 at
-    // the foot.
-    const int optionTop[] = {0, 240, 960, 1680, 2640, 3360, 3360, 4320};
+    // Options 1 to 5 stand down the left, each with its editor (and the editor's label) under
+    // it; 6 beside 5, 7 at the foot.
+    const int optionTop[] = {0, 240, 900, 1770, 2820, 3690, 3690, 4560};
     for (int i = 1; i <= 7; ++i) {
         m_optDefType[i] = new ui::OptionButton(QStringLiteral("optDefType"), frame, i);
         m_optDefType[i]->setText(QString::fromLatin1(captions[i]));
-        ui::place(*m_optDefType[i], i == 6 ? 2940 : 120, optionTop[i], i == 6 ? 2760 : 5500, 255);
+        ui::place(*m_optDefType[i], 120, optionTop[i], 5500, 255);
         connect(m_optDefType[i], &ui::OptionButton::Click, this, [this, i] { OptionSwitch(i); });
     }
+    // Options 5 and 6 share a row: each as wide as its caption, so both are read whole.
+    const int gap = ui::pixelsFromTwips(240);
+    QRect five = m_optDefType[5]->geometry();
+    five.setWidth(m_optDefType[5]->sizeHint().width());
+    m_optDefType[5]->setGeometry(five);
+    QRect six = m_optDefType[6]->geometry();
+    six.moveLeft(std::max(five.right() + gap, ui::pixelsFromTwips(2940)));
+    six.setWidth(m_optDefType[6]->sizeHint().width());
+    m_optDefType[6]->setGeometry(six);
+
+    auto label = [frame](const char* text, double left, double top, double width) {
+        auto* shown = new QLabel(QString::fromLatin1(text), frame);
+        ui::place(*shown, left, top, width, 225);
+        return shown;
+    };
     m_txtLiteralValue = new ui::TextBox(QStringLiteral("txtLiteralValue"), frame);
-    ui::place(*m_txtLiteralValue, 360, 540, 5200, 315);
+    ui::place(*m_txtLiteralValue, 360, 510, 5200, 315);
+    label("Select Sequence", 360, 1155, 5200);
     m_cboSequences = new ui::DataCombo(QStringLiteral("cboSequences"), frame);
     // The stored name shows even when that sequence no longer exists.
     m_cboSequences->setStyle(ui::dbcDropdownCombo);
-    ui::place(*m_cboSequences, 360, 1260, 5200, 315);
+    ui::place(*m_cboSequences, 360, 1380, 5200, 315);
+    label("Type SQL for Default", 360, 2025, 4800);
     m_txtExpressionSQL = new ui::TextBox(QStringLiteral("txtExpressionSQL"), frame,
                                          ui::TextBox::Lines::Multi);
-    ui::place(*m_txtExpressionSQL, 360, 1980, 4800, 600);
+    ui::place(*m_txtExpressionSQL, 360, 2250, 4800, 495);
     m_cmdBuildExpr = builderButton(QStringLiteral("cmdBuildExpr"), frame);
-    ui::place(*m_cmdBuildExpr, 5220, 1980, 340, 315);
+    ui::place(*m_cmdBuildExpr, 5220, 2250, 340, 315);
+    label("Composite Expression", 360, 3075, 4800);
     m_txtComposite = new ui::TextBox(QStringLiteral("txtComposite"), frame);
-    ui::place(*m_txtComposite, 360, 2940, 4800, 315);
+    ui::place(*m_txtComposite, 360, 3300, 4800, 315);
     m_cmdBuildComposite = builderButton(QStringLiteral("cmdBuildComposite"), frame);
-    ui::place(*m_cmdBuildComposite, 5220, 2940, 340, 315);
+    ui::place(*m_cmdBuildComposite, 5220, 3300, 340, 315);
+    label("Prompt Text", 360, 3945, 2500);
     m_txtPrompt = new ui::TextBox(QStringLiteral("txtPrompt"), frame);
-    ui::place(*m_txtPrompt, 360, 3660, 2500, 315);
+    ui::place(*m_txtPrompt, 360, 4170, 2500, 315);
+    QLabel* rowSourceLabel = label("Build Row Source (use builder button)", 2940, 3945, 2620);
+    rowSourceLabel->resize(std::max(rowSourceLabel->width(), rowSourceLabel->sizeHint().width()),
+                           rowSourceLabel->height());
     m_txtRowSource = new ui::TextBox(QStringLiteral("txtRowSource"), frame);
-    ui::place(*m_txtRowSource, 2940, 3660, 2220, 315);
+    ui::place(*m_txtRowSource, 2940, 4170, 2220, 315);
     m_cmdBuildRowSource = builderButton(QStringLiteral("cmdBuildRowSource"), frame);
-    ui::place(*m_cmdBuildRowSource, 5220, 3660, 340, 315);
+    ui::place(*m_cmdBuildRowSource, 5220, 4170, 340, 315);
+    // Option 6's editors stand under it.
+    const int shift = six.left() - ui::pixelsFromTwips(2940);
+    for (QWidget* control : std::initializer_list<QWidget*>{rowSourceLabel, m_txtRowSource, m_cmdBuildRowSource})
+        control->move(control->x() + shift, control->y());
 
     // Every edit of a default's text is a change to save, the row source's included.
     for (ui::TextBox* box :
          {m_txtLiteralValue, m_txtExpressionSQL, m_txtComposite, m_txtPrompt, m_txtRowSource})
         connect(box, &ui::TextBox::Change, this, [this] { changedByUser(); });
     connect(m_cboSequences, &ui::DataCombo::Click, this, [this] { changedByUser(); });
-    connect(m_cboFields, &QComboBox::activated, this,
+    // Any change of the chosen field, by mouse, keyboard or code, shows the field's class.
+    connect(m_cboFields, &QComboBox::currentIndexChanged, this,
             [this](int) { guard(QStringLiteral("cboFields_Click"), [this] { CalculateDTypes(); }); });
     OptionSwitch(0);
+}
+
+// The size a frame needs for every control placed in it, with a margin right and below.
+QSize frmManagement::spaceNeeded(const QWidget& frame)
+{
+    QRect used;
+    for (const QWidget* child : frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        used |= child->geometry();
+    const int margin = ui::pixelsFromTwips(120);
+    return {used.right() + 1 + margin, used.bottom() + 1 + margin};
 }
 
 void frmManagement::buildSequences(QWidget* frame)
@@ -229,11 +269,30 @@ QString frmManagement::dataClass(int32_t adoType)
     }
 }
 
+QString frmManagement::keyTableReference(const ado::Dialect& dialect, const QString& databaseName,
+                                         int32_t serverType, const QString& keyTableName)
+{
+    return serverType == 1
+        ? CompositeUpdater::tableReference(dialect, databaseName, QStringLiteral("dbo"), keyTableName)
+        : CompositeUpdater::tableReference(dialect, {}, databaseName, keyTableName);
+}
+
+std::vector<vb::Variant> frmManagement::keyTableColumns(const QString& databaseName, int32_t serverType,
+                                                        const QString& keyTableName, const vb::Variant& column)
+{
+    const vb::Variant none;
+    const vb::Variant database = databaseName.isEmpty() ? none : vb::Variant(databaseName);
+    return serverType == 1 ? std::vector<vb::Variant>{database, QStringLiteral("dbo"), keyTableName, column}
+                           : std::vector<vb::Variant>{none, database, keyTableName, column};
+}
+
 bool frmManagement::setSelectedField(const QString& field)
 {
     const int index = m_cboFields->findText(field, Qt::MatchFixedString);
     if (index < 0)
         return false;
+    // Loading shows the class itself, once the editor is filled.
+    const QSignalBlocker quiet(m_cboFields);
     m_cboFields->setCurrentIndex(index);
     return true;
 }
@@ -248,11 +307,8 @@ bool frmManagement::PopulateFields()
             throw vb::Error(
                 3021, QStringLiteral("The application %1 is not in the register").arg(m_cboAppCode->Text()));
         keyTable = row->keyTableName;
-        const vb::Variant none;
-        const std::vector<vb::Variant> restrictions = row->serverType == 1
-            ? std::vector<vb::Variant>{row->databaseName, QStringLiteral("dbo"), keyTable, none}
-            : std::vector<vb::Variant>{none, row->databaseName, keyTable, none};
-        const auto schema = envMain::instance().cnMain()->OpenSchema(ado::adSchemaColumns, restrictions);
+        const auto schema = envMain::instance().cnMain()->OpenSchema(
+            ado::adSchemaColumns, keyTableColumns(row->databaseName, row->serverType, keyTable, vb::Variant()));
         while (!schema->Eof()) {
             columns.push_back(fieldText(schema->Fields(QStringLiteral("COLUMN_NAME")).Value()));
             schema->MoveNext();
@@ -263,10 +319,13 @@ bool frmManagement::PopulateFields()
     }
     std::sort(columns.begin(), columns.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    m_cboFields->clear();
-    for (const QString& column : columns)
-        m_cboFields->addItem(column);
-    m_cboFields->setCurrentIndex(-1);
+    {
+        const QSignalBlocker quiet(m_cboFields);
+        m_cboFields->clear();
+        for (const QString& column : columns)
+            m_cboFields->addItem(column);
+        m_cboFields->setCurrentIndex(-1);
+    }
     if (columns.empty()) {
         ui::MsgBox(QStringLiteral("The fields of the table %1 cannot be read").arg(keyTable),
                    ui::vbExclamation, title);
@@ -285,21 +344,21 @@ void frmManagement::CalculateDTypes()
         const std::optional<RegisterRow> row = registerRow(m_cboAppCode->Text());
         if (!row || row->keyTableName.isEmpty())
             return;
-        // The names come from the register and the field list; both go in quoted, and only once
-        // the schema shows the table has that column.
-        const vb::Variant none;
+        // The names come from the register and the field list; they go in quoted, and only once
+        // the schema shows the table of that database has that column.
         if (envMain::instance()
                 .cnMain()
-                ->OpenSchema(ado::adSchemaColumns, {none, none, row->keyTableName, field})
+                ->OpenSchema(ado::adSchemaColumns,
+                             keyTableColumns(row->databaseName, row->serverType, row->keyTableName, field))
                 ->Eof())
             return;
         const std::shared_ptr<ado::Connection> own = envMain::instance().ownConnection();
         const ado::Dialect& dialect = own->dialect();
-        const QString table = dialect.quoteIdentifier(row->keyTableName);
         auto rs = ado::Recordset::create();
-        rs->Open(
-            QStringLiteral("SELECT %1.%2 FROM %1 WHERE 1 = 0").arg(table, dialect.quoteIdentifier(field)),
-            own, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
+        rs->Open(QStringLiteral("SELECT %1.%2 FROM %3 WHERE 1 = 0")
+                     .arg(dialect.quoteIdentifier(row->keyTableName), dialect.quoteIdentifier(field),
+                          keyTableReference(dialect, row->databaseName, row->serverType, row->keyTableName)),
+                 own, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
         m_txtDatatype->setText(dataClass(rs->Fields(0).Type()));
     });
 }
@@ -360,6 +419,10 @@ bool frmManagement::LoadDefault(ui::Node& node)
             m_cboSequences->setText(value);
     });
     resumeNext([&] { CalculateDTypes(); });
+    // A long value shows its start, where its meaning is.
+    for (ui::TextBox* box : {m_txtLiteralValue, m_txtComposite, m_txtPrompt, m_txtRowSource})
+        if (auto* line = qobject_cast<QLineEdit*>(&box->editor()))
+            line->setCursorPosition(0);
     return true;
 }
 

@@ -54,13 +54,12 @@ RecordTypeChange::RecordTypeChange(clsCreateNewRecord& engine) : m_engine(engine
 QString RecordTypeChange::run(const Request& request)
 {
     m_db = m_engine.DBConnection();
-    if (m_db->InTransaction())
-        throw vb::Error(ado::err::TransactionExists,
-                        QStringLiteral("The connection already has a transaction open; a record changes its type only "
-                                       "in a transaction of its own, so the open one is left to its owner"),
-                        Source);
-    m_db->BeginTrans();
-    m_ownTransaction = true;
+    // Inside the caller's transaction the change is the caller's to commit or roll back, early
+    // ways out and failures included; otherwise it is one transaction of its own.
+    if (!m_db->InTransaction()) {
+        m_db->BeginTrans();
+        m_ownTransaction = true;
+    }
 
     // Up to the opened record, failures reach the caller as they came.
     try {
@@ -72,11 +71,13 @@ QString RecordTypeChange::run(const Request& request)
 
     try {
         QString result = change(request);
-        if (!m_ownTransaction)
-            return result;  // an early way out, already rolled back
+        if (m_record->State() == ado::adStateClosed)
+            return result;  // an early way out, already put back
         m_record->Close();
-        m_db->CommitTrans();
-        m_ownTransaction = false;
+        if (m_ownTransaction) {
+            m_db->CommitTrans();
+            m_ownTransaction = false;
+        }
         return result;
     } catch (const std::exception& failure) {
         rollBack();
@@ -211,13 +212,16 @@ void RecordTypeChange::store(const QString& field, const std::optional<QString>&
 
 void RecordTypeChange::rollBack()
 {
-    if (!m_ownTransaction)
-        return;
-    m_ownTransaction = false;
     try {
-        if (m_record && m_record->State() != ado::adStateClosed)
+        if (m_record && m_record->State() != ado::adStateClosed) {
+            if (m_record->EditMode() != ado::adEditNone)
+                m_record->CancelUpdate();
             m_record->Close();
-        m_db->RollbackTrans();
+        }
+        if (m_ownTransaction) {
+            m_ownTransaction = false;
+            m_db->RollbackTrans();
+        }
     } catch (const std::exception&) {
         // The failure that led here is the one to report.
     }

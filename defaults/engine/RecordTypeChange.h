@@ -21,8 +21,10 @@ class DefaultEvaluator;
 //
 // Everything one change writes (the row, the numbers drawn, the links) runs in one transaction
 // on the engine's DBConnection, so a change either completes or leaves record, sequences and
-// links as they were. The row is saved optimistically: a row another user changed since it
-// was read fails the change instead of being overwritten.
+// links as they were. When the caller already has a transaction open on that connection, the
+// change writes inside it, and the caller's commit or rollback decides for the change as for the
+// rest of its work. The row is saved optimistically: a row another user changed since it was
+// read fails the change instead of being overwritten.
 class RecordTypeChange {
 public:
     struct Request {

@@ -25,10 +25,11 @@ struct SqlWithParameters {
 //   - anywhere else by a ? mark bound to the value: as a number when the value reads as one
 //     (a Long when whole and in range, else a Double), as the pasted text was a number, and
 //     as text otherwise;
-//   - in comments and delimited identifiers ("..." and [...]) not at all, since a value can
-//     become neither.
+//   - in comments and delimited identifiers ("...", [...], and `...` on SQLite) not at all,
+//     since a value can become neither.
 // The statement is read once from left to right, so a value is never searched for tokens, and
-// with the server's own comment rules (block comments nest on SQL Server, not on SQLite), so a
+// through the data layer's lexer with the server's own rules (block comments nest on SQL
+// Server, not on SQLite; a lone carriage return ends a line comment on SQL Server only), so a
 // token counts as code, literal or comment exactly as the server will read it.
 // Tokens of fields without a value stay as written.
 SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRecord& record,

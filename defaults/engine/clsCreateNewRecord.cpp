@@ -230,45 +230,9 @@ QString clsCreateNewRecord::ChangeDefaultType(QString& SourceDefaultType, QStrin
     RecordTypeChange change(*this);
     const RecordTypeChange::Request request{SourceDefaultType, SourceAppCode, SourceAppRef,
                                             DestAppType,       DestAppCode,   ForeignKey};
-    // The change runs in the load of the creation's progress dialog, as a creation does: it comes
-    // on screen only when the change takes long, and prompts and pick lists come up on top of it.
-    // Where the program runs without windows (comcall with no window system) there is no dialog to
-    // run it in: the change runs on its own, and any prompt it needs fails as it would anyway.
-    bool windowless = false;
-    try {
-        ui::Application::ensure();
-    } catch (const vb::Error&) {
-        windowless = true;
-    }
-    if (windowless) {
-        const QString result = change.run(request);
-        if (!result.isEmpty() && result != QLatin1String("False"))
-            DestAppRef = result;
-        return result;
-    }
-    QString result;
-    bool ran = false;
-    std::exception_ptr failure;
-    fdlgCreatingRecord& progress = fdlgCreatingRecord::Default();
-    progress.setWork([&] {
-        ran = true;
-        try {
-            result = change.run(request);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    std::optional<vb::Error> showFailure;
-    try {
-        progress.ShowModal();
-    } catch (const std::exception& shown) {
-        showFailure = vb::toError(shown);
-    }
-    progress.setWork({});
-    if (failure)
-        std::rethrow_exception(failure);
-    if (!ran)
-        throw creationError(showFailure.value_or(vb::Error(5, QStringLiteral("The record type change did not run"))), {});
+    // A change shows no progress dialog of its own; its prompts and pick lists come up over the
+    // caller's window.
+    const QString result = change.run(request);
     if (!result.isEmpty() && result != QLatin1String("False"))
         DestAppRef = result;
     return result;

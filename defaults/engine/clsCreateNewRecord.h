@@ -76,7 +76,9 @@ public:
     // DefaultType and AppDefaultType to DestAppType first, whatever the outcome. Answers the
     // record's key (also written into DestAppRef), "" when a passed-parameter default differs
     // and ForeignKey is empty, or "False" when the user cancelled a pick list; only a change
-    // that answers the key leaves anything written.
+    // that answers the key leaves anything written. Called inside the caller's own transaction
+    // on DBConnection, it writes inside that transaction, which the caller then commits or
+    // rolls back.
     QString ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode, QString& SourceAppRef,
                               QString& DestAppType, QString& DestAppCode, QString& DestAppRef, QString& ForeignKey);
     QString ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode, QString& SourceAppRef,

@@ -62,11 +62,6 @@ void fdlgCreatingRecord::Form_Load()
     proc.step([&] { startDeferredShow(); });
     proc.step([&] { basMain::SetTopMost(hwnd(), true); });
     proc.step([&] {
-        if (m_work) {
-            const Work work = std::exchange(m_work, {});
-            work();
-            return;
-        }
         QString foreignKey = m_createRecord;
         m_createRecord = basMain::CurrentObject()->RealCreateRecord(foreignKey);
     });

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
 
 class QProgressBar;
 class QPushButton;
@@ -28,12 +27,6 @@ class fdlgCreatingRecord : public ui::Form, public ui::Predeclared<fdlgCreatingR
 public:
     fdlgCreatingRecord();
     ~fdlgCreatingRecord() override;
-
-    // Other work than a creation (a change of record type) that the next load runs once in its
-    // place, under the same dialog. The work keeps its own result and failure; the caller clears
-    // it again after showing the dialog, whether or not the load ran it.
-    using Work = std::function<void()>;
-    void setWork(Work work) { m_work = std::move(work); }
 
     // The foreign key before the load, the creation's result after it.
     const QString& CreateRecord() const { return m_createRecord; }
@@ -62,7 +55,6 @@ private:
     void paintProgress();
 
     QString m_createRecord;
-    Work m_work;
     QTimer m_showTimer;
     QElapsedTimer m_sinceLoad;
     QElapsedTimer m_lastPaint;

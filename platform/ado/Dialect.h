@@ -45,6 +45,13 @@ public:
     // Whether a "/*" inside a block comment opens a nested comment that needs its own "*/", so
     // the comment ends only when every one opened is closed, rather than at the first "*/".
     virtual bool nestsBlockComments() const = 0;
+    // Whether a lone carriage return ends a "--" comment, as a line feed does on every server.
+    virtual bool carriageReturnEndsLineComment() const = 0;
+    // Whether `name` delimits a name, as "name" and [name] do.
+    virtual bool backQuotedNames() const = 0;
+    // Whether "]]" inside [name] stands for one "]" of the name, rather than the first "]"
+    // ending it.
+    virtual bool bracketNamesDoubleTheirClose() const = 0;
 
     // A statement answering one row with one column: the name of the database the session
     // works in (ADO's DefaultDatabase).

@@ -14,6 +14,9 @@ public:
     QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                            const QString& stepColumn, const QString& keyColumn) const override;
     bool nestsBlockComments() const override { return true; }
+    bool carriageReturnEndsLineComment() const override { return true; }
+    bool backQuotedNames() const override { return false; }
+    bool bracketNamesDoubleTheirClose() const override { return true; }
     QString selectDefaultDatabase() const override { return QStringLiteral("SELECT DB_NAME()"); }
 };
 

@@ -16,6 +16,9 @@ public:
     QString drawNextNumber(const QString& owner, const QString& table, const QString& valueColumn,
                            const QString& stepColumn, const QString& keyColumn) const override;
     bool nestsBlockComments() const override { return false; }
+    bool carriageReturnEndsLineComment() const override { return false; }
+    bool backQuotedNames() const override { return true; }
+    bool bracketNamesDoubleTheirClose() const override { return false; }
     // A database file is one database, which SQLite calls "main".
     QString selectDefaultDatabase() const override { return QStringLiteral("SELECT 'main'"); }
 

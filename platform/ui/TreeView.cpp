@@ -3,6 +3,7 @@
 #include "platform/ui/ErrorRouting.h"
 #include "platform/ui/Twips.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTreeWidgetItemIterator>
@@ -132,6 +133,17 @@ void TreeView::mousePressEvent(QMouseEvent* event)
     const int button = buttonState(event->buttons());
     const int shift = shiftState(event->modifiers());
     guarded(objectName() + QStringLiteral("_MouseDown"), [&] { emit MouseDown(button, shift, at.x(), at.y()); });
+}
+
+void TreeView::keyPressEvent(QKeyEvent* event)
+{
+    const QTreeWidgetItem* before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    QTreeWidgetItem* after = currentItem();
+    // A node the keyboard moved to is chosen as a click would choose it, so whatever acts on
+    // the chosen node acts on the one the user sees selected.
+    if (after && after != before && after->isSelected())
+        guarded(objectName() + QStringLiteral("_NodeClick"), [&] { emit NodeClick(static_cast<Node*>(after)); });
 }
 
 QStringList TreeView::mimeTypes() const

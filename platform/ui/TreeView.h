@@ -45,12 +45,15 @@ public:
     QMimeData* dragData() const;
 
 signals:
+    // A node chosen by the user: clicked with the mouse, or reached with the keyboard (arrow
+    // keys, Home, End, typing its first letters). Choosing a node from code raises nothing.
     void NodeClick(ui::Node* node);
     // x and y in twips from the control's top-left corner, VB's button and shift states.
     void MouseDown(int button, int shift, double xTwips, double yTwips);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
 

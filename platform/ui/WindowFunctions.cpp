@@ -2,6 +2,13 @@
 
 namespace ui {
 
+void centreOn(QWidget& window, const QWidget& owner)
+{
+    QRect placed = window.window()->frameGeometry();
+    placed.moveCenter(owner.window()->frameGeometry().center());
+    window.window()->move(placed.topLeft());
+}
+
 void setTopmost(QWidget& widget, bool topmost)
 {
     QWidget& window = *widget.window();

@@ -93,50 +93,92 @@ protected:
     std::shared_ptr<ado::Connection> m_client;
 };
 
+// The filter goes inside "WHERE (" and ")": read as each server reads it, it may not close that
+// bracket, end the statement or open a quotation or comment it never closes.
 TEST_F(CompositeUpdaterTest, AFilterIsAConditionAloneAndNeverASecondStatement)
 {
     struct Case {
         const char* filter;
-        bool taken;
+        bool sqlServer; // taken on SQL Server
+        bool sqlite;    // taken on SQLite
     };
     const Case cases[] = {
-        {"AltRef LIKE 'QDL%' OR AltRef IS NULL\r\n", true},
-        {"", true},
-        {"AltRef IN (SELECT AltRef1 FROM AssociatedApps WHERE ApplicationCode1 = 'TC')", true},
+        {"AltRef LIKE 'QDL%' OR AltRef IS NULL\r\n", true, true},
+        {"", true, true},
+        {"AltRef IN (SELECT AltRef1 FROM AssociatedApps WHERE ApplicationCode1 = 'TC')", true, true},
         // Inside quotes, names and comments nothing counts.
-        {"Description = 'drop; delete; update' AND [Set] = 1", true},
-        {"\"Update\" IS NULL -- ; DELETE FROM AssociatedApps", true},
-        {"AltRef = 'it''s; fine'", true},
-        {"RefNo > 1 /* ; */", true},
+        {"Description = 'drop; delete; update' AND [Set] = 1", true, true},
+        {"\"Update\" IS NULL -- ; DELETE FROM AssociatedApps", true, true},
+        {"AltRef = 'it''s; fine'", true, true},
+        {"RefNo > 1 /* ; */", true, true},
+        {"[a]]b] = 1", true, true},
+        // A line comment ends on the line the updater puts its bracket on.
+        {"RefNo > 1 -- only the later ones", true, true},
+        {"RefNo > 1e1 AND RefNo < 1.5E+3", true, true},
         // Another statement, with or without a ";".
-        {"AltRef LIKE 'FP%'; DELETE FROM AssociatedApps", false},
-        {"AltRef LIKE 'FP%';", false},
-        {"1 = 1 DELETE FROM AssociatedApps", false},
-        {"1 = 1 drop table AssociatedApps", false},
-        {"1 = 1 EXEC('x')", false},
-        {"1 = 1 SELECT * FROM AssociatedApps", false},
-        {"1 = 1) OR (1 = 1", false},
-        {"AltRef = 'x", false},
-        {"AltRef = 1 /* never closed", false},
-        {"(1 = 1) UPDATE Applications SET AltRef = NULL", false},
+        {"AltRef LIKE 'FP%'; DELETE FROM AssociatedApps", false, false},
+        {"AltRef LIKE 'FP%';", false, false},
+        {"1 = 1 DELETE FROM AssociatedApps", false, false},
+        {"1 = 1 drop table AssociatedApps", false, false},
+        {"1 = 1 EXEC('x')", false, false},
+        {"1 = 1 SELECT * FROM AssociatedApps", false, false},
+        {"(1 = 1) UPDATE Applications SET AltRef = NULL", false, false},
+        {"1 = 1 DISABLE TRIGGER ALL ON Applications", false, false},
+        {"1 = 1 WRITETEXT Applications.Description @ptr 'x'", false, false},
+        {"1 = 1 RECEIVE * FROM NoticeQueue", false, false},
+        {"1 = 1 REVERT", false, false},
+        // A word written straight after a number: 1e1 and then DROP.
+        {"1=1e1DROP TABLE Applications", false, false},
+        {"1=1eDROP TABLE Applications", false, false},
+        // The shape: a bracket closed that the filter did not open, or one left open; a
+        // quotation or comment never closed.
+        {"1 = 1) OR (1 = 1", false, false},
+        {"1 = 1) DROP TABLE Applications --", false, false},
+        {"(1 = 1", false, false},
+        {"AltRef = 'x", false, false},
+        {"[AltRef = 'x'", false, false},
+        {"AltRef = 1 /* never closed", false, false},
+        // A lone carriage return ends a line comment on SQL Server; on SQLite the comment goes on.
+        {"1 = 1 -- x\rDROP TABLE Applications", false, true},
+        {"1 = 1 -- x\r) OR (1 = 1", false, true},
+        // Back quotes name on SQLite; on SQL Server the quote mark opens a string.
+        {"1=1 AND EXISTS (SELECT 1 AS `'`);DELETE FROM Applications;--'", false, false},
+        {"`a;b` = 1", false, true},
+        // Block comments nest on SQL Server and not on SQLite.
+        {"1 = 1 /* /* */ ; DELETE FROM x */", true, false},
+        {"1 = 1 /* /* */ ) OR (1 = 1 */", true, false},
+        {"1 = 1 /* /* */", false, true},
+        {"1 = 1 /* /* */ */ AND 2 = 2", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
         const QString filter = QString::fromLatin1(c.filter);
-        for (const ado::Dialect* dialect : {&ado::Dialect::sqlite(), &ado::Dialect::sqlServer()}) {
-            if (c.taken)
+        for (const auto& [dialect, taken] :
+             {std::pair{&ado::Dialect::sqlServer(), c.sqlServer}, std::pair{&ado::Dialect::sqlite(), c.sqlite}}) {
+            SCOPED_TRACE(dialect->name().toStdString());
+            if (taken)
                 EXPECT_NO_THROW(CompositeUpdater::CheckFilter(filter, *dialect));
             else
                 EXPECT_EQ(raisedBy([&] { CompositeUpdater::CheckFilter(filter, *dialect); }).number(), 5);
         }
     }
-    // A comment closes where the server closes it: block comments nest on SQL Server only.
-    const QString nested = QStringLiteral("1 = 1 /* /* */ ; DELETE FROM x */");
-    EXPECT_NO_THROW(CompositeUpdater::CheckFilter(nested, ado::Dialect::sqlServer()));
-    EXPECT_THROW(CompositeUpdater::CheckFilter(nested, ado::Dialect::sqlite()), vb::Error);
     // The filter ends at its first NUL.
     EXPECT_EQ(CompositeUpdater::usableFilter(QStringLiteral("RefNo = 1") + QChar(u'\0') + QStringLiteral("; x")),
               QStringLiteral("RefNo = 1"));
+}
+
+// A filter that is taken runs inside the updater's brackets as the one condition it is.
+TEST_F(CompositeUpdaterTest, ATakenFilterRunsInsideTheUpdatersBrackets)
+{
+    EXPECT_EQ(CompositeUpdater::whereClause(QStringLiteral("RefNo > 1 -- x")),
+              QStringLiteral(" WHERE (RefNo > 1 -- x\n)"));
+    EXPECT_EQ(CompositeUpdater::whereClause({}), QString());
+    EXPECT_EQ(updater().Count(*client(), QStringLiteral("AltRef LIKE 'FP%' -- the plans")), 2);
+    EXPECT_EQ(updater().Count(*client(), QStringLiteral("AltRef LIKE 'FP%' OR AltRef IS NULL")), 2);
+    EXPECT_EQ(updater().Count(*client(), QStringLiteral("1 = 0 OR RefNo = 40")), 1);
+    // On SQLite a line comment goes on past a lone carriage return, as the check read it.
+    EXPECT_EQ(updater().Count(*client(), QStringLiteral("RefNo = 40 -- x\rDROP TABLE Applications")), 1);
+    EXPECT_EQ(column(QStringLiteral("AltRef")).size(), 2);
 }
 
 TEST_F(CompositeUpdaterTest, ARefusedFilterChangesNothing)
@@ -151,8 +193,9 @@ TEST_F(CompositeUpdaterTest, ARefusedFilterChangesNothing)
 
 TEST_F(CompositeUpdaterTest, RowsGetTheCompositeAndTheApplicationsLinksFollowThem)
 {
-    // The sample's link names FP/06/0040 on both sides, of TC on side 1 and of no application
-    // on side 2. Links of TC on side 2 follow as well; one of another application stays.
+    // The sample's link, as the listener writes it, names FP/06/0040 on both sides, of TC on
+    // side 1 and of no application on side 2: both sides follow. Links of TC on side 2 follow as
+    // well; a side that carries another application's code stays.
     addLink(QStringLiteral("P/2005/0117"), QStringLiteral("TP"), QStringLiteral("FP/06/0041"), QStringLiteral("TC"));
     addLink(QStringLiteral("FP/06/0041"), QStringLiteral("TP"), QStringLiteral("FP/06/0041"), QStringLiteral("TP"));
     addRecord(QStringLiteral("BN/06/0042"), {{"RefNo", 42}, {"RYEAR", int16_t(2006)}});
@@ -170,7 +213,7 @@ TEST_F(CompositeUpdaterTest, RowsGetTheCompositeAndTheApplicationsLinksFollowThe
     EXPECT_EQ(progress, (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(column(QStringLiteral("AltRef")), (QStringList{"FP/2006/0040", "FP/2006/0041", "BN/06/0042"}));
     EXPECT_EQ(links(),
-              (QStringList{"FP/2006/0040 TC > FP/06/0040 -", "P/2005/0117 TP > FP/2006/0041 TC",
+              (QStringList{"FP/2006/0040 TC > FP/2006/0040 -", "P/2005/0117 TP > FP/2006/0041 TC",
                            "FP/06/0041 TP > FP/06/0041 TP"}));
     // Everything the rows hold besides stays.
     EXPECT_EQ(column(QStringLiteral("SubID")), (QStringList{"SAP-1040", "<null>", "<null>"}));
@@ -186,7 +229,7 @@ TEST_F(CompositeUpdaterTest, EachSelectedRowIsWrittenOnceThoughItStillMatchesThe
         updater().Run(QStringLiteral("AltRef LIKE 'FP%'"), QStringLiteral("@AltRef@+"));
     EXPECT_EQ(outcome.rowsWritten, 2);
     EXPECT_EQ(column(QStringLiteral("AltRef")), (QStringList{"FP/06/0040+", "FP/06/0041+"}));
-    EXPECT_EQ(links(), QStringList{"FP/06/0040+ TC > FP/06/0040 -"});
+    EXPECT_EQ(links(), QStringList{"FP/06/0040+ TC > FP/06/0040+ -"});
 }
 
 TEST_F(CompositeUpdaterTest, TokensAreFormattedAsRecordCreationFormatsThem)

@@ -87,6 +87,10 @@ TEST_F(fdlgUpdateAltRefTest, AChangedTemplateIsWrittenIntoTheSelectedRecordsAndT
     openUpdater(QStringLiteral("AltRef"), composite, [&](ui::Form& form) {
         auto& dialog = static_cast<fdlgUpdateAltRef&>(form);
         EXPECT_EQ(form.Caption(), QStringLiteral("Update Composite Expressions"));
+        // It opens centred on the composite builder under it.
+        const QPoint offset =
+            form.frameGeometry().center() - form.parentWidget()->window()->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
         EXPECT_EQ(box(form, "txtWhereClause").Text(), QStringLiteral("AltRef LIKE 'QDL%' OR AltRef IS NULL\r\n"));
         EXPECT_EQ(dialog.DatabaseName(), QStringLiteral("main"));
         EXPECT_EQ(dialog.DBOwner(), QStringLiteral("dbo"));
@@ -132,8 +136,8 @@ TEST_F(fdlgUpdateAltRefTest, AChangedTemplateIsWrittenIntoTheSelectedRecordsAndT
     EXPECT_EQ(altRef(QStringLiteral("RefNo = 40")), QStringLiteral("FP/2006/0040"));
     EXPECT_EQ(altRef(QStringLiteral("RefNo = 41")), QStringLiteral("FP/2006/0041"));
     // The sample's link names the record for TC on its first side and for no application on its
-    // second: only the first follows.
-    EXPECT_EQ(link(), QStringLiteral("FP/2006/0040 > FP/06/0040"));
+    // second, as the listener writes it: both sides follow.
+    EXPECT_EQ(link(), QStringLiteral("FP/2006/0040 > FP/2006/0040"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
                                    "'idxApplicationsAltRef'")),
               1);

@@ -9,9 +9,12 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/OptionButton.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/ui/data/DataCombo.h"
@@ -20,8 +23,13 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -365,6 +373,115 @@ TEST_F(frmManagementEditorTest, AWindowWhoseSaveFailsStillCloses)
     EXPECT_EQ(stored("TC", "Full Plans", "APPLICATION_TYPE"), QStringLiteral("FP"));
 }
 
+// What the window shows: the labels over the editors, the captions of options 5 and 6 whole,
+// distinct pictures for the editing commands, the start of a long value, no empty band under
+// the frames, and the data class of a field chosen after Add.
+TEST_F(frmManagementEditorTest, TheWindowShowsItsLabelsWholeCaptionsAndTheStartOfLongValues)
+{
+    auto* editor = find<QGroupBox>(window(), "fraDefType");
+    struct Labelled {
+        const char* label;
+        QWidget* control;
+    };
+    const Labelled labelled[] = {
+        {"Select Sequence", &sequences()},
+        {"Type SQL for Default", &box("txtExpressionSQL")},
+        {"Composite Expression", &box("txtComposite")},
+        {"Prompt Text", &box("txtPrompt")},
+        {"Build Row Source (use builder button)", &box("txtRowSource")},
+    };
+    for (const Labelled& l : labelled) {
+        SCOPED_TRACE(l.label);
+        QLabel* shown = nullptr;
+        for (QLabel* label : editor->findChildren<QLabel*>())
+            if (label->text() == QString::fromLatin1(l.label))
+                shown = label;
+        ASSERT_NE(shown, nullptr);
+        const QRect over = shown->geometry();
+        const QRect under = l.control->geometry();
+        EXPECT_LE(over.bottom(), under.top());
+        EXPECT_LE(std::abs(over.left() - under.left()), 1);
+        EXPECT_GE(over.width(), shown->sizeHint().width());
+        EXPECT_TRUE(editor->rect().contains(over));
+    }
+    for (int i = 1; i <= 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(option(i).width(), option(i).sizeHint().width());
+        EXPECT_TRUE(editor->rect().contains(option(i).geometry()));
+    }
+    EXPECT_FALSE(option(5).geometry().intersects(option(6).geometry()));
+    EXPECT_EQ(option(5).y(), option(6).y());
+
+    auto* toolbar = find<ui::Toolbar>(window(), "ctlToolBar");
+    QList<QImage> pictures;
+    for (const char* key : {"Cut", "Copy", "Paste", "Delete", "New", "Save"}) {
+        const QIcon icon = toolbar->button(QString::fromLatin1(key))->icon();
+        ASSERT_FALSE(icon.isNull()) << key;
+        const QImage picture = icon.pixmap(16, 16).toImage();
+        EXPECT_FALSE(pictures.contains(picture)) << key;
+        pictures << picture;
+    }
+
+    // The frames end a margin above the window's foot.
+    const QRect frames = find<QGroupBox>(window(), "fraDefaults")->geometry();
+    EXPECT_LE(window().height() - frames.bottom(), ui::pixelsFromTwips(240));
+    EXPECT_LE(window().width() - frames.right(), ui::pixelsFromTwips(240));
+
+    const QString longValue = QStringLiteral("The start of a long literal value ") + QString(200, u'x');
+    addDefault("TC", "Full Plans", "SITE_ADDRESS", 1, longValue);
+    chooseApplication("TarnCONTROL Building Control");
+    click(node("Full Plans", "SITE_ADDRESS"));
+    auto* line = qobject_cast<QLineEdit*>(&box("txtLiteralValue").editor());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), longValue);
+    EXPECT_EQ(line->cursorPosition(), 0);
+
+    // After Add the field chosen from the list, with the keyboard, shows its class.
+    tree().setSelectedItem(node("Full Plans"));
+    window().AddDefault();
+    fields().setFocus();
+    for (const auto& [field, shown] : {std::pair{"POSTCODE", "Textual Data"}, std::pair{"RefNo", "Numeric Data"}}) {
+        SCOPED_TRACE(field);
+        while (fields().currentText() != QString::fromLatin1(field) && fields().currentIndex() + 1 < fields().count())
+            QTest::keyClick(&fields(), fields().currentIndex() < fields().findText(QString::fromLatin1(field))
+                                           ? Qt::Key_Down
+                                           : Qt::Key_Up);
+        ASSERT_EQ(fields().currentText(), QString::fromLatin1(field));
+        EXPECT_EQ(box("txtDatatype").Text(), QString::fromLatin1(shown));
+    }
+}
+
+// The builder dialogs open centred on the window (the updater's own test sees it centred on the
+// composite builder).
+TEST_F(frmManagementEditorTest, TheBuilderDialogsOpenCentredOnTheirOwner)
+{
+    chooseApplication("TarnCONTROL Building Control");
+    click(node("Full Plans", "AltRef"));
+    window().move(40, 30);
+    auto centreOf = [](const QWidget& w) { return w.window()->frameGeometry().center(); };
+    auto expectCentred = [&](const char* dialog, const QWidget& owner, std::function<void(ui::Form&)> then = {}) {
+        modals().expect(QString::fromLatin1(dialog), [&, dialog, then](ui::Form& form) {
+            SCOPED_TRACE(dialog);
+            const QPoint offset = centreOf(form) - centreOf(owner);
+            EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+            if (then)
+                then(form);
+            form.Unload();
+        });
+    };
+    // Each builder button is usable with its own kind chosen.
+    option(3).click();
+    expectCentred("fdlgBuildExpression", window());
+    press(QStringLiteral("cmdBuildExpr"));
+    option(4).click();
+    expectCentred("fdlgCompExpression", window());
+    press(QStringLiteral("cmdBuildComposite"));
+    option(6).click();
+    expectCentred("fdlgBuildRowSource", window());
+    press(QStringLiteral("cmdBuildRowSource"));
+    EXPECT_EQ(modals().remaining(), 0);
+}
+
 class SequencesGridTest : public frmManagementEditorTest {
 protected:
     ui::DataGrid& grid() { return *find<ui::DataGrid>(window(), QStringLiteral("grdSequences")); }
@@ -419,6 +536,38 @@ TEST_F(SequencesGridTest, ARowAdvancedByACreationMeanwhileIsRefusedReportedAndSh
     grid().setText(QStringLiteral("100"));
     grid().setRow(1);
     EXPECT_EQ(storedCurrentValue(QStringLiteral("BCRefNo")), 100);
+}
+
+// The crash an administrator met: a typed value the grid refuses, the row left with the
+// editor open, the error box, then the window's handler rebinds the grid from inside the grid's
+// own event. The window stays up, the cell shows what is stored and nothing is written.
+TEST_F(SequencesGridTest, AValueTheGridRefusesIsReportedAndShownAsStoredWithoutAnEndOfTheProgram)
+{
+    showSequences();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    grid().setCurrentCell(0, 2);
+    grid().editItem(grid().item(0, 2));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid().viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    prompter().expectMsgBox(errorBox(13, QStringLiteral("Type mismatch")), ui::vbOKOnly, title, ui::vbOK);
+    QTest::keyClick(editor, Qt::Key_Down);
+    ui::DoEvents();
+
+    EXPECT_EQ(grid().item(0, 2)->text(), QStringLiteral("1"));
+    EXPECT_EQ(grid().rowCount(), 3);
+    EXPECT_FALSE(grid().DataChanged());
+    EXPECT_TRUE(routedErrors().isEmpty()) << routedErrors().join(u'\n').toStdString();
+    // The grid goes on working: the next edit is written.
+    grid().setRow(1);
+    grid().setCol(1);
+    grid().setText(QStringLiteral("8"));
+    grid().setRow(2);
+    EXPECT_EQ(storedCurrentValue(QStringLiteral("PlanRefNo")), 8);
 }
 
 } // namespace

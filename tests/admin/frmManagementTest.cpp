@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -159,6 +160,29 @@ TEST_F(frmManagementTest, DeleteRemovesARecordTypeOrOneFieldWithoutAsking)
     EXPECT_EQ(count(rowsOf.arg("Full Plans")), 0);
     EXPECT_EQ(outline(tree()).filter(QStringLiteral("Full Plans")).size(), 0);
     EXPECT_EQ(count(rowsOf.arg("Building Notice")), 9);
+}
+
+// A field chosen with the arrow keys is the one in the editor, and the one Delete removes;
+// the field chosen before it keeps its default.
+TEST_F(frmManagementTest, DeleteAfterAKeyboardSelectionRemovesTheSelectedDefaultOnly)
+{
+    chooseApplication("TarnCONTROL Building Control");
+    ui::Node* before = node("Full Plans", "APPLICATION_TYPE");
+    click(before);
+    ASSERT_EQ(find<QComboBox>(window(), "cboFields")->currentText(), QStringLiteral("APPLICATION_TYPE"));
+    auto* above = static_cast<ui::Node*>(tree().itemAbove(before));
+    ASSERT_NE(above, nullptr);
+    const QString chosen = above->Text();
+    ASSERT_EQ(frmManagement::kindOf(*above), frmManagement::NodeKind::Field);
+
+    tree().setFocus();
+    QTest::keyClick(&tree(), Qt::Key_Up);
+    ASSERT_EQ(tree().selectedItem()->Text(), chosen);
+    EXPECT_EQ(find<QComboBox>(window(), "cboFields")->currentText(), chosen);
+    press("cmdDelete");
+
+    EXPECT_EQ(stored("TC", "Full Plans", chosen), QStringLiteral("<none>"));
+    EXPECT_EQ(stored("TC", "Full Plans", "APPLICATION_TYPE"), QStringLiteral("FP"));
 }
 
 TEST_F(frmManagementTest, TheTabsSwitchTheFramesAndTheWindowKeepsItsTexts)

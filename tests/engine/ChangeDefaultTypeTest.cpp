@@ -236,16 +236,62 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"RecordMissing", std::nullopt, defaults::creationErrorNumber(ado::err::NoCurrentRecord)}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ChangeDefaultTypeTest, AClientTransactionIsRefusedBeforeAnythingIsTouched)
+// Called inside the client's own transaction, the change joins it: the client's rollback takes
+// the change back with the rest of its work, the client's commit keeps it.
+TEST_F(ChangeDefaultTypeTest, AChangeInsideTheClientsTransactionIsCommittedOrRolledBackByTheClient)
 {
     connect();
     const QString before = everything();
-    engine->DBConnection()->BeginTrans();
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        const std::shared_ptr<ado::Connection> client = engine->DBConnection();
+        client->BeginTrans();
+        client->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = 77 WHERE SequenceName = 'PlanRefNo'"));
+        const QString key = change(BuildingNotice, QStringLiteral("TC"));
+        EXPECT_EQ(key, QStringLiteral("BN/06/0040"));
+        EXPECT_EQ(destRef, key);
+        EXPECT_TRUE(client->InTransaction());
+        // Seen from the client's own connection the change is there; nobody else sees it yet.
+        EXPECT_EQ(client->Execute(QStringLiteral("SELECT COUNT(*) FROM Applications WHERE AltRef = ?"), {Variant(key)})
+                      ->Fields(0)
+                      .Value(),
+                  Variant(1));
+        EXPECT_EQ(everything(), before);
+        if (commit) {
+            client->CommitTrans();
+            EXPECT_EQ(column(key, QStringLiteral("APPLICATION_TYPE")), QStringLiteral("BN"));
+            EXPECT_EQ(sequence("PlanRefNo"), QStringLiteral("77"));
+        } else {
+            client->RollbackTrans();
+            EXPECT_EQ(everything(), before);
+        }
+    }
+}
+
+// A change shows no "Creating Record..." dialog: its pick list comes up on its own, and a
+// failure reaches the caller with its number.
+TEST_F(ChangeDefaultTypeTest, AChangeShowsNoProgressDialogAndItsFailureReachesTheCaller)
+{
+    connect();
+    fdlgCreatingRecord& progress = fdlgCreatingRecord::Default();
+    int loads = 0;
+    QObject::connect(&progress, &ui::Form::loaded, &progress, [&] { ++loads; });
+
+    addDefault(QStringLiteral("TC"), FullPlans, QStringLiteral("WorkType"), 1, QStringLiteral("Extension"));
+    addDefault(QStringLiteral("TC"), FullPlans, QStringLiteral("Description"), 1, QStringLiteral("x"));
+    prompter().expectInputBox(QStringLiteral("Describe the proposed work"), QStringLiteral("Defaults"), {},
+                              QStringLiteral("Porch"));
+    bool loadedUnderList = true;
+    expectPick(QStringLiteral("Loft conversion"), [&] { loadedUnderList = progress.isLoaded(); });
+    EXPECT_EQ(change(BuildingNotice, QStringLiteral("TC")), QStringLiteral("BN/06/0040"));
+    EXPECT_FALSE(loadedUnderList);
+
+    // The record has moved away from its old key: the same change now fails.
     const vb::Error raised = enginetest::raisedBy([&] { change(BuildingNotice, QStringLiteral("TC")); });
-    EXPECT_EQ(raised.number(), ado::err::TransactionExists);
-    EXPECT_TRUE(engine->DBConnection()->InTransaction());
-    engine->DBConnection()->RollbackTrans();
-    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(raised.number(), defaults::creationErrorNumber(ado::err::NoCurrentRecord));
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(destRef, QStringLiteral("unchanged"));
+    EXPECT_EQ(modals().remaining(), 0);
 }
 
 TEST_F(ChangeDefaultTypeTest, ACreationStartedFromTheChangesPickListIsRefusedAndTheListStillAnswersTheChange)
@@ -268,39 +314,6 @@ TEST_F(ChangeDefaultTypeTest, ACreationStartedFromTheChangesPickListIsRefusedAnd
     EXPECT_EQ(key, QStringLiteral("BN/06/0040"));
     EXPECT_EQ(column(key, QStringLiteral("WorkType")), QStringLiteral("Loft conversion"));
     EXPECT_EQ(column(key, QStringLiteral("Description")), QStringLiteral("Porch"));
-}
-
-// A change runs in the load of the "Creating Record..." dialog, as a creation does: its pick list
-// comes up over the dialog, and a failure inside reaches the caller with its number.
-TEST_F(ChangeDefaultTypeTest, TheChangeRunsInTheProgressDialogsLoadAndItsFailureStillReachesTheCaller)
-{
-    connect();
-    fdlgCreatingRecord& progress = fdlgCreatingRecord::Default();
-    int loads = 0;
-    QObject::connect(&progress, &ui::Form::loaded, &progress, [&] { ++loads; });
-
-    addDefault(QStringLiteral("TC"), FullPlans, QStringLiteral("WorkType"), 1, QStringLiteral("Extension"));
-    addDefault(QStringLiteral("TC"), FullPlans, QStringLiteral("Description"), 1, QStringLiteral("x"));
-    prompter().expectInputBox(QStringLiteral("Describe the proposed work"), QStringLiteral("Defaults"), {},
-                              QStringLiteral("Porch"));
-    bool loadedUnderList = false, shownUnderList = false;
-    expectPick(QStringLiteral("Loft conversion"), [&] {
-        loadedUnderList = progress.isLoaded();
-        shownUnderList = progress.isVisible();
-    });
-    EXPECT_EQ(change(BuildingNotice, QStringLiteral("TC")), QStringLiteral("BN/06/0040"));
-    EXPECT_EQ(loads, 1);
-    EXPECT_TRUE(loadedUnderList);
-    EXPECT_TRUE(shownUnderList);
-    EXPECT_FALSE(progress.isLoaded());
-
-    // The record has moved away from its old key: the same change now fails inside the load.
-    const vb::Error raised = enginetest::raisedBy([&] { change(BuildingNotice, QStringLiteral("TC")); });
-    EXPECT_EQ(raised.number(), defaults::creationErrorNumber(ado::err::NoCurrentRecord));
-    EXPECT_EQ(loads, 2);
-    EXPECT_FALSE(progress.isLoaded());
-    EXPECT_EQ(destRef, QStringLiteral("unchanged"));
-    EXPECT_EQ(modals().remaining(), 0);
 }
 
 TEST_F(ChangeDefaultTypeTest, CompositesLeaveDateLongTextAndBinaryTokensAndUseLongValuesWhole)

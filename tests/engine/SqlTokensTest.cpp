@@ -79,6 +79,11 @@ TEST(SqlTokensTest, CommentsFollowTheServersRules)
         {ado::Dialect::sqlServer(), "SELECT /*/ @F@ */ @F@", "SELECT /*/ @F@ */ ?", {"1 OR 1=1"}},
         {ado::Dialect::sqlServer(), "SELECT /* /* */ @F@", "SELECT /* /* */ @F@", {}},
         {ado::Dialect::sqlite(), "SELECT /* /* */ @F@", "SELECT /* /* */ ?", {"1 OR 1=1"}},
+        // A lone carriage return ends a line comment on SQL Server; on SQLite only a line feed.
+        {ado::Dialect::sqlServer(), "SELECT 1 -- @F@\r+ @F@", "SELECT 1 -- @F@\r+ ?", {"1 OR 1=1"}},
+        {ado::Dialect::sqlite(), "SELECT 1 -- @F@\r+ @F@", "SELECT 1 -- @F@\r+ @F@", {}},
+        // SQLite names a column in back quotes as well.
+        {ado::Dialect::sqlite(), "SELECT `@F@`, @F@", "SELECT `@F@`, ?", {"1 OR 1=1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialect.name().toStdString() + ": " + c.statement);

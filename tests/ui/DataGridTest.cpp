@@ -3,9 +3,12 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ErrorRouting.h"
 #include "platform/ui/data/DataGrid.h"
 
 #include <QLineEdit>
+
+#include <functional>
 #include <QTest>
 
 namespace {
@@ -180,6 +183,55 @@ TEST_F(DataGridTest, RefusedValuesAreReportedAndTheCellShowsTheStoredValue)
     }
     EXPECT_EQ(written, 0);
     EXPECT_EQ(storedCurrentValue(QStringLiteral("BCRefNo")), vb::Variant(41));
+}
+
+// An error handler may rebind, clear or hide the grid from inside the grid's own event: the
+// grid reads nothing of the items it had before it called out (the sanitizer build sees a read
+// of a freed item otherwise).
+TEST_F(DataGridTest, AnErrorHandlerMayRebindClearOrHideTheGridFromInsideItsEvent)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> handle;
+        int rowsAfter;
+    };
+    const Case cases[] = {
+        {"rebind to the reopened rows",
+         [this] {
+             sequences = openSequences();
+             grid.setDataSource(sequences);
+         },
+         3},
+        {"rebind the same rows", [this] { grid.ReBind(); }, 3},
+        {"clear", [this] { grid.setRowCount(0); }, 0},
+        {"hide", [this] { grid.hide(); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bind();
+        grid.show();
+        QStringList handled;
+        const ui::ErrorHandler previous =
+            ui::setErrorHandler([&](const QString& procedure, std::exception_ptr error) {
+                handled << procedure + QStringLiteral(": ") + ui::describeError(error);
+                c.handle();
+            });
+        QLineEdit* editor = typeInto(0, 2, QStringLiteral("abc"));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Down); // leaves the row with the editor open
+        DoEvents();
+        ui::setErrorHandler(previous);
+
+        ASSERT_EQ(handled.size(), 1) << handled.join(u'\n').toStdString();
+        EXPECT_TRUE(handled.front().startsWith(QStringLiteral("grdSequences_Error: 13 "))) << handled.front().toStdString();
+        ASSERT_EQ(grid.rowCount(), c.rowsAfter);
+        if (c.rowsAfter > 0) {
+            EXPECT_EQ(cell(0, 2), QStringLiteral("1")); // shown as stored
+        }
+        EXPECT_FALSE(grid.DataChanged());
+        EXPECT_EQ(written, 0);
+        EXPECT_EQ(storedCurrentValue(QStringLiteral("BCRefNo")), vb::Variant(41));
+    }
 }
 
 TEST_F(DataGridTest, ReBindReadsTheReopenedRecordsetAndShowsEveryFieldWithoutALayout)

@@ -5,6 +5,7 @@
 #include "platform/ui/TreeView.h"
 
 #include <QPixmap>
+#include <QTest>
 
 namespace {
 
@@ -123,6 +124,34 @@ TEST_F(TreeViewTest, SelectedNodeShowsItsSelectedImage)
     EXPECT_EQ(colour(b), QColor(Qt::blue));
     b->setImage(3); // a picture change while selected keeps showing the selected picture
     EXPECT_EQ(colour(b), QColor(Qt::blue));
+}
+
+// A node reached with the keyboard is chosen as a mouse click chooses it; a node selected from
+// code raises nothing, and a key that moves nowhere raises nothing.
+TEST_F(TreeViewTest, ANodeReachedWithTheKeyboardRaisesNodeClickAsAMouseClickDoes)
+{
+    Node* root = tree.add(QString(), tvwLast, QStringLiteral("Root"), QStringLiteral("Root"), 1);
+    Node* first = tree.add(root, tvwChild, QStringLiteral("A"), QStringLiteral("AppCode"), 3);
+    Node* second = tree.add(root, tvwChild, QStringLiteral("B"), QStringLiteral("SITE_ADDRESS"), 3);
+    root->setExpanded(true);
+    QList<Node*> clicked;
+    QObject::connect(&tree, &TreeView::NodeClick, [&](Node* node) { clicked << node; });
+
+    tree.setSelectedItem(second); // from code
+    EXPECT_TRUE(clicked.isEmpty());
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Up);
+    EXPECT_EQ(tree.selectedItem(), first);
+    EXPECT_EQ(clicked, QList<Node*>({first}));
+    QTest::keyClick(&tree, Qt::Key_Home);
+    QTest::keyClick(&tree, Qt::Key_Home); // already there
+    EXPECT_EQ(clicked, QList<Node*>({first, root}));
+    QTest::keyClicks(&tree, QStringLiteral("S")); // typing a node's first letter
+    EXPECT_EQ(clicked, QList<Node*>({first, root, second}));
+
+    const QRect at = tree.visualItemRect(first);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at.center());
+    EXPECT_EQ(clicked, QList<Node*>({first, root, second, first}));
 }
 
 } // namespace

@@ -230,11 +230,16 @@ void DataGrid::onItemChanged(QTableWidgetItem* cell)
 {
     if (m_filling || !m_recordset)
         return;
+    // The handlers called from here may rebind, clear or close the grid, which deletes the
+    // item: nothing of it is read after the first call out.
+    const int row = cell->row();
+    const int col = cell->column();
+    const QString text = cell->text();
     guarded(objectName() + QStringLiteral("_Error"), [&] {
-        stageEdit(cell->row(), cell->column(), cell->text());
+        stageEdit(row, col, text);
         // An edit that arrives after its row was left comes from the editor the grid is
         // closing on the move; the row is written at once.
-        if (cell->row() != currentRow())
+        if (row != currentRow())
             writeRow();
     });
 }
@@ -268,10 +273,12 @@ bool DataGrid::commitRow()
 {
     if (m_writing)
         return true;
-    if (QWidget* editor = m_openEditor) {
+    if (QPointer<QWidget> editor = m_openEditor) {
         m_openEditor = nullptr;
         commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        // A handler of the committed edit may have closed the editor with its row.
+        if (editor)
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     return writeRow();
 }
