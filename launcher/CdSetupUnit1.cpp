@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -192,6 +193,9 @@ TMainForm::TMainForm(QWidget* owner)
     : QWidget(owner)
 {
     buildForm();
+    // The window opens in the middle of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     construct();
 }
 
@@ -223,7 +227,32 @@ void TMainForm::ViewReadmeClick()
 void TMainForm::ViewAdminHelpFileButtonClick()
 {
     const std::string path = ProgramFolder() + "\\" + ReadSettingString(kMisc, kHelpFilePath, kHelpFilePathAtClick);
-    RunShellExecute(nullptr, nullptr, path, nullptr, nullptr, win32::SW_SHOWNORMAL);
+    const win32::HINSTANCE opened = RunShellExecute(WindowHandle(), nullptr, path, nullptr, nullptr, win32::SW_SHOWNORMAL);
+    if (!ShellOpened(opened))
+        AddConsoleLine("Could not open help file " + win32::nativePath(path) + ": " + ShellFailureReason(opened));
+}
+
+void TMainForm::openLogFile(const std::string& logPath)
+{
+    const std::string viewer = ReadSettingString(kMisc, kTextLogfileViewer, kTextLogfileViewerDefault);
+    const std::string log = win32::nativePath(logPath);
+    // The Windows text viewers do not exist here: the desktop opens the log as it opens any
+    // text file. Another viewer is a program of the user's, given the log's native path.
+    const bool desktop = IsWindowsTextViewer(viewer);
+    const win32::HINSTANCE opened = desktop
+        ? RunShellExecute(WindowHandle(), nullptr, log, nullptr, nullptr, win32::SW_SHOWNORMAL)
+        : RunShellExecute(WindowHandle(), nullptr, viewer, QuotePath(log).c_str(), nullptr, win32::SW_SHOWNORMAL);
+    if (ShellOpened(opened))
+        AddConsoleLine("Launched log file viewer");
+    else if (desktop)
+        AddConsoleLine("Could not open log file " + log + ": " + ShellFailureReason(opened));
+    else
+        AddConsoleLine("Could not launch log file viewer " + viewer + " for " + log + ": " + ShellFailureReason(opened));
+}
+
+win32::HWND TMainForm::WindowHandle()
+{
+    return HandleOf(this);
 }
 
 void TMainForm::InstallSampleDataButtonClick()
@@ -238,7 +267,7 @@ void TMainForm::InstallSampleDataButtonClick()
     if (!IsDiskSpaceSufficientForTotal("C:\\", files, totalBytes, &required, &freeBytes)) {
         const bool allowed = IsDiskSpaceOverrideAllowed();
         const std::string text = InsufficientDiskSpaceText(freeBytes, required, allowed);
-        const int answer = win32::MessageBoxA(nullptr, text.c_str(), "Insufficient disk space",
+        const int answer = win32::MessageBoxA(WindowHandle(), text.c_str(), "Insufficient disk space",
                                               allowed ? win32::mb::OKCANCEL : win32::mb::OK);
         if (!allowed || answer != win32::id::OK)
             return;
@@ -274,7 +303,7 @@ const std::string kNoRightsHtmlHelp = std::string(kNoRightsFirstLine)
 void TMainForm::installFixedPathUpdate(const char* noRightsMessage, const char* tail)
 {
     if (!HasAdminRights()) {
-        win32::MessageBoxA(nullptr, noRightsMessage, "Warning", win32::mb::OK);
+        win32::MessageBoxA(WindowHandle(), noRightsMessage, "Warning", win32::mb::OK);
         return;
     }
     RunShellExecute(nullptr, nullptr, ProgramFolder() + tail, nullptr, nullptr, win32::SW_SHOWNORMAL);
@@ -792,7 +821,7 @@ void TMainForm::WindowsScriptButtonClick()
 void TMainForm::installSystemUpdate(const char* id, const char* defaultPath, const char* noRightsMessage)
 {
     if (!HasAdminRights()) {
-        win32::MessageBoxA(nullptr, noRightsMessage, "Warning", win32::mb::OK);
+        win32::MessageBoxA(WindowHandle(), noRightsMessage, "Warning", win32::mb::OK);
         return;
     }
     const std::string path = ReadSettingString(kMisc, id, defaultPath);
@@ -822,7 +851,7 @@ void TMainForm::InstallAtlavieDemoButtonClick()
         const std::string folder = ProgramFolder();
         const quorvane::Y2001M08::filedir::StkPushdPopd<char> guard(folder.c_str());
         if (!HasAdminRights()) {
-            win32::MessageBoxA(nullptr, kNoRightsForProductText, "Warning", win32::mb::OK);
+            win32::MessageBoxA(WindowHandle(), kNoRightsForProductText, "Warning", win32::mb::OK);
             AddConsoleLine("Not launching installer - 'Administrative' rights are required.");
             return;
         }
@@ -862,10 +891,10 @@ void TMainForm::InstallAtlavieDemoButtonClick()
         } else if (status == 0) {
             upgrade = true;
             const std::string question = ConfirmUpgradeText(installedVersion);
-            if (win32::MessageBoxA(nullptr, question.c_str(), "Confirm Upgrade", win32::mb::YESNO) != win32::id::YES)
+            if (win32::MessageBoxA(WindowHandle(), question.c_str(), "Confirm Upgrade", win32::mb::YESNO) != win32::id::YES)
                 return;
             if (ReadSettingBool(kMisc, kMinorUpgradeShowRepairMessage, false))
-                win32::MessageBoxA(nullptr, kRepairNoteText, "Note", win32::mb::OK);
+                win32::MessageBoxA(WindowHandle(), kRepairNoteText, "Note", win32::mb::OK);
         } else {
             throw "{409053EE-D886-4677-9152-8583CC7297A2} Unable to get existing product status";
         }
@@ -920,13 +949,9 @@ void TMainForm::InstallAtlavieDemoButtonClick()
                 ShowMessage("The installation failed because of a problem with the log.");
             } else if (logging) {
                 const std::string text = InstallFailureText(result, logPath);
-                if (win32::MessageBoxA(nullptr, text.c_str(), "Install Failure - View Log ?", win32::mb::YESNO)
-                    == win32::id::YES) {
-                    const std::string viewer = ReadSettingString(kMisc, kTextLogfileViewer, kTextLogfileViewerDefault);
-                    AddConsoleLine("Launched log file viewer");
-                    const std::string quoted = QuotePath(logPath);
-                    RunShellExecute(nullptr, nullptr, viewer, quoted.c_str(), nullptr, win32::SW_SHOWNORMAL);
-                }
+                if (win32::MessageBoxA(WindowHandle(), text.c_str(), "Install Failure - View Log ?", win32::mb::YESNO)
+                    == win32::id::YES)
+                    openLogFile(logPath);
             } else {
                 ShowMessage(ReturnCodeText(result));
             }

@@ -2,6 +2,8 @@
 // The launcher's main window: the title bar with the logo animation, the wizard pages and the
 // console at the foot. Controls carry their original names (objectName), so tests and the
 // rest of the launcher find them with findChild.
+#include "platform/win32/WindowHooks.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -107,6 +109,9 @@ public:
 
     PageControl* WizardPages() const { return m_wizardPages; }
 
+    // This window as the owner that message boxes and the shell calls are given.
+    win32::HWND WindowHandle();
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -118,6 +123,8 @@ private:
     void installSystemUpdate(const char* id, const char* defaultPath, const char* noRightsMessage);
     void installFixedPathUpdate(const char* noRightsMessage, const char* tail);
     void openFolder(const char* verb, const char* tail);
+    // Opens the installer's log in the configured viewer and says on the console whether it did.
+    void openLogFile(const std::string& logPath);
     void construct();
     QWidget* page(const char* name) const;
     QPushButton* button(const char* name) const;

@@ -2,6 +2,7 @@
 
 #include "launcher/ApplicationErrors.h"
 #include "launcher/CdSetupUnit1.h"
+#include "launcher/LaunchHelpers.h"
 #include "launcher/ProcessCallBack.h"
 #include "launcher/ViewReadme.h"
 #include "platform/win32/MessageBoxTypes.h"
@@ -15,9 +16,27 @@
 
 namespace {
 
-int showMessageBox(const char* text, const char* caption, win32::UINT type)
+// The window a box belongs to, so that it shows over it: the owner given when it is one of
+// ours, else the modal window in front (the readme), else the active window, else the
+// launcher's main window.
+QWidget* boxOwner(win32::HWND owner)
 {
-    QMessageBox box;
+    if (QWidget* given = WindowOf(owner))
+        return given->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("MainForm") && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+int showMessageBox(win32::HWND owner, const char* text, const char* caption, win32::UINT type)
+{
+    QMessageBox box(boxOwner(owner));
     box.setWindowTitle(QString::fromUtf8(caption ? caption : "Error"));
     box.setText(QString::fromUtf8(text ? text : ""));
     switch (type & win32::mb::ICON_MASK) {
@@ -66,8 +85,8 @@ int showMessageBox(const char* text, const char* caption, win32::UINT type)
 
 void InstallWindowHooks()
 {
-    win32::setMessageBoxHook([](win32::HWND, const char* text, const char* caption, win32::UINT type) {
-        return showMessageBox(text, caption, type);
+    win32::setMessageBoxHook([](win32::HWND owner, const char* text, const char* caption, win32::UINT type) {
+        return showMessageBox(owner, text, caption, type);
     });
     win32::setMessagePumpHook([] {
         // One pass over what is pending; true when anything was there to process.

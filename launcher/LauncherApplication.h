@@ -5,7 +5,8 @@
 class QApplication;
 
 // Makes win32::MessageBoxA show a QMessageBox and DispatchOnePending process Qt's events,
-// for the calling (GUI) thread.
+// for the calling (GUI) thread. A box is owned by the window it was given, else by the window
+// in front, else by the launcher's main window, so it shows over that window.
 void InstallWindowHooks();
 
 // Creates the windows and runs the event loop. Every exception is shown in the standard error

@@ -13,17 +13,23 @@ constexpr char16_t kHighControls[32] = {
 
 } // namespace
 
-QString DisplayText(const std::string& settingsText)
+QString Windows1252Text(QByteArrayView bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(QByteArrayView(settingsText.data(), static_cast<qsizetype>(settingsText.size())));
-    if (!utf8.hasError())
-        return decoded;
     QString text;
-    text.reserve(static_cast<qsizetype>(settingsText.size()));
-    for (const char c : settingsText) {
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         text += QChar(byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char16_t{byte});
     }
     return text;
+}
+
+QString DisplayText(const std::string& settingsText)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QByteArrayView bytes(settingsText.data(), static_cast<qsizetype>(settingsText.size()));
+    const QString decoded = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return decoded;
+    return Windows1252Text(bytes);
 }

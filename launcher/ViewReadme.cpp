@@ -3,6 +3,7 @@
 #include "launcher/ApplicationErrors.h"
 #include "launcher/HtmlViewer.h"
 #include "launcher/LaunchHelpers.h"
+#include "platform/win32/MessageBoxTypes.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -107,7 +108,12 @@ void TShowReadmeForm::ForwardButtonClick()
 
 void TShowReadmeForm::BrowserButtonClick()
 {
-    RunShellExecute(nullptr, nullptr, m_viewer->CurrentFile().toStdString(), nullptr, nullptr, win32::SW_SHOWNORMAL);
+    const std::string page = m_viewer->CurrentFile().toStdString();
+    const win32::HINSTANCE opened = RunShellExecute(HandleOf(this), nullptr, page, nullptr, nullptr, win32::SW_SHOWNORMAL);
+    // The readme window has no console: a box says why the page did not open.
+    if (!ShellOpened(opened))
+        win32::MessageBoxA(HandleOf(this), ("Could not open " + page + " in the browser: " + ShellFailureReason(opened)).c_str(),
+                           kApplicationTitle, win32::mb::OK);
 }
 
 void TShowReadmeForm::CloseButtonClick()

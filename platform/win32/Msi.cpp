@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -66,6 +67,16 @@ std::optional<InstalledProduct> findInstalledProduct(const std::string& code)
 
 bool recordInstalledProduct(const InstalledProduct& product, std::string* error)
 {
+    // The file is one line per product with tab-separated fields; a field holding a tab or a
+    // line end would shift or split the entry, so it is refused rather than written.
+    for (const auto& [field, text] : {std::pair{"code", &product.code}, std::pair{"version", &product.version},
+                                      std::pair{"name", &product.name}}) {
+        if (text->find_first_of("\t\r\n") != std::string::npos) {
+            if (error)
+                *error = std::string("the product's ") + field + " holds a tab or a line break";
+            return false;
+        }
+    }
     std::vector<InstalledProduct> products = readProducts();
     std::erase_if(products, [&](const InstalledProduct& p) { return sameCode(p.code, product.code); });
     products.push_back(product);

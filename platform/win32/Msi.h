@@ -34,7 +34,8 @@ struct InstalledProduct {
 std::string msiProductsFile();
 std::optional<InstalledProduct> findInstalledProduct(const std::string& code);
 // Adds or replaces the product's entry (codes compare without case); false with the reason
-// when the file cannot be written.
+// when the file cannot be written or a field holds a tab or a line break, which the file's
+// one-line, tab-separated entries cannot carry (the file is then left as it was).
 bool recordInstalledProduct(const InstalledProduct& product, std::string* error = nullptr);
 
 bool isProductCode(const std::string& code);

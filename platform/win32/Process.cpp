@@ -7,11 +7,16 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,12 +27,25 @@ namespace win32 {
 
 namespace {
 
+constexpr const char* kExitReportVariable = "QUORVANE_EXIT_REPORT";
+constexpr int kExitReportDescriptor = 3;
+
 struct Child {
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child()
+    {
+        if (report >= 0)
+            ::close(report);
+    }
+
     pid_t pid = 0;
     bool ended = false;
     bool lost = false; // reaped by someone else: it ended, its code is unknown
     DWORD exitCode = STILL_ACTIVE;
     int handles = 0;
+    int report = -1; // the read end of the child's exit report
 };
 
 struct HandleEntry {
@@ -57,14 +75,34 @@ DWORD exitCodeOf(int status)
     return STILL_ACTIVE;
 }
 
+// The code that an ended child wrote to its exit report, if it wrote a whole one.
+std::optional<DWORD> reportedCode(int report)
+{
+    unsigned char bytes[4];
+    ssize_t got;
+    do {
+        got = report >= 0 ? ::read(report, bytes, sizeof bytes) : -1;
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof bytes))
+        return std::nullopt;
+    return DWORD{bytes[0]} | DWORD{bytes[1]} << 8 | DWORD{bytes[2]} << 16 | DWORD{bytes[3]} << 24;
+}
+
 // Records what waitpid answered for the child; false when it still runs.
 bool record(Child& child, pid_t answer, int status)
 {
     if (answer == child.pid) {
-        const DWORD code = exitCodeOf(status);
+        DWORD code = exitCodeOf(status);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == EXIT_CODE_DOES_NOT_FIT) {
+            if (const std::optional<DWORD> reported = reportedCode(child.report))
+                code = *reported;
+        }
         if (WIFEXITED(status) || WIFSIGNALED(status)) {
             child.ended = true;
             child.exitCode = code;
+            if (child.report >= 0)
+                ::close(child.report);
+            child.report = -1;
         }
     } else if (answer < 0 && errno == ECHILD) {
         child.ended = true;
@@ -125,7 +163,8 @@ DWORD spawnFailure(int error)
 }
 
 // posix_spawn's settings for a clean child: default signal handling, nothing blocked, none
-// of our descriptors but the standard three, and the requested current directory.
+// of our descriptors but the standard three and the exit report, and the requested current
+// directory.
 class SpawnSettings {
 public:
     SpawnSettings()
@@ -139,31 +178,75 @@ public:
         posix_spawnattr_setsigdefault(&m_attributes, &all);
         posix_spawnattr_setsigmask(&m_attributes, &none);
         posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        posix_spawn_file_actions_addclosefrom_np(&m_actions, 3);
     }
     ~SpawnSettings()
     {
         posix_spawn_file_actions_destroy(&m_actions);
         posix_spawnattr_destroy(&m_attributes);
+        for (const int fd : m_report) {
+            if (fd >= 0)
+                ::close(fd);
+        }
     }
     SpawnSettings(const SpawnSettings&) = delete;
     SpawnSettings& operator=(const SpawnSettings&) = delete;
 
     int changeDirectory(const std::string& folder) { return posix_spawn_file_actions_addchdir_np(&m_actions, folder.c_str()); }
 
-    int spawn(pid_t* pid, const std::string& program, bool searchPath, const std::vector<std::string>& arguments)
+    // Starts the child; on success the read end of its exit report is handed to the caller
+    // (-1 when no pipe could be made: the child then reports through its status alone).
+    int spawn(pid_t* pid, const std::string& program, bool searchPath, const std::vector<std::string>& arguments,
+              int* report)
     {
+        std::vector<std::string> environment;
+        const std::string variable = std::string(kExitReportVariable) + "=";
+        for (char** entry = environ; entry && *entry; ++entry) {
+            if (std::strncmp(*entry, variable.c_str(), variable.size()) != 0)
+                environment.emplace_back(*entry);
+        }
+        if (openReport()) {
+            // The write end moves to descriptor 3; every other descriptor of ours is closed.
+            posix_spawn_file_actions_adddup2(&m_actions, m_report[1], kExitReportDescriptor);
+            posix_spawn_file_actions_addclosefrom_np(&m_actions, kExitReportDescriptor + 1);
+            environment.push_back(variable + std::to_string(kExitReportDescriptor) + ":" + std::to_string(getpid()));
+        } else {
+            posix_spawn_file_actions_addclosefrom_np(&m_actions, kExitReportDescriptor);
+        }
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        return searchPath ? posix_spawnp(pid, program.c_str(), &m_actions, &m_attributes, argv.data(), environ)
-                          : posix_spawn(pid, program.c_str(), &m_actions, &m_attributes, argv.data(), environ);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const int failure = searchPath
+            ? posix_spawnp(pid, program.c_str(), &m_actions, &m_attributes, argv.data(), envp.data())
+            : posix_spawn(pid, program.c_str(), &m_actions, &m_attributes, argv.data(), envp.data());
+        if (failure == 0) {
+            *report = m_report[0];
+            m_report[0] = -1;
+        }
+        return failure;
     }
 
 private:
+    // A pipe whose write end is above the descriptors the child keeps, so that moving it to
+    // descriptor 3 always makes a fresh, inheritable copy.
+    bool openReport()
+    {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        m_report[0] = ends[0];
+        m_report[1] = fcntl(ends[1], F_DUPFD_CLOEXEC, kExitReportDescriptor + 1);
+        ::close(ends[1]);
+        return m_report[1] >= 0;
+    }
+
     posix_spawnattr_t m_attributes;
     posix_spawn_file_actions_t m_actions;
+    int m_report[2] = {-1, -1};
 };
 
 bool isBlank(char c)
@@ -271,12 +354,14 @@ BOOL CreateProcessA(const char* applicationName, char* commandLine, const void*,
     std::lock_guard lock(processes.mutex);
     reapDetached(processes);
     pid_t pid = 0;
-    if (const int failure = settings.spawn(&pid, file, !named, arguments)) {
+    int report = -1;
+    if (const int failure = settings.spawn(&pid, file, !named, arguments, &report)) {
         SetLastError(spawnFailure(failure));
         return FALSE_;
     }
     auto child = std::make_shared<Child>();
     child->pid = pid;
+    child->report = report;
     processInformation->hProcess = addHandle(processes, child);
     processInformation->hThread = addHandle(processes, child);
     processInformation->dwProcessId = static_cast<DWORD>(pid);
@@ -354,6 +439,26 @@ BOOL CloseHandle(HANDLE handle)
         processes.detached.push_back(child->pid);
     reapDetached(processes);
     return TRUE_;
+}
+
+void ExitProcess(DWORD code)
+{
+    if (code < static_cast<DWORD>(EXIT_CODE_DOES_NOT_FIT))
+        std::exit(static_cast<int>(code));
+    // Reported only to the parent that started this program and named itself.
+    if (const char* report = std::getenv(kExitReportVariable)) {
+        int fd = -1;
+        long parent = 0;
+        struct stat status {};
+        if (std::sscanf(report, "%d:%ld", &fd, &parent) == 2 && parent == static_cast<long>(getppid()) && fd >= 0
+            && fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
+            const unsigned char bytes[4] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8),
+                                            static_cast<unsigned char>(code >> 16),
+                                            static_cast<unsigned char>(code >> 24)};
+            [[maybe_unused]] const ssize_t written = ::write(fd, bytes, sizeof bytes);
+        }
+    }
+    std::exit(EXIT_CODE_DOES_NOT_FIT);
 }
 
 } // namespace win32

@@ -2,11 +2,19 @@
 // Starting programs and waiting for them, in the Win32 shape. A command line is never
 // handed to a shell: it is split into arguments by the rules of the Windows C run-time
 // (splitCommandLine) and the program is started directly. The child inherits none of the
-// caller's descriptors but the standard three.
+// caller's descriptors but the standard three and the exit report.
 //
 // Exit codes: a Linux child ends with 0 to 255; one killed by a signal reports 0xC0000000
 // plus the signal's number, as a Windows process that died of an exception reports a
-// status of that range.
+// status of that range. A program of this system that ends through ExitProcess reports its
+// whole 32-bit code (an installer's 1641 or 3010) through the exit report below.
+//
+// The exit report: every child gets, besides the standard three descriptors, the write end
+// of a pipe as descriptor 3, named with the parent's process id in the environment variable
+// QUORVANE_EXIT_REPORT ("3:<parent pid>"). ExitProcess writes a code that does not fit an
+// exit status there (four bytes, least significant first) and ends with the status
+// EXIT_CODE_DOES_NOT_FIT, which reads as a failure to any other parent. Only the direct child
+// writes (its parent's id must match), so a grandchild that inherited both never reports.
 //
 // Children whose handles are closed while they run are not waited for by anybody else, so
 // the calls of this file reap them as they end.
@@ -28,6 +36,7 @@ constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 constexpr DWORD SIGNALLED_EXIT_BASE = 0xC0000000;
+constexpr int EXIT_CODE_DOES_NOT_FIT = 255;
 
 // How the child's first window is shown; kept for the caller, the child gets nothing of it.
 struct STARTUPINFOA {
@@ -64,6 +73,11 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 // `milliseconds` (0: answer at once; INFINITE: wait for the end), WAIT_FAILED (last error
 // 6) for a handle that is not a process's. A thread handle ends with its process.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// Ends the calling program with a Windows exit code: a code of 0 to 254 is the exit status
+// itself; any other code is reported to the parent (see the exit report above) and the
+// status is EXIT_CODE_DOES_NOT_FIT. Standard streams are flushed as by std::exit.
+[[noreturn]] void ExitProcess(DWORD code);
 
 // Closing never touches the child. Token handles (Security.h) are closed here too.
 BOOL CloseHandle(HANDLE handle);

@@ -7,12 +7,18 @@
 // upgrade. The log, when asked for, is written as a new private file (mode 0600, never
 // through a symbolic link).
 //
-// Exit codes are what a process can report here: 0 installed, 1 bad command line or package,
-// 2 the log cannot be written, the package's ExitCode (kept to 8 bits) when it asks for one.
+// It ends with the installer's own codes, through win32::ExitProcess so that the parent sees
+// all of a code that does not fit an exit status: 0 installed, 1639 a command line it does
+// not understand, 1622 a log it cannot write, 1619 a package it cannot open, 1603 a product
+// it cannot record, and the package's ExitCode when it asks for one (1603 when that is not a
+// number). No failure ever ends with 0.
 #include "platform/win32/Msi.h"
 #include "platform/win32/Paths.h"
+#include "platform/win32/Process.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +26,17 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr win32::DWORD kInstallFailure = 1603;
+constexpr win32::DWORD kPackageOpenFailed = 1619;
+constexpr win32::DWORD kLogFailure = 1622;
+constexpr win32::DWORD kInvalidCommandLine = 1639;
 
 class Log {
 public:
@@ -64,6 +76,21 @@ std::map<std::string, std::string> readPackage(const std::string& path)
     return values;
 }
 
+// The package's ExitCode as a Windows exit code: a decimal number of 32 bits, negative ones
+// as Windows stores them; nothing for any other text.
+std::optional<win32::DWORD> exitCodeOf(const std::string& text)
+{
+    if (text.empty() || text.size() > 11)
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')
+        || value < INT32_MIN || value > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<win32::DWORD>(value);
+}
+
 std::string now()
 {
     char text[32];
@@ -74,7 +101,7 @@ std::string now()
 
 } // namespace
 
-int main(int argc, char* argv[])
+win32::DWORD install(int argc, char* argv[])
 {
     std::string logPath;
     std::string package;
@@ -89,18 +116,18 @@ int main(int argc, char* argv[])
             properties.push_back(argument);
         } else {
             std::fprintf(stderr, "msiexec: not understood: %s\n", argument.c_str());
-            return 1;
+            return kInvalidCommandLine;
         }
     }
     if (package.empty()) {
         std::fprintf(stderr, "usage: msiexec [/l<options> LOG] /i PACKAGE [PROPERTY=VALUE ...]\n");
-        return 1;
+        return kInvalidCommandLine;
     }
 
     Log log;
     if (!logPath.empty() && !log.open(win32::nativePath(logPath))) {
         std::fprintf(stderr, "msiexec: cannot write the log %s: %s\n", logPath.c_str(), std::strerror(errno));
-        return 2;
+        return kLogFailure;
     }
     log.line("=== Verbose logging started: " + now() + " ===");
     log.line("Package: " + package);
@@ -116,22 +143,36 @@ int main(int argc, char* argv[])
     if (!win32::isProductCode(product.code) || product.version.empty()) {
         log.line("The package cannot be opened or is not a valid installation package.");
         log.line("=== Logging stopped: " + now() + " ===");
-        return 1;
+        return kPackageOpenFailed;
     }
     const bool upgrade = win32::findInstalledProduct(product.code).has_value();
     log.line(std::string(upgrade ? "Upgrading " : "Installing ") + product.name + " " + product.version + " "
              + product.code);
-    if (const std::string exitCode = value("ExitCode"); !exitCode.empty() && exitCode != "0") {
-        log.line("Installation failed with code " + exitCode + ".");
-        log.line("=== Logging stopped: " + now() + " ===");
-        return std::atoi(exitCode.c_str()) & 0xFF;
+    if (const std::string exitCode = value("ExitCode"); !exitCode.empty()) {
+        const std::optional<win32::DWORD> code = exitCodeOf(exitCode);
+        if (!code) {
+            log.line("Installation failed: ExitCode '" + exitCode + "' is not a number.");
+            log.line("=== Logging stopped: " + now() + " ===");
+            return kInstallFailure;
+        }
+        if (*code != 0) {
+            log.line("Installation failed with code " + exitCode + ".");
+            log.line("=== Logging stopped: " + now() + " ===");
+            return *code;
+        }
     }
     std::string error;
     if (!win32::recordInstalledProduct(product, &error)) {
         log.line("The product cannot be recorded: " + error);
-        return 1;
+        log.line("=== Logging stopped: " + now() + " ===");
+        return kInstallFailure;
     }
     log.line("Installation completed successfully.");
     log.line("=== Logging stopped: " + now() + " ===");
     return 0;
+}
+
+int main(int argc, char* argv[])
+{
+    win32::ExitProcess(install(argc, argv));
 }

@@ -1,5 +1,5 @@
-// The logo clip reader and the page image decoders: the input is the file. A first byte "R"
-// goes to the clip reader, 0xFF to the JPEG decoder, anything else to the PNG decoder.
+// The logo clip reader and the page images' decoding: the input is the file. A first byte "R"
+// goes to the clip reader, anything else to the image decoding.
 #include "FuzzSupport.h"
 
 #include "launcher/AviClip.h"
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         return 0;
     }
-    const QImage image = size > 0 && data[0] == 0xFF ? DecodeJpeg(file) : DecodePng(file);
+    const QImage image = DecodeImage(file);
     if (!image.isNull())
         require(qint64{image.width()} * image.height() <= kMaxImagePixels, "a decoded image stays within the limit");
     return 0;

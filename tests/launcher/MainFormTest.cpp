@@ -4,6 +4,8 @@
 #include "launcher/LauncherApplication.h"
 #include "launcher/LogoAnimation.h"
 #include "launcher/PageControl.h"
+#include "launcher/ViewReadme.h"
+#include "platform/win32/MessageBoxTypes.h"
 #include "platform/win32/ModuleFolders.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/Registry.h"
@@ -13,9 +15,12 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +325,56 @@ TEST_F(DiscTest, TheConsoleKeepsItsNewestLineInView)
     EXPECT_GT(console->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(console->verticalScrollBar()->value(), console->verticalScrollBar()->maximum());
     EXPECT_EQ(console->textCursor().position(), console->document()->characterCount() - 1);
+}
+
+TEST_F(DiscTest, TheWindowOpensInTheMiddleOfTheScreen)
+{
+    TMainForm form;
+    form.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Within the few pixels that the window frame and rounding take.
+    const QPoint offset = form.frameGeometry().center() - screen.center();
+    EXPECT_LE(std::abs(offset.x()), 4) << form.frameGeometry().x() << " on " << screen.width();
+    EXPECT_LE(std::abs(offset.y()), 4) << form.frameGeometry().y() << " on " << screen.height();
+    EXPECT_NE(form.frameGeometry().topLeft(), QPoint(0, 0));
+}
+
+TEST_F(DiscTest, MessageBoxesBelongToTheWindowTheyShowOver)
+{
+    TMainForm form;
+    form.show();
+    TShowReadmeForm readme(&form);
+    const win32::MessageBoxHook scripted = win32::setMessageBoxHook({});
+    InstallWindowHooks();
+    struct Case {
+        const char* name;
+        win32::HWND owner;
+        bool readmeInFront;
+        QWidget* expected;
+    };
+    const Case cases[] = {
+        {"the window given", form.WindowHandle(), false, &form},
+        {"none given: the main window", nullptr, false, &form},
+        {"none given, the readme in front", nullptr, true, &readme},
+        {"a handle that is no window of ours", reinterpret_cast<win32::HWND>(0x1234), false, &form},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.readmeInFront)
+            readme.open();
+        QWidget* owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            owner = box->parentWidget();
+            box->accept();
+        });
+        EXPECT_EQ(win32::MessageBoxA(c.owner, "text", "caption", win32::mb::OK), win32::id::OK);
+        EXPECT_EQ(owner, c.expected);
+        readme.close();
+    }
+    win32::setMessageBoxHook(scripted);
 }
 
 } // namespace

@@ -8,13 +8,17 @@
 #include "platform/win32/Security.h"
 #include "platform/win32/TempFolder.h"
 
+#include "ScopedEnv.h"
+
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 namespace {
@@ -47,6 +51,15 @@ protected:
     static void writeMsiVersion(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
     {
         writeVersion(system("msi.dll"), a, b, c, d);
+    }
+    // The first line that a started viewer wrote to the file, once it is there.
+    static std::string viewed(const fs::path& file)
+    {
+        for (int i = 0; i < 3000 && !fs::exists(file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string line;
+        std::getline(std::ifstream(file), line);
+        return line;
     }
     static QStringList console(const TMainForm& form)
     {
@@ -132,11 +145,57 @@ TEST_F(MainProductInstallTest, AFailureOffersTheLogInTheConfiguredViewer)
     boxes().expect("Install Failure - View Log ?", InstallFailureText(1603, logPath()), win32::id::YES);
     child(form, "InstallAtlavieDemoButton")->click();
     EXPECT_EQ(console(form).last(), QStringLiteral("Launched log file viewer"));
-    for (int i = 0; i < 3000 && !fs::exists(dir() / "viewed"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::string viewed;
-    std::getline(std::ifstream(dir() / "viewed"), viewed);
-    EXPECT_EQ(viewed, logPath());
+    // The viewer is given the log's own path on this system.
+    EXPECT_EQ(viewed(dir() / "viewed"), win32::nativePath(logPath()));
+}
+
+TEST_F(MainProductInstallTest, TheWindowsTextViewersStandForTheDesktopsOwn)
+{
+    // The desktop's opener records what it was given.
+    const fs::path opener = dir() / "bin" / "xdg-open";
+    writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (dir() / "opened.part").string() + "'\nmv '"
+                          + (dir() / "opened.part").string() + "' '" + (dir() / "opened").string() + "'\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    const quorvane::test::ScopedEnv path{"PATH", (dir() / "bin").string() + ":/usr/bin:/bin"};
+    writeFile(win32::nativePath(logPath()), "the installer's log");
+    for (const char* viewer : {"notepad.exe", "WRITE.EXE", "C:\\WINDOWS\\notepad.exe"}) {
+        SCOPED_TRACE(viewer);
+        writeSettings(std::string("[Misc]\nLogoPath=cdsetup\\logo.avi\nProductCode=") + kProduct
+                      + "\nTextLogfileViewer=" + viewer + "\n");
+        TMainForm form;
+        exitCode = 1603;
+        boxes().expect("Install Failure - View Log ?", InstallFailureText(1603, logPath()), win32::id::YES);
+        child(form, "InstallAtlavieDemoButton")->click();
+        EXPECT_EQ(console(form).last().toStdString(), "Launched log file viewer");
+        EXPECT_EQ(viewed(dir() / "opened"), win32::nativePath(logPath()));
+        fs::remove(dir() / "opened");
+    }
+}
+
+TEST_F(MainProductInstallTest, AViewerThatCannotBeStartedIsNamedOnTheConsole)
+{
+    const std::string log = win32::nativePath(logPath());
+    const quorvane::test::ScopedEnv path{"PATH", (dir() / "bin").string()}; // no desktop opener
+    writeFile(log, "the installer's log");
+    struct Case {
+        std::string viewer;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"logview.exe", "Could not launch log file viewer logview.exe for " + log + ": not found"},
+        {"notepad.exe", "Could not open log file " + log + ": no program is set up to open it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewer);
+        writeSettings(std::string("[Misc]\nLogoPath=cdsetup\\logo.avi\nProductCode=") + kProduct
+                      + "\nTextLogfileViewer=" + c.viewer + "\n");
+        TMainForm form;
+        exitCode = 1603;
+        boxes().expect("Install Failure - View Log ?", InstallFailureText(1603, logPath()), win32::id::YES);
+        child(form, "InstallAtlavieDemoButton")->click();
+        EXPECT_EQ(console(form).last().toStdString(), c.line);
+        EXPECT_FALSE(console(form).contains(QStringLiteral("Launched log file viewer")));
+    }
 }
 
 TEST_F(MainProductInstallTest, TheInstallerServiceVersionIsCheckedAndMsiDllMustBeThere)
@@ -228,6 +287,52 @@ TEST_F(MainProductInstallTest, TheStandInInstallsAndTheNextInstallIsAnUpgrade)
     EXPECT_NE(text.find("Property: REINSTALL=ALL\r\n"), std::string::npos);
     EXPECT_NE(text.find("Property: MINORUPGRADEFROMCDSETUP=1"), std::string::npos);
     EXPECT_NE(text.find("Upgrading Atlavie Explorer 1.3.0"), std::string::npos);
+}
+
+TEST_F(MainProductInstallTest, TheStandInsCodesReachTheLauncherWholeAndNoFailureEndsAsSuccess)
+{
+    fs::copy_file(buildDir() / "standins" / "msi" / "msiexec", win32::nativePath(system("msiexec.exe")));
+    SetInstallerRunner({}); // the real runner and the real stand-in
+    struct Case {
+        const char* exitCode; // the package's ExitCode line; null: no package at all
+        win32::DWORD code;
+        QStringList lines; // after "Finished waiting for installer: "
+    };
+    const Case cases[] = {
+        {"3010", 3010, {"Launched installation completed successfully but installer requested a machine restart"}},
+        {"1602", 1602, {"Launched installer was cancelled"}},
+        {"1641", 1641, {}},
+        {"256", 256, {"Return Code is (256)", ""}},
+        {"512", 512, {"Return Code is (512)", ""}},
+        {"two", 1603, {"Return Code is (1603)", ""}},
+        {"3010x", 1603, {"Return Code is (1603)", ""}},
+        {nullptr, 1619, {"Return Code is (1619)", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode ? c.exitCode : "no package");
+        fs::remove(disc() / "install" / "av130.msi");
+        if (c.exitCode)
+            writeFile(disc() / "install" / "av130.msi", std::string("ProductCode=") + kProduct
+                                                            + "\nProductVersion=1.3.0\nProductName=Atlavie Explorer\nExitCode="
+                                                            + c.exitCode + "\n");
+        TMainForm form;
+        if (c.lines.size() == 2)
+            boxes().expect("Install Failure - View Log ?", InstallFailureText(static_cast<int32_t>(c.code), logPath()),
+                           win32::id::NO);
+        child(form, "InstallAtlavieDemoButton")->click();
+        const QStringList lines = console(form);
+        const int finished = static_cast<int>(lines.indexOf(QStringLiteral("Finished waiting for installer: ")));
+        ASSERT_GE(finished, 0);
+        EXPECT_EQ(lines.mid(finished + 1), c.lines);
+        EXPECT_FALSE(win32::findInstalledProduct(kProduct));
+
+        // Run by any other parent, a code that does not fit an exit status still fails.
+        const std::string command = "'" + win32::nativePath(system("msiexec.exe")) + "' /i '"
+            + (disc() / "install" / "av130.msi").string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.code < 255 ? static_cast<int>(c.code) : 255);
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "ScopedEnv.h"
 
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -157,6 +159,73 @@ TEST_F(ReadmeTest, HelpOpensThroughTheShellAndClosingSuppressesTheFaultBox)
         EXPECT_FALSE(form.isVisible());
     }
     EXPECT_EQ(win32::GetErrorMode() & win32::SEM_NOGPFAULTERRORBOX, win32::SEM_NOGPFAULTERRORBOX);
+}
+
+TEST_F(ReadmeTest, BackslashLinksOpenTheirPagesInTheirOwnCharacterSet)
+{
+    writeFile(disc() / "readme.htm", "<html><body><a href=\"docs\\requirements.htm\">Requirements</a> "
+                                     "<a href=\"docs\\changes.htm#v13\">Changes</a></body></html>");
+    // Declared as Windows-1252, and undeclared with bytes that are not UTF-8.
+    writeFile(disc() / "docs" / "requirements.htm",
+              "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></head>"
+              "<body>Caf\xE9 \x93na\xEFve\x94 \x80 5</body></html>");
+    writeFile(disc() / "docs" / "changes.htm",
+              "<html><body><a href=\"..\\readme.htm\">back</a> <a name=\"v13\">R\xE9sum\xE9</a></body></html>");
+    writeFile(disc() / "docs" / "utf8.htm", "<html><body>Caf\xC3\xA9</body></html>");
+    TShowReadmeForm readme;
+    readme.SetReadmeFileName(disc().string() + "\\readme.htm");
+    readme.FormShow();
+    HtmlViewer& viewer = *readme.Viewer();
+    const auto text = [&] { return viewer.document()->toPlainText(); };
+
+    // The first link, from the keyboard as a user would reach it.
+    viewer.setFocus();
+    QTest::keyClick(&viewer, Qt::Key_Tab);
+    QTest::keyClick(&viewer, Qt::Key_Return);
+    EXPECT_EQ(pageOf(viewer), QStringLiteral("requirements.htm"));
+    EXPECT_EQ(text(), QStringLiteral("Caf\u00e9 \u201cna\u00efve\u201d \u20ac 5"));
+
+    readme.ReadmeRootButtonClick();
+    QTest::keyClick(&viewer, Qt::Key_Tab);
+    QTest::keyClick(&viewer, Qt::Key_Tab);
+    QTest::keyClick(&viewer, Qt::Key_Return);
+    EXPECT_EQ(pageOf(viewer), QStringLiteral("changes.htm"));
+    EXPECT_EQ(viewer.source().fragment(), QStringLiteral("v13"));
+    EXPECT_TRUE(text().contains(QStringLiteral("R\u00e9sum\u00e9"))) << text().toStdString();
+
+    follow(viewer, "..\\readme.htm");
+    EXPECT_EQ(pageOf(viewer), QStringLiteral("readme.htm"));
+    follow(viewer, "docs\\utf8.htm");
+    EXPECT_EQ(text(), QStringLiteral("Caf\u00e9"));
+    EXPECT_EQ(viewer.HistoryCount(), 6);
+}
+
+TEST_F(ReadmeTest, HelpAndBrowserThatCannotOpenSaySo)
+{
+    writeSettings("[Misc]\nLogoPath=cdsetup\\logo.avi\nHelpFilePath=doc\\admin\\help.chm\n");
+    TMainForm form;
+    const auto console = [&] {
+        return child<QPlainTextEdit>(form, "consoleRichText")->toPlainText().split(QLatin1Char('\n')).last();
+    };
+    const std::string help = (disc() / "doc" / "admin" / "help.chm").string();
+    child(form, "Button4")->click();
+    EXPECT_EQ(console().toStdString(), "Could not open help file " + help + ": its folder was not found");
+    fs::create_directories(disc() / "doc" / "admin");
+    child(form, "Button4")->click();
+    EXPECT_EQ(console().toStdString(), "Could not open help file " + help + ": not found");
+
+    writeFile(disc() / "doc" / "admin" / "help.chm", "help");
+    fs::remove(dir() / "bin" / "xdg-open"); // no desktop opener anywhere
+    const quorvane::test::ScopedEnv noOpener{"PATH", (dir() / "bin").string()};
+    child(form, "ViewAdminHelpFileButton")->click();
+    EXPECT_EQ(console().toStdString(), "Could not open help file " + help + ": no program is set up to open it");
+
+    TShowReadmeForm readme;
+    readme.SetReadmeFileName(disc().string() + "\\readme.htm");
+    readme.FormShow();
+    boxes().expect("discstart2", "Could not open " + (disc() / "readme.htm").string()
+                                     + " in the browser: no program is set up to open it");
+    child(readme, "BrowserButton")->click();
 }
 
 } // namespace

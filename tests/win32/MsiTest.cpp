@@ -60,4 +60,30 @@ TEST_F(MsiTest, TheModuleLoadsOnlyWhileItsFileIsThere)
     EXPECT_EQ(LoadLibraryA(path.c_str()), nullptr);
 }
 
+TEST_F(MsiTest, AFieldThatTheFileCannotHoldIsRefusedAndTheFileKeptAsItWas)
+{
+    // A file as earlier versions wrote it: plain tab-separated lines, backslashes kept as they are.
+    std::filesystem::create_directories(userDataFolder());
+    std::ofstream(msiProductsFile()) << kCode << "\t1.3.0\tC:\\tools\\Atlavie\n";
+    ASSERT_TRUE(findInstalledProduct(kCode));
+    EXPECT_EQ(findInstalledProduct(kCode)->name, "C:\\tools\\Atlavie");
+
+    const std::string other = "{00000000-0000-0000-0000-000000000001}";
+    const InstalledProduct refused[] = {
+        {other, "1.3\t0", "Atlavie Explorer"},
+        {other, "1.3.0", "Atlavie\tExplorer"},
+        {other, "1.3.0", "Atlavie\nExplorer"},
+        {other, "1.3.0\r", "Atlavie Explorer"},
+    };
+    for (const InstalledProduct& product : refused) {
+        std::string error;
+        EXPECT_FALSE(recordInstalledProduct(product, &error)) << product.version << "|" << product.name;
+        EXPECT_NE(error.find("holds a tab or a line break"), std::string::npos) << error;
+        EXPECT_FALSE(findInstalledProduct(other));
+    }
+    ASSERT_TRUE(findInstalledProduct(kCode));
+    EXPECT_EQ(findInstalledProduct(kCode)->version, "1.3.0");
+    EXPECT_EQ(findInstalledProduct(kCode)->name, "C:\\tools\\Atlavie");
+}
+
 } // namespace

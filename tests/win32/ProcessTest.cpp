@@ -86,6 +86,14 @@ TEST_F(ProcessTest, ExitCodesOfRealChildren)
         {"sh -c \"exit 3\"", 3},
         {"sh -c \"exit 255\"", 255},
         {"sh -c \"kill -TERM $$\"", SIGNALLED_EXIT_BASE + SIGTERM},
+        // A code that does not fit an exit status arrives through the exit report: 3010 is
+        // C2 0B 00 00, least significant byte first. A status that fits is the code; half a
+        // report is no report.
+        {"sh -c \"printf '\\302\\013\\000\\000' >&3; exit 255\"", 3010},
+        {"sh -c \"printf '\\000\\001\\000\\000' >&3; exit 255\"", 256},
+        {"sh -c \"printf '\\377\\377\\377\\377' >&3; exit 255\"", 0xFFFFFFFF},
+        {"sh -c \"printf '\\302\\013\\000\\000' >&3; exit 3\"", 3},
+        {"sh -c \"printf '\\302\\013' >&3; exit 255\"", 255},
     };
     for (const Case& c : cases)
         EXPECT_EQ(finish(start(c.line)), c.code) << c.line;
@@ -148,11 +156,15 @@ TEST_F(ProcessTest, StartFailuresSetTheLastError)
     EXPECT_EQ(WaitForSingleObject(HANDLE{999999}, 0), WAIT_FAILED);
 }
 
-TEST_F(ProcessTest, ChildInheritsNoDescriptorOfOurs)
+TEST_F(ProcessTest, ChildInheritsNoDescriptorOfOursButItsExitReport)
 {
-    const int fd = open((dir() / "held.txt").c_str(), O_CREAT | O_WRONLY, 0600); // not close-on-exec
-    ASSERT_GE(fd, 3);
+    const int opened = open((dir() / "held.txt").c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(opened, 0);
+    const int fd = fcntl(opened, F_DUPFD, 4); // not close-on-exec, above the exit report
+    close(opened);
+    ASSERT_GE(fd, 4);
     const std::string line = "sh -c \"test -e /proc/self/fd/" + std::to_string(fd) + "\"";
     EXPECT_EQ(finish(start(line)), 1u);
+    EXPECT_EQ(finish(start("sh -c \"test -p /proc/self/fd/3 && test \\\"$QUORVANE_EXIT_REPORT\\\" = 3:$PPID\"")), 0u);
     close(fd);
 }
