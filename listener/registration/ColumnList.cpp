@@ -1,5 +1,7 @@
 #include "listener/registration/ColumnList.h"
 
+#include "listener/registration/Destination.h"
+#include "listener/registration/RegistrationQueries.h"
 #include "listener/registration/ValueValidation.h"
 
 #include "platform/ado/AdoConstants.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Err.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/StepRunner.h"
 
 namespace listener {
@@ -70,8 +73,8 @@ bool ColumnList::LoadControl()
     // The query is the destination's, in the SQL of the server reached.
     proc.step([&] {
         const QString table = tableOf(m_window.variables().m_strSchemaQuery);
-        const QString query = connection->dialect().selectTop(10, QStringLiteral("*"), QStringLiteral("From ") + table);
-        recordset->Open(query, connection, ado::adOpenStatic, ado::adLockOptimistic);
+        recordset->Open(RegistrationQueries(connection->dialect()).columnList(table), connection, ado::adOpenStatic,
+                        ado::adLockOptimistic);
     });
     proc.stepIf([&] { return !recordset->Eof(); }, [&] {
         int32_t count = 0;
@@ -141,14 +144,15 @@ bool ColumnList::DataDictionaryDescription()
         return false;
 
     const std::shared_ptr<ado::Recordset> recordset = ado::Recordset::create();
-    QString query;
-    if (m_window.DestinationDatabase() == 1)
-        query = QStringLiteral("SELECT colDescription, colColumnName From qsysColumns Where colSystem = 'TC' AND "
-                               "colTableName = 'APPLICATIONS'");
-    else if (m_window.DestinationDatabase() == 2)
-        query = QStringLiteral("SELECT colDescription, colColumnName From qsysColumns Where colSystem = 'TP' AND "
-                               "colTableName = 'Planning_Applications'");
-    proc.step([&] { recordset->Open(query, connection, ado::adOpenDynamic, ado::adLockOptimistic); });
+    const Destination destination = Destination::of(m_window.DestinationDatabase());
+    proc.step([&] {
+        // No destination, no query to run.
+        if (!destination.isKnown())
+            throw vb::Error(3709);
+        recordset->Open(RegistrationQueries(connection->dialect()).columnDescriptions(), connection, ado::adOpenDynamic,
+                        ado::adLockOptimistic, ado::adCmdText,
+                        {vb::Variant(destination.dictionarySystem()), vb::Variant(destination.dictionaryTable())});
+    });
     if (recordset->State() != ado::adStateOpen) {
         connection->Close();
         return false;

@@ -1,5 +1,7 @@
 #include "listener/registration/RecordTypes.h"
 
+#include "listener/registration/RegistrationQueries.h"
+
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
@@ -43,19 +45,15 @@ bool RecordTypes::CollectDefaults()
 {
     vb::StepRunner proc(QStringLiteral("frmMain.CollectDefaults"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
-    // The application code travels as a parameter, so no code can change the statement.
-    const QString query = QStringLiteral(
-        "Select DescOfApplication, AppDefaultType, FieldName, DefaultValue From qsysDefaultsMain d inner join "
-        "zstblAddToSQL z on d.AppCode = z.ApplicationCode Where d.AppCode = ? Order By DescOfApplication, "
-        "AppDefaultType");
     const std::shared_ptr<ado::Connection> connection = ado::Connection::create();
     proc.step([&] { connection->Open(m_window.ConnectionString()); });
     if (connection->State() != ado::adStateOpen)
         return false;
     const std::shared_ptr<ado::Recordset> recordset = ado::Recordset::create();
     proc.step([&] {
-        recordset->Open(query, connection, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-                        {vb::Variant(m_window.CurrentApplicationCode())});
+        // The application code travels as a parameter, so no code can change the statement.
+        recordset->Open(RegistrationQueries(connection->dialect()).recordTypes(), connection, ado::adOpenForwardOnly,
+                        ado::adLockReadOnly, ado::adCmdText, {vb::Variant(m_window.CurrentApplicationCode())});
     });
     if (recordset->State() != ado::adStateOpen)
         return false;

@@ -1,7 +1,7 @@
 #include "listener/registration/RegistrationLog.h"
 
 #include "listener/registration/MainWindowServices.h"
-#include "listener/shell/GeneralRoutines.h"
+#include "listener/registration/ErrorRoutines.h"
 
 #include "platform/vb/Clock.h"
 #include "platform/vb/Error.h"

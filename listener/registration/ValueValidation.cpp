@@ -1,6 +1,6 @@
 #include "listener/registration/ValueValidation.h"
 
-#include "listener/shell/InterfaceRoutines.h"
+#include "listener/registration/ErrorRoutines.h"
 
 #include "platform/ui/ListItem.h"
 #include "platform/ui/Prompter.h"

@@ -3,7 +3,7 @@
 #include "listener/registration/MainWindowServices.h"
 #include "listener/registration/MappedSource.h"
 #include "listener/registration/ValueValidation.h"
-#include "listener/shell/GeneralRoutines.h"
+#include "listener/registration/ErrorRoutines.h"
 
 #include "platform/com/CreateObject.h"
 #include "platform/com/Object.h"

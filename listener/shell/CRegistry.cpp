@@ -1,6 +1,6 @@
 #include "listener/shell/CRegistry.h"
 
-#include "listener/shell/ErrorRecord.h"
+#include "listener/registration/ErrorRecord.h"
 
 #include "platform/vb/Err.h"
 #include "platform/vb/Error.h"

@@ -1,7 +1,5 @@
 #include "listener/shell/InterfaceRoutines.h"
 
-#include "listener/shell/ErrorRecord.h"
-
 #include "platform/ui/data/DataLinks.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/StepRunner.h"
@@ -9,12 +7,6 @@
 #include <optional>
 
 namespace InterfaceRoutines {
-
-int ErrorHandler(const QString& label)
-{
-    listener::writeErrorRecord(label);
-    return vb::ResumeNext;
-}
 
 QString BuildConnection(const QString& connectionString, QWidget* owner)
 {

@@ -1,15 +1,13 @@
 #pragma once
+#include "listener/registration/ErrorRoutines.h"
+
 #include <QString>
 
 class QWidget;
 
-// The module of routines between the listener and its databases: connection building and the
-// checks of document values.
+// The module of routines between the listener and its databases: connection building here; its
+// error routine and the checks of document values are registration's (ErrorRoutines.h).
 namespace InterfaceRoutines {
-
-// Error routine: appends a record for the failure in vb::Err() to "Error.log" under `label`
-// and answers vb::ResumeNext.
-int ErrorHandler(const QString& label);
 
 // Opens the data link dialog, owned by `owner`, over a connection string: for a new connection
 // when it is empty, else for editing it. Answers the string the dialog built or edited; the

@@ -1,6 +1,6 @@
 #include "listener/shell/frmSystemTray.h"
 
-#include "listener/shell/ErrorRecord.h"
+#include "listener/registration/ErrorRecord.h"
 #include "listener/shell/ProgramInfo.h"
 #include "listener/shell/frmMain.h"
 

@@ -12,13 +12,14 @@ namespace {
 
 // The table's rows, top first. comcall, the command-line driver kept with the COM layer, is a
 // program over the platform (it reads connection strings to mask their passwords), so its
-// folder ranks after the platform layers it uses.
+// folder ranks after the platform layers it uses. The listener's two libraries are layers of
+// their own: document registration below the shell that shows it.
 constexpr std::array Rows = {
     std::string_view("platform/vb"),   std::string_view("platform/win32"), std::string_view("platform/com"),
     std::string_view("platform/ado"),  std::string_view("platform/ui"),    std::string_view("platform/com/tools"),
     std::string_view("platform/xml"),  std::string_view("common"),         std::string_view("defaults"),
-    std::string_view("listener"),      std::string_view("support"),        std::string_view("launcher"),
-    std::string_view("standins"),
+    std::string_view("listener"),      std::string_view("listener/registration"), std::string_view("listener/shell"),
+    std::string_view("support"),       std::string_view("launcher"),       std::string_view("standins"),
 };
 
 int rank(std::string_view row)

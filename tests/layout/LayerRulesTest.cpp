@@ -66,6 +66,9 @@ TEST_F(LayerRulesTest, EveryFolderBelongsToTheRowThatHoldsIt)
         {"platform/com/tools/comcall.cpp", "platform/com/tools"},
         {"platform/ui/data/DataGrid.h", "platform/ui"},
         {"defaults/engine/basMain.cpp", "defaults"},
+        {"listener/registration/DocumentCommit.cpp", "listener/registration"},
+        {"listener/shell/frmMain.h", "listener/shell"},
+        {"listener/samples/x.h", "listener"},
         {"standins/zuduzuru/x.h", "standins"},
         {"platformer/x.h", ""},
         {"ComcallScript.h", ""},
@@ -87,7 +90,9 @@ TEST_F(LayerRulesTest, PlantedIncludesAreFound)
     const Case cases[] = {
         {"platform/vb/Planted.cpp", "platform/ui/Form.h", "platform/vb/ may not include platform/ui/, a layer below it"},
         {"platform/win32/Planted.h", "common/GlobalObjects.h", "platform/win32/ may not include common/, a layer below it"},
-        {"common/Planted.cpp", "listener/shell/x.h", "common/ may not include listener/, a layer below it"},
+        {"common/Planted.cpp", "listener/shell/x.h", "common/ may not include listener/shell/, a layer below it"},
+        {"listener/registration/Planted.cpp", "listener/shell/frmMain.h",
+         "listener/registration/ may not include listener/shell/, a layer below it"},
         {"support/Planted.cpp", "platform/vb/Variant.h", "support/ includes nothing of the VB side"},
         {"launcher/Planted.cpp", "platform/com/Object.h", "launcher/ includes nothing of the VB side"},
         {"launcher/deeper/Planted.h", "defaults/engine/basMain.h", "launcher/ includes nothing of the VB side"},
@@ -115,6 +120,7 @@ TEST_F(LayerRulesTest, PlantedIncludesAreFound)
     plant(clean / "launcher/D.cpp", "platform/win32/Registry.h");
     plant(clean / "launcher/E.cpp", "support/SystemHelpers.h");
     plant(clean / "platform/com/tools/F.cpp", "platform/ado/ConnectionString.h");
+    plant(clean / "listener/shell/G.cpp", "listener/registration/DocumentCommit.h");
     EXPECT_TRUE(checkLayers(clean).empty()) << listed(checkLayers(clean));
 }
 

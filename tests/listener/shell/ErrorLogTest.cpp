@@ -1,5 +1,5 @@
-#include "listener/shell/CErrorLog.h"
-#include "listener/shell/GeneralRoutines.h"
+#include "listener/registration/CErrorLog.h"
+#include "listener/registration/ErrorRoutines.h"
 #include "listener/shell/InterfaceRoutines.h"
 
 #include "ShellTest.h"

@@ -1,6 +1,6 @@
-#include "listener/shell/ErrorRecord.h"
+#include "listener/registration/ErrorRecord.h"
 
-#include "listener/shell/CErrorLog.h"
+#include "listener/registration/CErrorLog.h"
 
 #include "platform/vb/Clock.h"
 #include "platform/vb/Err.h"

@@ -1,4 +1,4 @@
-#include "listener/shell/CErrorLog.h"
+#include "listener/registration/CErrorLog.h"
 
 #include "platform/win32/LogFiles.h"
 #include "platform/win32/ModuleFolders.h"
