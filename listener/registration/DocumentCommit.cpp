@@ -257,6 +257,9 @@ std::optional<QString> DocumentCommit::registeredBefore(ado::Connection& connect
     };
     std::optional<QString> before;
     for (auto& [document, entry] : journal.entries()) {
+        // Only the two destination tables ever reach a statement's text.
+        if (entry.table != u"Applications" && entry.table != u"Planning_Applications")
+            continue;
         if (entry.state == RegistrationJournal::State::Prepared) {
             // Stopped around its commit: the database says whether the commit happened. This
             // is settled before anything else is registered, so no later registration can
