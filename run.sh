@@ -153,6 +153,32 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
 fi
 
+# A run that was killed (SIGKILL, a closed terminal) could not end its two programs; their
+# process ids are in $pids. They are ended here, each only while it is still the program this
+# job started, before the new run starts its own.
+pids="$data/run.pids"
+end_left_over() {
+  local name pid program waited
+  [ -f "$pids" ] || return 0
+  while read -r name pid; do
+    [[ $pid =~ ^[0-9]+$ ]] || continue
+    program=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
+    [ "$(basename "$program")" = "$name" ] || continue
+    echo "run.sh: ending $name (pid $pid), left running by an earlier run that was killed"
+    kill -TERM "$pid" 2>/dev/null || true
+    for ((waited = 0; waited < 150; waited++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.2
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      echo "run.sh: $name (pid $pid) did not end within 30 seconds of SIGTERM; killing it" >&2
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  done < <(tac "$pids") # the listener first, as a stop does
+  rm -f "$pids"
+}
+end_left_over
+
 [ -e "$database" ] || db/create-sqlite "$database" || fail "the database $database could not be made"
 
 # The sample templates ask nothing (their record types need no answer and no foreign key), so
@@ -268,6 +294,7 @@ stop_both() {
   listener_pid=""
   stop "zuduzuru-server" "$server_pid" || status=1
   server_pid=""
+  rm -f "$pids"
   return "$status"
 }
 trap 'stop_both || true' EXIT
@@ -303,6 +330,7 @@ await_report() { # pattern, pid of the program that should bring it, tries of 0.
 }
 setsid "$server" --log </dev/null &
 server_pid=$!
+echo "zuduzuru-server $server_pid" >"$pids"
 if ! await_report '^listening on ' "$server_pid" 100; then
   server_report >&2
   fail "zuduzuru-server did not start (its log: $server_log)"
@@ -318,6 +346,7 @@ registration_seen=0
 [ -f "$registration_log" ] && registration_seen=$(wc -l <"$registration_log")
 setsid "$listener" auto </dev/null >>"$logs/QuorvanePortvigil.out" 2>&1 &
 listener_pid=$!
+echo "QuorvanePortvigil $listener_pid" >>"$pids"
 await_report '^listener connected' "$listener_pid" 150 || true
 if ! kill -0 "$listener_pid" 2>/dev/null; then
   tail -n 20 "$logs/QuorvanePortvigil.out" >&2
@@ -345,7 +374,7 @@ EOF
 while true; do
   # The registration first: a document is filed once its registration has ended.
   follow "$registration_log" registration_seen \
-    'created and updated|failed|error|No XML data|Manual deletion' "Portvigil: "
+    'created and updated|not registered again|held to be delivered again|failed|error|No XML data|poorly formatted|Manual deletion' "Portvigil: "
   follow "$server_log" server_seen '^(filed|unreadable|cannot file|refused|dropped)' "zuduzuru-server: "
   if ! kill -0 "$listener_pid" 2>/dev/null; then
     status=0

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
@@ -40,6 +42,17 @@ void DebugLog::remove(const std::string& file)
 {
     std::lock_guard guard(fileLock());
     ::unlink(file.c_str());
+}
+
+void DebugLog::rotate(const std::string& file)
+{
+    const std::string stem = file.size() > 4 && file.ends_with(".txt") ? file.substr(0, file.size() - 4) : file;
+    auto kept = [&stem](int n) { return stem + "." + std::to_string(n) + ".txt"; };
+    std::lock_guard guard(fileLock());
+    ::unlink(kept(KeptFiles).c_str());
+    for (int n = KeptFiles - 1; n >= 1; --n)
+        ::rename(kept(n).c_str(), kept(n + 1).c_str());
+    ::rename(file.c_str(), kept(1).c_str());
 }
 
 bool DebugLog::append(const QString& message)

@@ -31,6 +31,12 @@ public:
     static void remove();
     static void remove(const std::string& path);
 
+    // Starts a fresh file for the next creation and keeps the last ones: the file becomes
+    // "debug.1.txt", that one "debug.2.txt" and so on; the oldest beyond KeptFiles goes. So the
+    // trace of a creation that failed is still there after the next document.
+    static constexpr int KeptFiles = 10;
+    static void rotate(const std::string& path);
+
     // Appends one record; false when the file could not be opened or written. A writer that
     // traces a lot finds the file's path() once and hands it in.
     static bool append(const QString& message);

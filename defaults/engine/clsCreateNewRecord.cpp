@@ -181,7 +181,7 @@ QString clsCreateNewRecord::CreateRecord(QString& ForeignKey)
     });
     m_storedError = vb::Error(0);
     m_creationRan = false;
-    DebugLog::remove(logPath());
+    DebugLog::rotate(logPath());
     WriteDebugLog(QStringLiteral("Reading in optionl Foreign Key"));
     proc.step([&] {
         fdlgCreatingRecord::Default().setCreateRecord(ForeignKey);
@@ -356,11 +356,12 @@ std::shared_ptr<ado::Connection> clsCreateNewRecord::ownConnection(const std::sh
 
 void clsCreateNewRecord::beginTransaction(ado::Connection& db)
 {
-    if (db.InTransaction())
-        throw vb::Error(ado::err::TransactionExists,
-                        QStringLiteral("The connection already has a transaction open; a record is created only in a "
-                                       "transaction of its own, so the open one is left to its owner"),
-                        QStringLiteral("RealCreateRecord"));
+    if (db.InTransaction()) {
+        // The client's transaction: neither committed nor rolled back here.
+        WriteDebugLog(QStringLiteral("Joining the client's transaction"));
+        m_ownTransaction = false;
+        return;
+    }
     db.BeginTrans();
     m_ownTransaction = true;
 }

@@ -120,8 +120,10 @@ private:
     std::optional<QString> createRecord(const QString& foreignKey);
     // Asks for the record type once; false when the user cancelled.
     bool promptForRecordType();
-    // Begins the creation's transaction; a connection whose client has one open is refused
-    // before anything is done on it.
+    // Begins the creation's transaction. A client that has a transaction open on the
+    // connection has the creation join it: its record, its numbers and the client's own
+    // statements are then committed or rolled back together, by the client, so that a stop
+    // between the creation and the client's work leaves nothing behind.
     void beginTransaction(ado::Connection& db);
     // The two permission queries: an insert entry for the table, or owner or administrator.
     bool insertPermitted(ado::Connection& db, const QString& tableName);

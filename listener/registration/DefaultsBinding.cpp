@@ -83,13 +83,31 @@ bool DefaultsBinding::OpenDatabase(ado::Connection& connection, const QString& c
 QString DefaultsBinding::AddRecord(const QString& AppCodeIn, const QString& ParentAltRef,
                                    const QString& AppDefaultType, QString* recordType)
 {
+    return addRecord(AppCodeIn, ParentAltRef, AppDefaultType, recordType, nullptr);
+}
+
+QString DefaultsBinding::AddRecordInTransaction(const QString& AppCodeIn, const QString& AppDefaultType,
+                                                QString* recordType, std::shared_ptr<ado::Connection>* connection)
+{
+    return addRecord(AppCodeIn, QString(), AppDefaultType, recordType, connection);
+}
+
+QString DefaultsBinding::addRecord(const QString& AppCodeIn, const QString& ParentAltRef,
+                                   const QString& AppDefaultType, QString* recordType,
+                                   std::shared_ptr<ado::Connection>* joined)
+{
     QString result;
     bool retried = false;
+    m_lastFailure = vb::Error(0, QString());
+    if (joined)
+        joined->reset();
+    std::shared_ptr<ado::Connection> opened;
     vb::StepRunner proc(QStringLiteral("frmMain.AddRecord"), [this, &retried](const QString& label) {
         if (vb::Err().Number() == RetriedOnce && !retried) {
             retried = true;
             return static_cast<int>(vb::ResumeAgain);
         }
+        m_lastFailure = vb::Error(vb::Err().Number(), vb::Err().Description(), vb::Err().Source());
         return m_window.ErrorHandler(label);
     });
     auto let = [](const vb::Variant& object, const char* name, vb::Variant value) {
@@ -106,8 +124,25 @@ QString DefaultsBinding::AddRecord(const QString& AppCodeIn, const QString& Pare
         const auto adoConnection = std::dynamic_pointer_cast<ado::Connection>(com::objectOf(connection));
         if (!adoConnection)
             throw vb::Error(424, QStringLiteral("Object required"));
-        OpenDatabase(*adoConnection, m_window.ConnectionString());
+        if (!OpenDatabase(*adoConnection, m_window.ConnectionString()) && joined)
+            throw vb::Error(3709, QStringLiteral("The database could not be opened for the record's transaction"));
+        opened = adoConnection;
     });
+    if (joined) {
+        // The creation joins this transaction; without it nothing is created.
+        bool begun = false;
+        proc.step([&] {
+            if (!opened)
+                throw vb::Error(3709, QStringLiteral("The database could not be opened for the record's transaction"));
+            opened->BeginTrans();
+            begun = true;
+        });
+        if (!begun) {
+            engine = vb::Variant::nothing();
+            return result;
+        }
+        *joined = opened;
+    }
     if (!AppDefaultType.isEmpty())
         proc.step([&] { let(engine, "AppDefaultType", AppDefaultType); });
     proc.step([&] {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
@@ -32,8 +33,24 @@ public:
     QString AddRecord(const QString& AppCodeIn, const QString& ParentAltRef, const QString& AppDefaultType,
                       QString* recordType = nullptr);
 
+    // As AddRecord, with a transaction begun on the engine's connection before the creation:
+    // the engine creates the record inside it and commits nothing. `connection` receives that
+    // connection, still in its transaction, for the caller to go on with and to end (null
+    // when it could not be opened or its transaction not begun; the failure is then
+    // lastFailure()).
+    QString AddRecordInTransaction(const QString& AppCodeIn, const QString& AppDefaultType, QString* recordType,
+                                   std::shared_ptr<ado::Connection>* connection);
+
+    // The failure the last AddRecord met (number 0 when none), for the registration log and to
+    // tell a temporary cause from a lasting one.
+    const vb::Error& lastFailure() const { return m_lastFailure; }
+
 private:
+    QString addRecord(const QString& AppCodeIn, const QString& ParentAltRef, const QString& AppDefaultType,
+                      QString* recordType, std::shared_ptr<ado::Connection>* joined);
+
     MainWindowServices& m_window;
+    vb::Error m_lastFailure{0, QString()};
 };
 
 } // namespace listener

@@ -1,9 +1,11 @@
 #include "listener/registration/DocumentCommit.h"
 
 #include "listener/registration/MainWindowServices.h"
+#include "listener/registration/TemporaryFailure.h"
 #include "listener/registration/ValueValidation.h"
 
 #include "platform/ado/AdoConstants.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/ColumnValues.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
@@ -22,6 +24,8 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/StepRunner.h"
+#include "platform/win32/FaultPoints.h"
+#include "platform/win32/Paths.h"
 #include "platform/vb/Strings.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/Node.h"
@@ -91,12 +95,8 @@ void DocumentCommit::setStatus(const QString& text)
 
 int16_t DocumentCommit::CommitData()
 {
-    std::shared_ptr<ado::Connection> connection;
-    vb::StepRunner proc(QStringLiteral("frmMain.CommitData"), [this, &connection](const QString& label) {
-        if (connection && connection->State() == ado::adStateOpen)
-            connection->Close();
-        return m_window.ErrorHandler(label);
-    });
+    vb::StepRunner proc(QStringLiteral("frmMain.CommitData"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
     WindowVariables& variables = m_window.variables();
     const vb::Variant document = variables.m_objDGXML;
     const int32_t destination = m_window.DestinationDatabase();
@@ -105,7 +105,12 @@ int16_t DocumentCommit::CommitData()
 
     // 1. Header.
     xml::Document dom;
-    proc.step([&] { dom.loadXML(vb::CStr(callGet(document, "XmlText"))); });
+    QString identity;
+    proc.step([&] {
+        const QString received = vb::CStr(callGet(document, "XmlText"));
+        identity = RegistrationJournal::documentIdentity(vb::CStr(callGet(document, "DocumentType")), received);
+        dom.loadXML(received);
+    });
     const QString user = GeneralRoutines::NTDomainUserName();
     m_log.WriteLog(hyphens);
     m_log.WriteLog(QStringLiteral("XML data received. User: ") + user + QStringLiteral(", Date: ")
@@ -214,88 +219,11 @@ int16_t DocumentCommit::CommitData()
     }
     m_log.WriteLog(QStringLiteral("Element count OK") + crlf);
 
-    // 7. The engine creates the record with its defaults.
-    m_log.WriteLog(QStringLiteral("Adding record to database...") + crlf);
-    QString recordType;
-    const QString reference = m_binding.AddRecord(applicationCode, QString(), variables.m_strDefaultType, &recordType);
-    if (reference.isEmpty() || isStatusWord(reference)) {
-        setStatus(QStringLiteral("Record creation failed"));
-        m_log.WriteLog(QStringLiteral("Record creation failed by ") + user + crlf);
-        return -1;
-    }
-    m_log.WriteLog(QStringLiteral("Record creation sucessful. PK: ") + reference + QStringLiteral(", by ") + user + crlf);
-    setStatus(QStringLiteral("Record created with reference - ") + reference);
-
-    // 8, 9. The update, the check and the link in one transaction on a connection of our own.
-    bool opened = false;
-    proc.step([&] {
-        connection = ado::Connection::create();
-        connection->setConnectionString(m_window.ConnectionString());
-        connection->Open();
-        opened = true;
-    });
-    m_log.WriteLog(QStringLiteral("Beginning update transaction...") + crlf);
-    if (!opened) {
-        // Without a connection the created record cannot be updated, nor removed.
-        setStatus(QStringLiteral("Error in update statement - Load fails"));
-        m_log.WriteLog(QStringLiteral("Record creation error - no connection to the database for ") + reference + crlf);
-        return -1;
-    }
-    try {
-        const ado::Dialect& dialect = connection->dialect();
-        QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
-        QString shown = statement;
-        QStringList columns;
-        std::vector<vb::Variant> texts;
-        for (size_t i = 0; i < assignments.size(); ++i) {
-            const QString separator = i == 0 ? QString() : QStringLiteral(", ");
-            statement += separator + dialect.quoteIdentifier(assignments[i].column) + QStringLiteral("=?");
-            shown += separator + assignments[i].column + u'=' + quoted(assignments[i].text);
-            columns << assignments[i].column;
-            texts.emplace_back(assignments[i].text);
-        }
-        // A date goes to the database as a date, so no server has to guess day and month.
-        std::vector<vb::Variant> parameters =
-            ado::ColumnValues::forTable(*connection, QStringLiteral("dbo"), table, columns, texts);
-        statement += QStringLiteral(" WHERE AltRef =?");
-        shown += QStringLiteral(" WHERE AltRef =") + quoted(reference);
-        parameters.emplace_back(reference);
-
-        connection->BeginTrans();
-        m_log.WriteLog(QStringLiteral("Execute update statement ") + shown + crlf);
-        connection->Execute(statement, parameters);
-        m_log.WriteLog(QStringLiteral("Progress check...") + crlf);
-        const std::shared_ptr<ado::Recordset> check =
-            connection->Execute(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), {reference});
-        if (check->Eof()) {
-            connection->RollbackTrans();
-            m_log.WriteLog(QStringLiteral("Record failed to update. Error: ") + reference + crlf);
-            removeCreatedRecord(*connection, table, reference, recordType);
-            connection->Close();
-            return -1;
-        }
-        m_log.WriteLog(QStringLiteral("OK") + crlf);
-        m_log.WriteLog(QStringLiteral("Linking applications references") + crlf);
-        connection->Execute(QStringLiteral("INSERT INTO AssociatedApps (DescriptionOfLink, AltRef2, AvailOnSystem, AltRef1, "
-                                           "ApplicationCode1) VALUES (?, ?, ?, ?, ?)"),
-                            {destination == 1 ? QStringLiteral("Submit-A_Plan") : QStringLiteral("Planning Portal"),
-                             reference, int16_t(0), reference, applicationCode});
-        connection->CommitTrans();
-    } catch (const std::exception& failure) {
-        const vb::Error error = vb::toError(failure);
-        if (connection->State() == ado::adStateOpen && connection->InTransaction())
-            connection->RollbackTrans();
-        setStatus(QStringLiteral("Error in update statement - Load fails"));
-        if (ui::TextBox* monitor = m_window.txtDGData())
-            monitor->setText(monitor->Text() + crlf);
-        m_log.WriteLog(QStringLiteral("Record creation error ") + QString::number(error.number()) + QStringLiteral(" - ")
-                       + error.description() + crlf);
-        if (connection->State() == ado::adStateOpen) {
-            removeCreatedRecord(*connection, table, reference, recordType);
-            connection->Close();
-        }
-        return -1;
-    }
+    // 7, 8, 9. The creation, the update, the check and the link, in one transaction.
+    const Registered registered = registerOnce(identity, table, destination, applicationCode, user, assignments);
+    if (registered.code != 0)
+        return registered.code;
+    const QString& reference = registered.reference;
 
     // 10. The new reference goes back into the document.
     for (const char* field : {"SubID", "APPNO"}) {
@@ -307,80 +235,178 @@ int16_t DocumentCommit::CommitData()
             com::CallByName(document, QStringLiteral("SetFieldValue"), com::CallKind::Method, args);
         });
     }
-    if (connection->State() == ado::adStateOpen)
-        connection->Close();
-    m_log.WriteLog(QStringLiteral("Record no: ") + reference + QStringLiteral(" created and updated") + crlf);
+    if (registered.before)
+        m_log.WriteLog(QStringLiteral("Record no: ") + reference
+                       + QStringLiteral(" registered for this document before; not registered again") + crlf);
+    else
+        m_log.WriteLog(QStringLiteral("Record no: ") + reference + QStringLiteral(" created and updated") + crlf);
     return 0;
 }
 
-void DocumentCommit::removeCreatedRecord(ado::Connection& connection, const QString& table, const QString& reference,
-                                         const QString& recordType)
+QString DocumentCommit::journalPath()
 {
-    m_log.WriteLog(QStringLiteral("Rolling back initial record creation"));
-    try {
-        // The numbers the engine drew for this record: its fields filled from sequences.
-        struct Drawn {
-            QString sequence;
-            vb::Variant number;
-        };
-        std::vector<Drawn> drawn;
-        const std::shared_ptr<ado::Recordset> defaults = connection.Execute(
-            QStringLiteral("SELECT FieldName, DefaultValue FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? "
-                           "AND DefaultType = 2 AND DefaultValue <> 'YearDefault'"),
-            {m_window.CurrentApplicationCode(), recordType});
-        std::vector<std::pair<QString, QString>> fields;
-        while (!defaults->Eof()) {
-            fields.emplace_back(vb::CStr(defaults->Fields(0).Value()), vb::CStr(defaults->Fields(1).Value()));
-            defaults->MoveNext();
-        }
-        const ado::Dialect& dialect = connection.dialect();
-        for (const auto& [field, sequence] : fields) {
-            const std::shared_ptr<ado::Recordset> record = connection.Execute(
-                QStringLiteral("SELECT ") + dialect.quoteIdentifier(field) + QStringLiteral(" FROM ") + table
-                    + QStringLiteral(" WHERE AltRef = ?"),
-                {reference});
-            if (!record->Eof() && !record->Fields(0).Value().isNull())
-                drawn.push_back({sequence, record->Fields(0).Value()});
-        }
+    return QString::fromStdString(win32::nativePath(
+        (m_window.TemplateStore() + QStringLiteral("\\") + QString::fromLatin1(RegistrationJournal::FileName)).toStdString()));
+}
 
-        connection.BeginTrans();
-        m_log.WriteLog(QStringLiteral("Deleting created record: ") + reference + crlf);
-        int32_t deleted = 0;
-        connection.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), {reference}, &deleted);
-        if (deleted == 1) {
-            m_log.WriteLog(QStringLiteral("Deletion sucessful") + crlf);
-            connection.CommitTrans();
-            m_log.WriteLog(QStringLiteral("Rollback sequence number") + crlf);
-            // Only while nobody has drawn a number since: a number is never handed out twice.
-            int32_t steppedBack = 0;
-            for (const Drawn& number : drawn) {
-                int32_t changed = 0;
-                connection.Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue - StepInterval "
-                                                  "WHERE SequenceName = ? AND CurrentValue = ?"),
-                                   {number.sequence, number.number}, &changed);
-                steppedBack += changed;
-            }
-            const QString name = drawn.empty() ? (fields.empty() ? QString() : fields.front().second) : drawn.front().sequence;
-            if (steppedBack > 0) {
-                m_log.WriteLog(QStringLiteral("Sequence ") + name + QStringLiteral(" rolled back sucessfully") + crlf);
-            } else {
-                setStatus(QStringLiteral("Record creation failed"));
-                m_log.WriteLog(QStringLiteral("Sequence ") + name + QStringLiteral(" not rolled back. Please manually amend ")
-                               + crlf);
-            }
-        } else if (deleted > 1) {
-            connection.RollbackTrans();
-            m_log.WriteLog(QStringLiteral("Manual deletion of record AltRef: ") + reference + QStringLiteral("required"));
-        } else {
-            connection.RollbackTrans();
-            m_log.WriteLog(QStringLiteral("No records deleted"));
+std::optional<QString> DocumentCommit::registeredBefore(ado::Connection& connection, RegistrationJournal& journal,
+                                                        const QString& identity)
+{
+    auto holds = [&connection](const QString& sql, const QString& reference) {
+        return !connection.Execute(sql, {reference})->Eof();
+    };
+    std::optional<QString> before;
+    for (auto& [document, entry] : journal.entries()) {
+        // Only the two destination tables ever reach a statement's text.
+        if (entry.table != u"Applications" && entry.table != u"Planning_Applications")
+            continue;
+        if (entry.state == RegistrationJournal::State::Prepared) {
+            // Stopped around its commit: the database says whether the commit happened. This
+            // is settled before anything else is registered, so no later registration can
+            // have taken its number meanwhile.
+            const bool committed =
+                holds(QStringLiteral("SELECT 1 FROM ") + entry.table + QStringLiteral(" WHERE AltRef = ?"), entry.reference)
+                && holds(QStringLiteral("SELECT 1 FROM AssociatedApps WHERE AltRef1 = ?"), entry.reference);
+            entry.state = committed ? RegistrationJournal::State::Committed : RegistrationJournal::State::Abandoned;
+            journal.record(document, entry, false, nullptr);
+            m_log.WriteLog(QStringLiteral("Registration of ") + entry.reference
+                           + (committed ? QStringLiteral(" found committed after a stop")
+                                        : QStringLiteral(" found not committed after a stop; nothing of it was kept"))
+                           + crlf);
         }
-    } catch (const std::exception& failure) {
-        const vb::Error error = vb::toError(failure);
-        if (connection.InTransaction())
-            connection.RollbackTrans();
-        m_log.WriteLog(QStringLiteral("Manual deletion of record AltRef: ") + reference + QStringLiteral("required"));
+        if (document == identity && entry.state == RegistrationJournal::State::Committed
+            && holds(QStringLiteral("SELECT 1 FROM ") + entry.table + QStringLiteral(" WHERE AltRef = ?"), entry.reference))
+            before = entry.reference;
     }
+    return before;
+}
+
+int16_t DocumentCommit::abandon(ado::Connection* connection, const QString& logLine, const vb::Error& failure)
+{
+    if (connection && connection->State() == ado::adStateOpen) {
+        if (connection->InTransaction()) {
+            try {
+                connection->RollbackTrans();
+            } catch (const std::exception&) {
+                // The transaction ends with the connection anyway.
+            }
+        }
+        connection->Close();
+    }
+    const bool temporary = isTemporaryFailure(failure);
+    // A failure without a number is an answer of the engine's, not an error.
+    m_log.WriteLog(logLine + QStringLiteral(" - ")
+                   + (failure.number() == 0 ? QString()
+                                            : QStringLiteral("error ") + QString::number(failure.number()) + QStringLiteral(": "))
+                   + failure.description() + crlf);
+    m_log.WriteLog((temporary ? QStringLiteral("Nothing created; the database is not available for now, the document is "
+                                               "held to be delivered again")
+                              : QStringLiteral("Nothing created; the record and its numbers were rolled back"))
+                   + crlf);
+    return temporary ? Held : int16_t(-1);
+}
+
+DocumentCommit::Registered DocumentCommit::registerOnce(const QString& identity, const QString& table,
+                                                        int32_t destination, const QString& applicationCode,
+                                                        const QString& user, const std::vector<Assignment>& assignments)
+{
+    WindowVariables& variables = m_window.variables();
+    RegistrationJournal journal(journalPath(), m_window.ConnectionString());
+
+    // A document registered by an earlier delivery is answered with its reference.
+    {
+        const auto connection = ado::Connection::create();
+        try {
+            connection->setConnectionString(m_window.ConnectionString());
+            connection->Open();
+            const std::optional<QString> before = registeredBefore(*connection, journal, identity);
+            connection->Close();
+            if (before) {
+                setStatus(QStringLiteral("Record registered before with reference - ") + *before);
+                return {0, *before, true};
+            }
+        } catch (const std::exception& failure) {
+            setStatus(QStringLiteral("Record creation failed"));
+            return {abandon(connection.get(), QStringLiteral("Database not available for ") + user, vb::toError(failure)), QString(), false};
+        }
+    }
+
+    // 7. The engine creates the record with its defaults, inside the registration's transaction.
+    m_log.WriteLog(QStringLiteral("Adding record to database...") + crlf);
+    QString recordType;
+    std::shared_ptr<ado::Connection> connection;
+    const QString reference =
+        m_binding.AddRecordInTransaction(applicationCode, variables.m_strDefaultType, &recordType, &connection);
+    win32::killedHereForTests("listener-created");
+    if (reference.isEmpty() || isStatusWord(reference)) {
+        setStatus(QStringLiteral("Record creation failed"));
+        const vb::Error& failure = m_binding.lastFailure();
+        if (failure.number() != 0)
+            return {abandon(connection.get(), QStringLiteral("Record creation failed by ") + user, failure), QString(), false};
+        abandon(connection.get(), QStringLiteral("Record creation failed by ") + user,
+                vb::Error(0, QStringLiteral("the engine answered \"") + reference + QStringLiteral("\"")));
+        return {-1, QString(), false};
+    }
+    m_log.WriteLog(QStringLiteral("Record creation sucessful. PK: ") + reference + QStringLiteral(", by ") + user + crlf);
+    setStatus(QStringLiteral("Record created with reference - ") + reference);
+
+    // 8, 9. The update, the check and the link; then the journal, then the one commit.
+    m_log.WriteLog(QStringLiteral("Beginning update transaction...") + crlf);
+    try {
+        updateAndLink(*connection, table, destination, applicationCode, reference, assignments);
+        win32::killedHereForTests("listener-linked");
+        QString why;
+        if (!journal.record(identity, {reference, table, RegistrationJournal::State::Prepared}, true, &why))
+            throw vb::Error(57, QStringLiteral("Device I/O error: ") + why);
+        win32::killedHereForTests("listener-prepared");
+        connection->CommitTrans();
+        win32::killedHereForTests("listener-committed");
+        journal.record(identity, {reference, table, RegistrationJournal::State::Committed}, false, nullptr);
+    } catch (const std::exception& failure) {
+        setStatus(QStringLiteral("Error in update statement - Load fails"));
+        if (ui::TextBox* monitor = m_window.txtDGData())
+            monitor->setText(monitor->Text() + crlf);
+        return {abandon(connection.get(), QStringLiteral("Record creation error for ") + reference, vb::toError(failure)), QString(), false};
+    }
+    return {0, reference, false};
+}
+
+void DocumentCommit::updateAndLink(ado::Connection& connection, const QString& table, int32_t destination,
+                                   const QString& applicationCode, const QString& reference,
+                                   const std::vector<Assignment>& assignments)
+{
+    const ado::Dialect& dialect = connection.dialect();
+    QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
+    QString shown = statement;
+    QStringList columns;
+    std::vector<vb::Variant> texts;
+    for (size_t i = 0; i < assignments.size(); ++i) {
+        const QString separator = i == 0 ? QString() : QStringLiteral(", ");
+        statement += separator + dialect.quoteIdentifier(assignments[i].column) + QStringLiteral("=?");
+        shown += separator + assignments[i].column + u'=' + quoted(assignments[i].text);
+        columns << assignments[i].column;
+        texts.emplace_back(assignments[i].text);
+    }
+    // A date goes to the database as a date, so no server has to guess day and month.
+    std::vector<vb::Variant> parameters = ado::ColumnValues::forTable(connection, QStringLiteral("dbo"), table, columns, texts);
+    statement += QStringLiteral(" WHERE AltRef =?");
+    shown += QStringLiteral(" WHERE AltRef =") + quoted(reference);
+    parameters.emplace_back(reference);
+
+    m_log.WriteLog(QStringLiteral("Execute update statement ") + shown + crlf);
+    connection.Execute(statement, parameters);
+    m_log.WriteLog(QStringLiteral("Progress check...") + crlf);
+    if (connection.Execute(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), {reference})->Eof()) {
+        m_log.WriteLog(QStringLiteral("Record failed to update. Error: ") + reference + crlf);
+        throw vb::Error(ado::err::NoCurrentRecord,
+                        QStringLiteral("The created record %1 is not in %2").arg(reference, table));
+    }
+    m_log.WriteLog(QStringLiteral("OK") + crlf);
+    m_log.WriteLog(QStringLiteral("Linking applications references") + crlf);
+    connection.Execute(QStringLiteral("INSERT INTO AssociatedApps (DescriptionOfLink, AltRef2, AvailOnSystem, AltRef1, "
+                                      "ApplicationCode1) VALUES (?, ?, ?, ?, ?)"),
+                       {destination == 1 ? QStringLiteral("Submit-A_Plan") : QStringLiteral("Planning Portal"), reference,
+                        int16_t(0), reference, applicationCode});
 }
 
 } // namespace listener

@@ -105,6 +105,10 @@ void DocumentRegistration::DataRead(vb::Variant& document, const vb::Variant&, v
             m_window.tabOptions()->setSelectedIndex(MonitorTab);
             setStatus(QStringLiteral("XML is poorly formatted"));
             m_window.txtDGData()->setText(xmlText);
+            if (m_window.ProgramMode() == 2)
+                m_commit.log().WriteLog(QStringLiteral("XML is poorly formatted or holds no text (document type ") + documentType
+                                    + QStringLiteral(", ") + QString::number(xmlText.size())
+                                    + QStringLiteral(" characters) - not registered, left to the server to hold") + crlf);
             return;
         }
 
@@ -138,11 +142,13 @@ std::optional<int32_t> DocumentRegistration::autoRegister(const vb::Variant& doc
         reportOutcome(documentType, QStringLiteral("not registered: ") + statusText());
         return std::nullopt;
     }
-    const int32_t registered = CommitData() == 0 ? -1 : 1;
+    const int16_t committed = CommitData();
     // A record created but not updated leaves the creation's status up; the log says the rest.
     const QString status = statusText();
-    if (registered == -1)
+    if (committed == 0)
         reportOutcome(documentType, QStringLiteral("registered: ") + status);
+    else if (committed == DocumentCommit::Held)
+        reportOutcome(documentType, QStringLiteral("held for another delivery: ") + status);
     else if (status.startsWith(QStringLiteral("Record created with reference")))
         reportOutcome(documentType, QStringLiteral("not registered: the created record could not be updated (see the "
                                                    "registration log)"));
@@ -150,7 +156,11 @@ std::optional<int32_t> DocumentRegistration::autoRegister(const vb::Variant& doc
         reportOutcome(documentType, QStringLiteral("not registered: ") + status);
     m_commit.log().WriteLog(QStringLiteral("End of session") + crlf);
     m_commit.log().WriteLog(QString(82, u'-') + crlf);
-    return registered;
+    // A temporary failure leaves the result as passed: the server holds the document, to be
+    // delivered again.
+    if (committed == DocumentCommit::Held)
+        return std::nullopt;
+    return committed == 0 ? -1 : 1;
 }
 
 int32_t DocumentRegistration::configure(const vb::Variant& document, const QString& documentType)

@@ -34,7 +34,8 @@ public:
     // A received document: applies edited settings, takes the destination from the type name,
     // refuses a document without text, then registers it (Auto Register) or opens it in the
     // mapping builder (Configure). The result goes back to ZuduZuru: -1 registered, 1 not
-    // registered or handled in Configure mode or stopped by a failure; otherwise as passed.
+    // registered or handled in Configure mode or stopped by a failure; otherwise as passed
+    // (as for a database that cannot be used for now, so that the server holds it).
     // One document at a time: one that arrives while a box of the running one is up keeps its
     // result as passed, so the server keeps it.
     void DataRead(vb::Variant& document, const vb::Variant& request, vb::Variant& result) override;

@@ -25,6 +25,8 @@
 #include "platform/vb/StepRunner.h"
 #include "platform/win32/ModuleFolders.h"
 #include "platform/win32/Paths.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/RegistryStore.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -42,6 +44,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iostream>
 #include <utility>
 
 namespace listener {
@@ -786,6 +789,7 @@ void frmMain::LoadSettings()
         {DestinationSetting, [&] { setDestinationDatabase(settingToLong(stored(DestinationSetting))); }},
     };
     m_unloaded.fill(false);
+    const QString unreadable = settingsUnreadable();
     for (const auto& [setting, load] : steps) {
         if (proc.left()) {
             // Not reached: a value stored for it is kept by the saves until the setting changes.
@@ -800,6 +804,36 @@ void frmMain::LoadSettings()
     }
     if (proc.left())
         setProgramMode(-1);
+    if (!unreadable.isEmpty()) {
+        // What is shown is not what is stored: nothing is saved over the stored settings unless
+        // the user changes a setting.
+        for (int setting = 0; setting < SettingCount; ++setting) {
+            m_unloaded[static_cast<size_t>(setting)] = true;
+            m_textAfterLoad[static_cast<size_t>(setting)] = settingText(static_cast<Setting>(setting));
+        }
+        const QString text = QStringLiteral("Settings could not be read: ") + unreadable;
+        std::cerr << "QuorvanePortvigil: " << text.toStdString()
+                  << "; they are not saved at shut-down unless a setting is changed" << std::endl;
+        m_stbStatusBar->panel(QStringLiteral("monitoring"))->setText(text);
+    }
+}
+
+QString frmMain::settingsUnreadable()
+{
+    // A key that is not there yet is a first start; a store that cannot be opened or read is
+    // not, and its settings must not be taken for empty ones.
+    win32::HKEY key{};
+    const QByteArray path = SettingsKey.toUtf8();
+    const win32::LONG opened = win32::RegOpenKeyExA(static_cast<win32::HKEY>(SettingsRoot), path.constData(), 0,
+                                                    ReadAccess, &key);
+    if (opened == win32::error::SUCCESS) {
+        win32::RegCloseKey(key);
+        return {};
+    }
+    if (opened == win32::error::FILE_NOT_FOUND)
+        return {};
+    const std::string& why = win32::RegistryStore::lastError();
+    return why.empty() ? QStringLiteral("registry error %1").arg(opened) : QString::fromStdString(why);
 }
 
 void frmMain::SaveSettings()

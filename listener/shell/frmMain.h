@@ -279,6 +279,10 @@ private:
     // Settings that a load ended before reaching while the registry held a value for them, with
     // their text right after that load: a save leaves those stored values alone until the
     // setting is changed, so an early end of the load never wipes the later settings.
+    // Why the registry store could not be read at load, "" when it could (or holds no
+    // settings yet).
+    static QString settingsUnreadable();
+    static constexpr uint32_t ReadAccess = 0x20019;
     std::array<bool, SettingCount> m_unloaded{};
     std::array<QString, SettingCount> m_textAfterLoad{};
 

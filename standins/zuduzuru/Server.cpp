@@ -5,16 +5,23 @@
 #include "standins/zuduzuru/Spool.h"
 #include "standins/zuduzuru/ZuduZuruDocument.h"
 
+#include "platform/win32/FaultPoints.h"
+
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zuduzuru {
 
@@ -60,6 +67,8 @@ bool Server::start(QString* why)
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &Server::accept);
+    m_run = QStringLiteral("%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
+    m_recorded = readResults(m_options.spool.resultsLog);
 
     m_watcher = new QFileSystemWatcher(QStringList{m_options.spool.inbox}, this);
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &Server::scanInbox);
@@ -79,6 +88,8 @@ void Server::scanInbox()
     for (const QString& name : names) {
         if (!isInboxDocument(name) || m_known.count(name))
             continue;
+        if (fileFromRecordedResult(name))
+            continue;
         Item item{m_nextRequest++, name, documentTypeOf(name), isWriteDocument(name)};
         m_known.insert(name);
         report(QStringLiteral("queued ") + describe(item));
@@ -87,10 +98,83 @@ void Server::scanInbox()
     dispatch();
 }
 
+QString Server::folderFor(int32_t result) const
+{
+    return result == -1 ? m_options.spool.done : result == 1 ? m_options.spool.failed : m_options.spool.held;
+}
+
+bool Server::fileFromRecordedResult(const QString& name)
+{
+    const auto recorded = m_recorded.find(name);
+    if (recorded == m_recorded.end())
+        return false;
+    const QString path = m_options.spool.inbox + u'/' + name;
+    if (contentDigest(path) != recorded->second.digest)
+        return false;  // another document under a name used before
+    // Its result is on disk: the listener has answered for it, and it is never delivered again.
+    m_known.insert(name);
+    QString why;
+    const int32_t result = recorded->second.result;
+    const QString filed = fileInto(path, folderFor(result), nullptr, &why);
+    if (filed.isEmpty()) {
+        report(QStringLiteral("cannot file %1 (result %2 recorded, not delivered again): %3")
+                   .arg(name, QString::number(result), why));
+        return true;
+    }
+    m_known.erase(name);
+    m_recorded.erase(recorded);
+    report(QStringLiteral("filed %1 in %2/ as %3 from its recorded result %4 (its recorded line holds the listener's "
+                          "SubID and APPNO)")
+               .arg(name, folderName(folderFor(result)), folderName(filed), QString::number(result)));
+    return true;
+}
+
+void Server::stop(std::function<void()> stopped, int waitMilliseconds)
+{
+    if (m_stopped)
+        return;
+    m_stopped = std::move(stopped);
+    if (m_poll)
+        m_poll->stop();
+    if (m_watcher)
+        m_watcher->disconnect(this);
+    m_stopWait = new QTimer(this);
+    m_stopWait->setSingleShot(true);
+    connect(m_stopWait, &QTimer::timeout, this, [this] {
+        report(QStringLiteral("stopping without the answer to a delivery: its document stays in the inbox"));
+        if (auto stopped = std::exchange(m_stopped, [] {}))
+            stopped();
+    });
+    m_stopWait->start(waitMilliseconds);
+    stopIfIdle();
+}
+
+void Server::stopIfIdle()
+{
+    if (!m_stopped)
+        return;
+    for (const auto& [socket, connection] : m_connections)
+        if (connection.outstanding && !connection.errorOutstanding) {
+            report(QStringLiteral("stopping once the answer to %1 is in").arg(describe(*connection.outstanding)));
+            return;
+        }
+    m_stopWait->stop();
+    if (auto stopped = std::exchange(m_stopped, [] {}))
+        stopped();
+}
+
 void Server::dispatch()
 {
-    for (auto& [socket, connection] : m_connections) {
-        while (!m_queue.empty() && !connection.outstanding) {
+    if (m_stopped)
+        return;
+    // A delivery may find its listener gone (the write notices it) and end its connection.
+    std::vector<QLocalSocket*> sockets;
+    for (const auto& entry : m_connections)
+        sockets.push_back(entry.first);
+    for (QLocalSocket* socket : sockets) {
+        for (auto found = m_connections.find(socket);
+             found != m_connections.end() && !m_queue.empty() && !found->second.outstanding;
+             found = m_connections.find(socket)) {
             Item item = m_queue.front();
             m_queue.pop_front();
             deliver(socket, std::move(item));
@@ -125,10 +209,10 @@ void Server::deliver(QLocalSocket* socket, Item item)
         QString why;
         const QString filed = fileInto(path, m_options.spool.failed, nullptr, &why);
         if (filed.isEmpty())
-            report(QStringLiteral("cannot file %1: %2").arg(describe(item), why));
+            report(QStringLiteral("cannot file %1 (%2): %3").arg(describe(item), description, why));
         else {
             m_known.erase(item.fileName);
-            report(QStringLiteral("unreadable %1, filed in failed/ as %2").arg(describe(item), folderName(filed)));
+            report(QStringLiteral("unreadable %1, filed in failed/ as %2: %3").arg(describe(item), folderName(filed), description));
         }
         const QDateTime now = QDateTime::currentDateTime();
         message = frame(QJsonObject{{QStringLiteral("type"), QStringLiteral("Error")},
@@ -143,9 +227,13 @@ void Server::deliver(QLocalSocket* socket, Item item)
         return;
     }
     connection.errorOutstanding = false;
-    socket->write(message);
     report(QStringLiteral("delivered ") + describe(item));
     connection.outstanding = std::move(item);
+    // The connection may end inside the write, which puts the delivery back: nothing of it is
+    // used after the write.
+    socket->write(message);
+    socket->flush();
+    win32::killedHereForTests("server-delivered");
 }
 
 void Server::accept()
@@ -161,7 +249,7 @@ void Server::accept()
         m_connections.emplace(socket, Connection{});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { connectionClosed(socket); });
-        socket->write(frame(QJsonObject{{QStringLiteral("type"), QStringLiteral("welcome")}}));
+        socket->write(frame(QJsonObject{{QStringLiteral("type"), QStringLiteral("welcome")}, {QStringLiteral("run"), m_run}}));
         report(QStringLiteral("listener connected"));
         dispatch();
     }
@@ -202,6 +290,12 @@ void Server::handle(QLocalSocket* socket, const QJsonObject& message)
     }
     const QString expected = connection.outstanding && connection.outstanding->write ? QStringLiteral("DataWriteDone")
                                                                                       : QStringLiteral("DataReadDone");
+    if ((type == u"DataReadDone" || type == u"DataWriteDone")
+        && (!connection.outstanding || message.value(QStringLiteral("request")).toInt(-1) != connection.outstanding->request)
+        && takeLateAnswer(message)) {
+        dispatch();
+        return;
+    }
     if (!connection.outstanding || connection.errorOutstanding || type != expected
         || message.value(QStringLiteral("request")).toInt(-1) != connection.outstanding->request) {
         drop(socket, QStringLiteral("an answer to no delivery (%1)").arg(type));
@@ -212,14 +306,34 @@ void Server::handle(QLocalSocket* socket, const QJsonObject& message)
     fileDocument(item, message.value(QStringLiteral("result")).toInt(InitialResult),
                  message.value(QStringLiteral("xml")).toString());
     dispatch();
+    stopIfIdle();
+}
+
+bool Server::takeLateAnswer(const QJsonObject& message)
+{
+    const int request = message.value(QStringLiteral("request")).toInt(-1);
+    if (m_filedRequests.count(request)) {
+        report(QStringLiteral("answer to request %1 again: it is filed already").arg(request));
+        return true;
+    }
+    const auto queued = std::find_if(m_queue.begin(), m_queue.end(), [request](const Item& item) { return item.request == request; });
+    if (queued == m_queue.end())
+        return false;
+    const Item item = *queued;
+    m_queue.erase(queued);
+    report(QStringLiteral("late answer for ") + describe(item));
+    fileDocument(item, message.value(QStringLiteral("result")).toInt(InitialResult),
+                 message.value(QStringLiteral("xml")).toString());
+    return true;
 }
 
 void Server::fileDocument(const Item& item, int32_t result, const QString& updatedXml)
 {
     const QString path = m_options.spool.inbox + u'/' + item.fileName;
-    const QString folder = result == -1 ? m_options.spool.done : result == 1 ? m_options.spool.failed : m_options.spool.held;
+    const QString folder = folderFor(result);
 
     // The result goes on disk first; then the document leaves the inbox in one rename.
+    win32::killedHereForTests("server-answered");
     ZuduZuruDocument answered(item.type, updatedXml);
     const QJsonObject line{{QStringLiteral("request"), item.request},
                            {QStringLiteral("type"), item.type},
@@ -228,26 +342,36 @@ void Server::fileDocument(const Item& item, int32_t result, const QString& updat
                            {QStringLiteral("filed"), folderName(folder)},
                            {QStringLiteral("SubID"), answered.FieldValue(QStringLiteral("SubID"))},
                            {QStringLiteral("APPNO"), answered.FieldValue(QStringLiteral("APPNO"))},
-                           {QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate)}};
+                           {QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+                           {QStringLiteral("sha256"), contentDigest(path)}};
     QString why;
+    // The answer is taken: whatever follows, this run does not deliver the request again.
+    m_filedRequests.insert(item.request);
     if (!appendLine(m_options.spool.resultsLog, QJsonDocument(line).toJson(QJsonDocument::Compact), &why)) {
-        // Not filed, not lost: it stays in the inbox and is not delivered again in this run.
-        report(QStringLiteral("cannot file %1: %2").arg(describe(item), why));
+        // Not filed, not lost: it stays in the inbox and is not delivered again in this run;
+        // a listener that registered it recognises it when a later run delivers it.
+        report(QStringLiteral("cannot file %1 (result %2): the spool is not writable: %3")
+                   .arg(describe(item), QString::number(result), why));
+        std::cerr << "zuduzuru-server: cannot record the result of " << item.fileName.toStdString() << ": "
+                  << why.toStdString() << std::endl;
         return;
     }
+    win32::killedHereForTests("server-recorded");
     // Written in the encoding its declaration names, so the filed document reads as it says.
     const QByteArray updated = encodeDocument(updatedXml);
     const QString filed = fileInto(path, folder, result == -1 && !updatedXml.isEmpty() ? &updated : nullptr, &why);
     if (filed.isEmpty()) {
-        report(QStringLiteral("cannot file %1: %2").arg(describe(item), why));
+        // Its result is on disk: the next run files it from there instead of delivering it.
+        report(QStringLiteral("cannot file %1 (result %2 recorded): %3").arg(describe(item), QString::number(result), why));
         return;
     }
+    win32::killedHereForTests("server-filed");
     if (!why.isEmpty())
         report(why);
     m_known.erase(item.fileName);
-    report(QStringLiteral("filed %1 in %2/ as %3 (result %4)")
-               .arg(describe(item), folderName(folder), folderName(filed))
-               .arg(result));
+    report(QStringLiteral("filed %1 in %2/ as %3 (result %4%5)")
+               .arg(describe(item), folderName(folder), folderName(filed), QString::number(result),
+                    result == -1 || result == 1 ? QString() : QStringLiteral(": the listener did not take it up")));
 }
 
 void Server::drop(QLocalSocket* socket, const QString& why)
@@ -275,6 +399,7 @@ void Server::connectionClosed(QLocalSocket* socket)
         m_queue.push_front(std::move(*outstanding));
     }
     dispatch();
+    stopIfIdle();
 }
 
 } // namespace zuduzuru

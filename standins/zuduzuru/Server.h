@@ -3,6 +3,7 @@
 // delivers documents one at a time to each connected listener and files each by the result
 // the listener returns. Runs on the thread's Qt event loop.
 #include "standins/zuduzuru/Folders.h"
+#include "standins/zuduzuru/Spool.h"
 
 #include <QObject>
 #include <QString>
@@ -41,6 +42,11 @@ public:
     // holds the server lock) and queues what the inbox holds. False with the reason.
     bool start(QString* why);
 
+    // Stops delivering and calls `stopped` once no delivery waits for its answer, or after
+    // `waitMilliseconds` at most: an answer that comes meanwhile is filed, so a document the
+    // listener registered is not delivered again by the next server.
+    void stop(std::function<void()> stopped, int waitMilliseconds);
+
     // The result a listener finds in a delivery and leaves as it is to say "not handled".
     static constexpr int32_t InitialResult = 0;
 
@@ -58,6 +64,14 @@ private:
     };
 
     void scanInbox();
+    // Files an inbox document whose result an earlier run recorded but could not file; true
+    // when results.jsonl holds its result (filed now, or left in the inbox and not delivered).
+    bool fileFromRecordedResult(const QString& name);
+    // An answer that came for a request of this run that is no longer out on the connection:
+    // one taken out of the queue when its listener left (filed now), or one already filed.
+    bool takeLateAnswer(const QJsonObject& message);
+    void stopIfIdle();
+    QString folderFor(int32_t result) const;
     void dispatch();
     void deliver(QLocalSocket* socket, Item item);
     void accept();
@@ -77,6 +91,13 @@ private:
     std::map<QLocalSocket*, Connection> m_connections;
     std::set<QString> m_known;  // inbox names queued, out for delivery, or stuck
     int m_nextRequest = 1;
+    // Names the run in the welcome, so a listener sends an answer it kept only to the run
+    // that numbered its request.
+    QString m_run;
+    std::set<int> m_filedRequests;
+    std::map<QString, RecordedResult> m_recorded;  // results.jsonl when the server started
+    std::function<void()> m_stopped;
+    QTimer* m_stopWait = nullptr;
 };
 
 } // namespace zuduzuru

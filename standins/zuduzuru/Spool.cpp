@@ -1,8 +1,13 @@
 #include "standins/zuduzuru/Spool.h"
 
+#include "platform/win32/FaultPoints.h"
+
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringDecoder>
 #include <QRegularExpression>
 
@@ -10,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,18 +76,31 @@ int renameNoReplace(const QString& from, const QString& to)
     return 0;
 }
 
+// The longest name a folder entry may have, in bytes of its native form.
+constexpr qsizetype MaxNameBytes = NAME_MAX;
+
+// `stem` shortened, a character at a time, until stem + tail fits in a folder entry.
+QString fitted(QString stem, const QString& tail)
+{
+    while (!stem.isEmpty() && (stem + tail).toLocal8Bit().size() > MaxNameBytes)
+        stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
+    return stem + tail;
+}
+
 QString withSuffix(const QString& name, int n)
 {
     if (n == 1)
         return name;
     const qsizetype dot = name.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive) ? name.size() - 4 : name.size();
-    return name.left(dot) + QStringLiteral("-%1").arg(n) + name.mid(dot);
+    return fitted(name.left(dot), QStringLiteral("-%1").arg(n) + name.mid(dot));
 }
 
+// A hidden name of bounded length whatever the document's name: a document whose name takes
+// the whole of a folder entry still gets one.
 QString hiddenTemporary(const QString& folder, const QString& name)
 {
     static std::atomic<int> counter{0};
-    return QStringLiteral("%1/.%2.%3-%4.tmp").arg(folder, name).arg(getpid()).arg(++counter);
+    return folder + u'/' + fitted(u'.' + name.left(40), QStringLiteral(".%1-%2.tmp").arg(getpid()).arg(++counter));
 }
 
 } // namespace
@@ -247,12 +266,41 @@ QString fileInto(const QString& from, const QString& folder, const QByteArray* c
         fail(why, QStringLiteral("cannot move %1 into %2: %3").arg(from, folder, systemError(code)));
         return {};
     }
+    win32::killedHereForTests("server-moved");
     // The document is out of the inbox and filed; the new content replaces the moved copy.
     if (!temporary.isEmpty() && std::rename(temporary.toLocal8Bit().constData(), target.toLocal8Bit().constData()) != 0)
         fail(why, QStringLiteral("%1 keeps the text as received: %2").arg(target, systemError(errno)));
     syncFolder(folder);
     syncFolder(QFileInfo(from).path());
     return target;
+}
+
+QString contentDigest(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+std::map<QString, RecordedResult> readResults(const QString& resultsLog)
+{
+    std::map<QString, RecordedResult> results;
+    QFile file(resultsLog);
+    if (!file.open(QIODevice::ReadOnly))
+        return results;
+    while (!file.atEnd()) {
+        // A line cut short by a stop while it was written is no result.
+        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+        const QString name = line.value(QStringLiteral("file")).toString();
+        const QString digest = line.value(QStringLiteral("sha256")).toString();
+        if (!name.isEmpty() && !digest.isEmpty())
+            results[name] = RecordedResult{line.value(QStringLiteral("result")).toInt(), digest};
+    }
+    return results;
 }
 
 QString submitToInbox(const QString& file, const SpoolFolders& spool, bool asWrite, QString* why)

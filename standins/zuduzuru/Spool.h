@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <map>
+
 namespace zuduzuru {
 
 // The document type of an inbox file: its name up to the first "." ("DGSAPFULL.0001.xml"
@@ -46,6 +49,17 @@ bool appendLine(const QString& path, const QByteArray& line, QString* why);
 // instead of what `from` held. Answers the filed path, "" with the reason on failure (the
 // file then stays where it was).
 QString fileInto(const QString& from, const QString& folder, const QByteArray* content, QString* why);
+
+// The SHA-256 of a file's bytes in hex; "" when it cannot be read.
+QString contentDigest(const QString& path);
+
+// The last result that results.jsonl holds for an inbox name, with the digest of the
+// document it was given for.
+struct RecordedResult {
+    int32_t result = 0;
+    QString digest;
+};
+std::map<QString, RecordedResult> readResults(const QString& resultsLog);
 
 // What `zuduzuru-server submit` does: copies `file` into the inbox under a new name made of
 // its document type and a unique stamp, durably, so the server never sees half a file.

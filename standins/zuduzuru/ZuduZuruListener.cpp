@@ -7,6 +7,7 @@
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
+#include "platform/win32/FaultPoints.h"
 #include "platform/win32/ModuleFolders.h"
 #include "platform/win32/Process.h"
 
@@ -18,6 +19,8 @@
 #include <QTimer>
 
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace zuduzuru {
 
@@ -37,6 +40,7 @@ constexpr int ReconnectMilliseconds = 1000;
 struct Connected {
     std::unique_ptr<QLocalSocket> socket;
     QByteArray pending;
+    QString run;  // the server run that said welcome
     explicit operator bool() const { return socket != nullptr; }
 };
 
@@ -70,7 +74,7 @@ Connected connectTo(const QString& path, int waitMilliseconds, QString* why)
         *why = QStringLiteral("the server did not accept the connection");
         return {};
     }
-    return Connected{std::move(socket), buffer};
+    return Connected{std::move(socket), buffer, message.value(QStringLiteral("run")).toString()};
 }
 
 QString serverProgram()
@@ -137,17 +141,30 @@ public:
 
     ~ListenerLink() override { close(); }
 
+    // Sends an answer; one that cannot go now (the server has gone) is kept and sent when the
+    // same server run is back, which still knows its request. A new run delivers the document
+    // again instead.
     void send(const QJsonObject& message)
     {
+        if (m_closed)
+            return;
         if (m_socket && m_socket->state() == QLocalSocket::ConnectedState) {
             m_socket->write(frame(message));
             m_socket->flush();
+            // A server that went meanwhile refuses the write: the answer is kept after all.
+            if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+                return;
         }
+        m_unsent.push_back(message);
     }
 
-    // Stops events for good; the server hears the connection close.
+    // Stops events for good, those already received included; the server hears the
+    // connection close.
     void close()
     {
+        m_closed = true;
+        m_buffer.clear();
+        m_unsent.clear();
         m_reconnect.stop();
         if (!m_socket)
             return;
@@ -178,6 +195,12 @@ private:
     {
         m_socket = std::move(connected.socket);
         m_buffer = std::move(connected.pending);
+        if (connected.run.isEmpty() || connected.run != m_run)
+            m_unsent.clear();
+        m_run = connected.run;
+        for (const QJsonObject& answer : std::exchange(m_unsent, {}))
+            m_socket->write(frame(answer));
+        m_socket->flush();
         connect(m_socket.get(), &QLocalSocket::readyRead, this, &ListenerLink::readAll);
         connect(m_socket.get(), &QLocalSocket::disconnected, this, [this] {
             if (m_socket) {
@@ -193,6 +216,8 @@ private:
 
     void reconnect()
     {
+        if (m_closed)
+            return;
         QString why;
         const QString path = socketPath(&why);
         if (path.isEmpty())
@@ -217,7 +242,7 @@ private:
             QJsonObject message;
             QString why;
             const Take take = takeMessage(m_buffer, message, why);
-            if (take == Take::NeedMore || !m_owner)
+            if (take == Take::NeedMore || !m_owner || m_closed)
                 break;
             if (take == Take::Refused) {
                 m_buffer.clear();
@@ -235,6 +260,9 @@ private:
     QByteArray m_buffer;
     QTimer m_reconnect;
     bool m_dispatching = false;
+    bool m_closed = false;
+    QString m_run;
+    std::vector<QJsonObject> m_unsent;
 };
 
 ZuduZuruListener::ZuduZuruListener()
@@ -287,11 +315,13 @@ void ZuduZuruListener::dispatch(const QJsonObject& message)
             } catch (const std::exception&) {
             }
         }
+        win32::killedHereForTests("listener-answering");
         if (m_link)
             m_link->send(QJsonObject{{QStringLiteral("type"), type + QStringLiteral("Done")},
                                      {QStringLiteral("request"), request},
                                      {QStringLiteral("result"), result},
                                      {QStringLiteral("xml"), document->XmlText()}});
+        win32::killedHereForTests("listener-answered");
     } else if (type == u"Error") {
         vb::Variant args[5];
         const char* names[] = {"date", "time", "value", "description", "procedure"};

@@ -1,6 +1,8 @@
 // zuduzuru-server: the document server that listeners connect to.
 //
-//   zuduzuru-server [--log]             serves the user's inbox until SIGTERM or Ctrl-C;
+//   zuduzuru-server [--log]             serves the user's inbox until SIGTERM or Ctrl-C (which
+//                                       wait up to 30 s for the answer to a delivery that is
+//                                       out; a second one stops at once);
 //                                       --log writes the reports to server.log in the spool
 //                                       folder instead of standard output (how the listener
 //                                       object starts it, so the server holds none of its
@@ -33,6 +35,8 @@ namespace {
 constexpr int Ok = 0;
 constexpr int Failed = 1;
 constexpr int BadCommandLine = 2;
+// How long a stop waits for the answer to a delivery that is out.
+constexpr int StopWaitMilliseconds = 30000;
 
 int signalPipe[2] = {-1, -1};
 
@@ -144,8 +148,6 @@ int serve(bool toLog)
 
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return Failed;
-    QSocketNotifier stopper(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopper, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     struct sigaction action{};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -154,6 +156,19 @@ int serve(bool toLog)
     std::signal(SIGPIPE, SIG_IGN);
 
     zuduzuru::Server server({zuduzuru::socketPath(), zuduzuru::SpoolFolders::forUser(), getuid(), {}});
+    // A stop waits for the answer to a delivery that is out (a registration takes seconds), so
+    // that a document registered meanwhile is filed and not delivered again; a second signal
+    // does not wait.
+    QSocketNotifier stopper(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopper, &QSocketNotifier::activated, [&server] {
+        static int received = 0;
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = read(signalPipe[0], &byte, 1);
+        if (++received > 1)
+            QCoreApplication::quit();
+        else
+            server.stop([] { QCoreApplication::quit(); }, StopWaitMilliseconds);
+    });
     if (!server.start(&why)) {
         std::cerr << "zuduzuru-server: " << why.toStdString() << '\n';
         return Failed;

@@ -403,20 +403,28 @@ TEST_F(RealCreateRecordTest, ACompositeThatKeepsFormingItsTokenOverflows)
     EXPECT_EQ(rowCount("Applications"), 0);
 }
 
-TEST_F(RealCreateRecordTest, AClientTransactionIsRefusedAndLeftAsItWas)
+TEST_F(RealCreateRecordTest, AClientTransactionIsJoinedAndEndedByTheClient)
 {
     registerApplication(QStringLiteral("BC"));
     addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AltRef"), 1, QStringLiteral("C/1"));
     connect(QStringLiteral("BC"), QStringLiteral("T"));
     auto db = engine->DBConnection();
-    db->BeginTrans();
-    db->Execute(QStringLiteral("INSERT INTO Applications (AltRef) VALUES ('CLIENT/1')"));
-    const vb::Error raised = enginetest::raisedBy([&] { create(); });
-    EXPECT_EQ(raised.number(), ado::err::TransactionExists);
-    EXPECT_TRUE(raised.description().contains(QStringLiteral("transaction open"))) << raised.description().toStdString();
-    ASSERT_TRUE(db->InTransaction());
-    db->CommitTrans();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(AltRef) FROM Applications")), QStringLiteral("CLIENT/1"));
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        db->BeginTrans();
+        db->Execute(QStringLiteral("INSERT INTO Applications (AltRef) VALUES ('CLIENT/1')"));
+        EXPECT_EQ(create(), QStringLiteral("C/1"));
+        // Still the client's: nothing is visible outside it until the client ends it.
+        ASSERT_TRUE(db->InTransaction());
+        EXPECT_EQ(rowCount("Applications"), 0);
+        if (commit)
+            db->CommitTrans();
+        else
+            db->RollbackTrans();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT ifnull(group_concat(AltRef, ','), '') FROM (SELECT AltRef FROM "
+                                        "Applications ORDER BY AltRef)")),
+                  commit ? QStringLiteral("C/1,CLIENT/1") : QString());
+    }
 }
 
 TEST_F(RealCreateRecordTest, ATypedAnswerCannotChangeAnExpressionStatement)

@@ -21,6 +21,7 @@
 #include "platform/vb/Conversions.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,11 +149,16 @@ TEST_F(ZuduZuruServerTest, NothingIsLostWhenEitherSideGoesMidDelivery)
     ASSERT_TRUE(server->waitForOutputLine("requeued request 1: DGPPFULL")) << server->describe();
     EXPECT_EQ(filesIn(spool.inbox), QStringList{first});
 
-    // The server stopped while its listener holds the document: still in the inbox.
+    // The server stopped while its listener holds the document waits for the answer; the
+    // listener goes without one: still in the inbox.
     hanging = startListener("hang");
     ASSERT_TRUE(hanging->waitForOutputLine("DataRead 1 DGPPFULL"));
-    EXPECT_EQ(server->stop().exitCode, 0);
+    ASSERT_EQ(::kill(server->pid(), SIGTERM), 0);
+    ASSERT_TRUE(server->waitForOutputLine("stopping once the answer to request 1")) << server->describe();
     hanging->stop();
+    const auto stopped = server->waitForExit();
+    ASSERT_TRUE(stopped) << server->describe();
+    EXPECT_EQ(stopped->exitCode, 0);
     EXPECT_EQ(filesIn(spool.inbox), QStringList{first});
     EXPECT_TRUE(filesIn(spool.done).isEmpty());
     EXPECT_TRUE(resultLines(spool).isEmpty());
@@ -163,6 +170,75 @@ TEST_F(ZuduZuruServerTest, NothingIsLostWhenEitherSideGoesMidDelivery)
     EXPECT_TRUE(filesIn(spool.inbox).isEmpty());
     EXPECT_EQ(filesIn(spool.done), QStringList{first});
     EXPECT_EQ(resultLines(spool).size(), 1);
+}
+
+TEST_F(ZuduZuruServerTest, AStopWaitsForTheAnswerToADeliveryThatIsOutAndFilesIt)
+{
+    auto server = startServer();
+    const std::string release = (dir() / "release").string();
+    const auto listener = std::make_unique<BackgroundProcess>(
+        listenerProgram, std::vector<std::string>{"hold"}, BackgroundProcess::Environment{{"ZUDUZURU_TEST_RELEASE", release}});
+    ASSERT_TRUE(listener->waitForOutputLine("ready")) << listener->describe();
+    const QString name = submit(u"DGSAPFULL"_s);
+    ASSERT_TRUE(listener->waitForOutputLine("DataRead 1 DGSAPFULL")) << listener->describe();
+
+    ASSERT_EQ(::kill(server->pid(), SIGTERM), 0);
+    ASSERT_TRUE(server->waitForOutputLine("stopping once the answer to request 1")) << server->describe();
+    EXPECT_TRUE(server->running());
+    std::ofstream(release).put('\n');
+    const auto stopped = server->waitForExit();
+    ASSERT_TRUE(stopped) << server->describe();
+    EXPECT_EQ(stopped->exitCode, 0);
+    EXPECT_NE(server->output().find("filed request 1: DGSAPFULL"), std::string::npos) << server->output();
+    EXPECT_EQ(filesIn(spool.done), QStringList{name});
+    EXPECT_TRUE(filesIn(spool.inbox).isEmpty());
+
+    // The next server has nothing to deliver again.
+    server = startServer();
+    const auto next = startListener("-1");
+    submit(u"DGPPFULL"_s);
+    ASSERT_TRUE(server->waitForOutputLine("filed request 1: DGPPFULL")) << server->describe();
+    EXPECT_EQ(resultLines(spool).size(), 2);
+}
+
+TEST_F(ZuduZuruServerTest, ALongNameIsFiledAndARecordedResultIsNeverDeliveredAgain)
+{
+    QDir().mkpath(spool.inbox);
+    QDir().mkpath(spool.done);
+    // A name that takes the whole of a folder entry, already taken in done/ by an earlier one.
+    const QString longName = u"DGSAPFULL."_s + QString(255 - 14, u'n') + u".xml"_s;
+    ASSERT_TRUE(QFile::copy(zuduzurutest::samplePath(u"DGSAPFULL"_s), spool.done + u'/' + longName));
+    ASSERT_TRUE(QFile::copy(zuduzurutest::samplePath(u"DGSAPFULL"_s), spool.inbox + u'/' + longName));
+    // A document whose result an earlier run recorded but could not file.
+    const QString recorded = u"DGPPFULL.recorded.xml"_s;
+    ASSERT_TRUE(QFile::copy(zuduzurutest::samplePath(u"DGPPFULL"_s), spool.inbox + u'/' + recorded));
+    {
+        QFile document(spool.inbox + u'/' + recorded);
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+        const QByteArray digest = QCryptographicHash::hash(document.readAll(), QCryptographicHash::Sha256).toHex();
+        QFile results(spool.resultsLog);
+        ASSERT_TRUE(results.open(QIODevice::WriteOnly));
+        results.write(QJsonDocument(QJsonObject{{u"request"_s, 7}, {u"file"_s, recorded}, {u"result"_s, -1},
+                                                {u"filed"_s, u"done"_s}, {u"sha256"_s, QString::fromLatin1(digest)}})
+                          .toJson(QJsonDocument::Compact)
+                      + '\n');
+    }
+
+    const auto server = startServer();
+    const auto listener = startListener("-1");
+    ASSERT_TRUE(server->waitForOutputLine("filed request 1: DGSAPFULL")) << server->describe();
+    EXPECT_TRUE(filesIn(spool.inbox).isEmpty()) << server->describe();
+    const QString suffixed = filesIn(spool.done).filter(u"-2.xml"_s).value(0);
+    ASSERT_FALSE(suffixed.isEmpty()) << filesIn(spool.done).join(u' ').toStdString();
+    EXPECT_LE(suffixed.toLocal8Bit().size(), 255);
+    QFile filed(spool.done + u'/' + suffixed);
+    ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(zuduzuru::ZuduZuruDocument(u"DGSAPFULL"_s, QString::fromUtf8(filed.readAll())).FieldValue(u"SubID"_s), u"REF1"_s);
+    // No hidden temporary is left, and the recorded document was filed without a delivery.
+    EXPECT_TRUE(QDir(spool.done).entryList(QDir::Hidden | QDir::Files).filter(u".tmp"_s).isEmpty());
+    EXPECT_TRUE(filesIn(spool.done).contains(recorded));
+    EXPECT_NE(server->output().find("from its recorded result -1"), std::string::npos) << server->output();
+    EXPECT_EQ(listener->output().find("DGPPFULL"), std::string::npos) << listener->output();
 }
 
 TEST_F(ZuduZuruServerTest, AFileThatCannotBeReadRaisesErrorAndDataWriteReachesTheListener)

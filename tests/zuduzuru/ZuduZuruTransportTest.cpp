@@ -10,10 +10,14 @@
 #include "standins/zuduzuru/Protocol.h"
 #include "standins/zuduzuru/Server.h"
 
+#include "platform/com/ConnectionPoint.h"
 #include "platform/com/CreateObject.h"
+#include "platform/com/EventHandlers.h"
 #include "platform/com/GuidText.h"
 #include "platform/com/LibraryRegistration.h"
+#include "platform/vb/Conversions.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLocalSocket>
@@ -21,6 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <mutex>
+#include <sys/un.h>
+#include <thread>
+#include <utility>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,6 +170,163 @@ TEST_F(ListenerObjectTest, StartsTheServerFromItsOwnFolder)
     int status = 0;
     const pid_t reaped = waitpid(pid, &status, 0);
     EXPECT_TRUE(reaped == pid || (reaped < 0 && errno == ECHILD));
+}
+
+// A server of the test's own on the user's socket, on a thread of its own (the listener object
+// waits for the welcome while it connects): it says welcome as the run it is told, then sends
+// what the test gives it, all at once, and keeps what listeners send.
+class ScriptedServer {
+public:
+    ScriptedServer()
+    {
+        const QByteArray path = zuduzuru::socketPath().toLocal8Bit();
+        ::unlink(path.constData());
+        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(m_listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(m_listening, 4), 0);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ScriptedServer()
+    {
+        ::shutdown(m_listening, SHUT_RDWR);
+        dropAll();
+        m_thread.join();
+        ::close(m_listening);
+    }
+    static QJsonObject delivery(int request)
+    {
+        return QJsonObject{{u"type"_s, u"DataRead"_s}, {u"request"_s, request}, {u"result"_s, 0},
+                           {u"documentType"_s, u"DGSAPFULL"_s}, {u"xml"_s, zuduzurutest::sampleText(u"DGSAPFULL"_s)}};
+    }
+    // Ends the connection, as a server that stops does.
+    void dropAll()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_peer >= 0)
+            ::shutdown(m_peer, SHUT_RDWR);
+    }
+    void setRun(const QString& run)
+    {
+        std::lock_guard lock(m_mutex);
+        m_run = run;
+    }
+    void setToSend(QList<QJsonObject> messages)
+    {
+        std::lock_guard lock(m_mutex);
+        m_toSend = std::move(messages);
+    }
+    QList<QJsonObject> answers()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_answers;
+    }
+
+private:
+    // One connection at a time, until the listening socket is shut down.
+    void serve()
+    {
+        for (;;) {
+            const int peer = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+            if (peer < 0)
+                return;
+            QByteArray out;
+            {
+                std::lock_guard lock(m_mutex);
+                m_peer = peer;
+                out = zuduzuru::frame(QJsonObject{{u"type"_s, u"welcome"_s}, {u"run"_s, m_run}});
+                for (const QJsonObject& message : std::exchange(m_toSend, {}))
+                    out += zuduzuru::frame(message);
+            }
+            [[maybe_unused]] const ssize_t sent = ::send(peer, out.constData(), static_cast<size_t>(out.size()), MSG_NOSIGNAL);
+            QByteArray received;
+            char buffer[65536];
+            for (ssize_t n; (n = ::recv(peer, buffer, sizeof buffer, 0)) > 0;) {
+                received.append(buffer, n);
+                QJsonObject message;
+                QString why;
+                while (zuduzuru::takeMessage(received, message, why) == zuduzuru::Take::Message) {
+                    std::lock_guard lock(m_mutex);
+                    m_answers << message;
+                }
+            }
+            std::lock_guard lock(m_mutex);
+            ::close(peer);
+            m_peer = -1;
+        }
+    }
+
+    int m_listening = -1;
+    std::mutex m_mutex;
+    int m_peer = -1;
+    QString m_run = u"first"_s;
+    QList<QJsonObject> m_toSend;
+    QList<QJsonObject> m_answers;
+    std::thread m_thread;
+};
+
+TEST_F(ListenerObjectTest, DisconnectStopsEventsForGoodEvenThoseAlreadyReceived)
+{
+    com::registerLibrary(QStringLiteral(CLIENT_LIBRARY));
+    ScriptedServer server;
+    server.setToSend({ScriptedServer::delivery(1), ScriptedServer::delivery(2), ScriptedServer::delivery(3)});
+    com::ObjectPtr listener = com::createInstance(*com::guidFromText(listenerClassId));
+    QList<int> raised;
+    auto sink = std::make_shared<com::EventHandlers>();
+    sink->on(u"DataRead"_s, [&](std::span<vb::Variant> args) {
+        raised << vb::CLng(args[1]);
+        vb::Variant flag[] = {vb::Variant(int16_t(0))};
+        listener->invoke(u"Disconnect"_s, com::CallKind::Method, flag);
+    });
+    listener->connectionPoint()->connect(sink);
+    runLoopUntil([&] { return !raised.isEmpty(); });
+    QElapsedTimer settle;
+    settle.start();
+    runLoopUntil([&] { return settle.elapsed() > 300; });
+    EXPECT_EQ(raised, QList<int>{1});
+}
+
+TEST_F(ListenerObjectTest, AnAnswerThatCouldNotBeSentGoesToTheSameRunWhenItIsBack)
+{
+    com::registerLibrary(QStringLiteral(CLIENT_LIBRARY));
+    for (const bool sameRun : {true, false}) {
+        SCOPED_TRACE(sameRun ? "the same run" : "a new run");
+        ScriptedServer server;
+        server.setToSend({ScriptedServer::delivery(5)});
+        com::ObjectPtr listener = com::createInstance(*com::guidFromText(listenerClassId));
+        bool answered = false;
+        auto sink = std::make_shared<com::EventHandlers>();
+        sink->on(u"DataRead"_s, [&](std::span<vb::Variant> args) {
+            // The server goes while the document is registered.
+            server.dropAll();
+            QElapsedTimer wait;
+            wait.start();
+            runLoopUntil([&] { return wait.elapsed() > 200; });
+            args[2] = vb::Variant(int32_t{-1});
+            answered = true;
+        });
+        listener->connectionPoint()->connect(sink);
+        runLoopUntil([&] { return answered; });
+        ASSERT_TRUE(answered);
+        EXPECT_TRUE(server.answers().isEmpty());
+        if (!sameRun)
+            server.setRun(u"second"_s);
+        QElapsedTimer back;
+        back.start();
+        runLoopUntil([&] { return !server.answers().isEmpty() || back.elapsed() > 2500; });
+        const QList<QJsonObject> answers = server.answers();
+        if (sameRun) {
+            ASSERT_EQ(answers.size(), 1);
+            EXPECT_EQ(answers[0].value(u"type"_s).toString(), u"DataReadDone"_s);
+            EXPECT_EQ(answers[0].value(u"request"_s).toInt(), 5);
+            EXPECT_EQ(answers[0].value(u"result"_s).toInt(), -1);
+        } else {
+            EXPECT_TRUE(answers.isEmpty());
+        }
+        listener.reset();
+    }
 }
 
 TEST_F(ListenerObjectTest, CreationRaises429WhenNoServerAnswers)

@@ -5,6 +5,8 @@
 //   1     failed
 //   keep  leaves the result as passed
 //   hang  never answers (the handler waits in an event loop of its own)
+//   hold  answers as -1 does once the file that ZUDUZURU_TEST_RELEASE names exists (the
+//         handler waits in an event loop of its own until then)
 // Every event is written as one line: "DataRead 3 DGSAPFULL", "DataWrite …", "Error value description".
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/CreateObject.h"
@@ -15,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <iostream>
 
@@ -42,7 +46,19 @@ int main(int argc, char* argv[])
     sink->on(QStringLiteral("DataRead"), [&](std::span<vb::Variant> args) {
         const int32_t request = vb::CLng(args[1]);
         say(QStringLiteral("DataRead %1 %2").arg(request).arg(vb::CStr(com::CallByName(args[0], QStringLiteral("DocumentType"), com::CallKind::PropertyGet))));
-        if (answer == u"-1") {
+        if (answer == u"hold") {
+            const QString release = qEnvironmentVariable("ZUDUZURU_TEST_RELEASE");
+            QEventLoop wait;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+                if (QFileInfo::exists(release))
+                    wait.quit();
+            });
+            poll.start(20);
+            wait.exec();
+            say(QStringLiteral("released %1").arg(request));
+        }
+        if (answer == u"-1" || answer == u"hold") {
             for (const QString& field : {QStringLiteral("SubID"), QStringLiteral("APPNO")}) {
                 vb::Variant name[] = {field};
                 vb::Variant at[] = {com::CallByName(args[0], QStringLiteral("FieldIndex"), com::CallKind::Method, name),

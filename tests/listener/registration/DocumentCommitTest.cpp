@@ -4,10 +4,12 @@
 
 #include "listener/registration/DocumentCommit.h"
 #include "listener/registration/DocumentRegistration.h"
+#include "listener/registration/RegistrationJournal.h"
 #include "listener/registration/RegistrationLog.h"
 
 #include "standins/zuduzuru/ZuduZuruDocument.h"
 
+#include "platform/ado/ConnectionString.h"
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
@@ -18,9 +20,12 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Date.h"
 
+#include <QCryptographicHash>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -213,48 +218,99 @@ TEST_F(DocumentCommitTest, AStatusWordFromTheEngineIsAFailedCreation)
         receive(QStringLiteral("DGSAPFULL"), sample);
         EXPECT_EQ(commit(), -1);
         EXPECT_EQ(status(), QStringLiteral("Record creation failed"));
-        EXPECT_TRUE(log().ends_with("Record creation failed by " + user.toStdString() + "\r\n\r\n"));
+        EXPECT_TRUE(log().ends_with("Record creation failed by " + user.toStdString() + " - the engine answered \""
+                                    + word + "\"\r\n\r\nNothing created; the record and its numbers were rolled back\r\n\r\n"))
+            << log();
     }
 }
 
-TEST_F(DocumentCommitTest, AFailedUpdateUndoesTheCreationAndStepsBackOnlyAnUntouchedSequence)
+// The creation, the update and the link are one transaction: a failing update takes the
+// record and its numbers with it.
+TEST_F(DocumentCommitTest, AFailedUpdateRollsTheCreationBackWithIt)
 {
-    for (const bool drawnSince : {false, true}) {
-        SCOPED_TRACE(drawnSince ? "drawn since" : "untouched");
-        fs::remove(templateFolder() / "Portvigil_RegistrationLog.txt");
-        execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = %1 WHERE SequenceName = 'TCREF'")
-                    .arg(drawnSince ? 102 : 101));
-        execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF POSTCODE ON Applications BEGIN "
-                               "SELECT RAISE(ABORT, 'postcode refused'); END"));
-        map(QStringLiteral("SUBID"), QStringLiteral("SubID"));
-        map(QStringLiteral("POSTCODE"), QStringLiteral("Postcode"));
-        auto document = receive(QStringLiteral("DGSAPFULL"), sample);
+    execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = 101 WHERE SequenceName = 'TCREF'"));
+    execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF POSTCODE ON Applications BEGIN "
+                           "SELECT RAISE(ABORT, 'postcode refused'); END"));
+    map(QStringLiteral("SUBID"), QStringLiteral("SubID"));
+    map(QStringLiteral("POSTCODE"), QStringLiteral("Postcode"));
+    auto document = receive(QStringLiteral("DGSAPFULL"), sample);
 
-        EXPECT_EQ(commit(), -1);
-        EXPECT_EQ(status(), drawnSince ? QStringLiteral("Record creation failed")
-                                       : QStringLiteral("Error in update statement - Load fails"));
-        EXPECT_EQ(window->txtDGData()->Text(), QStringLiteral("\r\n"));
-        const std::string written = log();
-        EXPECT_NE(written.find("Record creation error "), std::string::npos) << written;
-        EXPECT_NE(written.find("postcode refused"), std::string::npos) << written;
-        EXPECT_NE(written.find("Rolling back initial record creation\r\n"
-                               "Deleting created record: TC/0101\r\n\r\n"
-                               "Deletion sucessful\r\n\r\n"
-                               "Rollback sequence number\r\n\r\n"),
-                  std::string::npos)
-            << written;
-        EXPECT_TRUE(written.ends_with(drawnSince ? "Sequence TCREF not rolled back. Please manually amend \r\n\r\n"
-                                                 : "Sequence TCREF rolled back sucessfully\r\n\r\n"));
-        EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM Applications WHERE AltRef = 'TC/0101'")).isEmpty());
-        EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM AssociatedApps WHERE AltRef1 = 'TC/0101'")).isEmpty());
-        EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))),
-                  drawnSince ? 102 : 100);
-        // Another application's sequence of the same record type is never touched.
-        EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'OTHER'"))), 7);
-        EXPECT_EQ(document->FieldValue(QStringLiteral("SubID")), QStringLiteral("SAP-2001"));
-        execute(QStringLiteral("DROP TRIGGER refuse"));
-        window->txtDGData()->setText(QString());
+    EXPECT_EQ(commit(), -1);
+    EXPECT_EQ(status(), QStringLiteral("Error in update statement - Load fails"));
+    EXPECT_EQ(window->txtDGData()->Text(), QStringLiteral("\r\n"));
+    const std::string written = log();
+    EXPECT_NE(written.find("Record creation error for TC/0101 - error "), std::string::npos) << written;
+    EXPECT_NE(written.find("postcode refused"), std::string::npos) << written;
+    EXPECT_TRUE(written.ends_with("Nothing created; the record and its numbers were rolled back\r\n\r\n")) << written;
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM Applications WHERE AltRef = 'TC/0101'")).isEmpty());
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM AssociatedApps WHERE AltRef1 = 'TC/0101'")).isEmpty());
+    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))), 101);
+    EXPECT_EQ(document->FieldValue(QStringLiteral("SubID")), QStringLiteral("SAP-2001"));
+}
+
+// A document delivered again after its registration (the answer lost on the way) is answered
+// with its reference; a registration stopped before its commit left nothing and is done anew.
+TEST_F(DocumentCommitTest, ADocumentRegisteredBeforeIsAnsweredWithItsReference)
+{
+    map(QStringLiteral("SUBID"), QStringLiteral("SubID"));
+    receive(QStringLiteral("DGSAPFULL"), sample);
+    ASSERT_EQ(commit(), 0);
+    ASSERT_EQ(vb::CLng(scalar(QStringLiteral("SELECT count(*) FROM Applications WHERE SubID = 'SAP-2001'"))), 1);
+
+    auto again = receive(QStringLiteral("DGSAPFULL"), sample);
+    EXPECT_EQ(commit(), 0);
+    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT count(*) FROM Applications WHERE SubID = 'SAP-2001'"))), 1);
+    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT count(*) FROM AssociatedApps WHERE AltRef1 = 'TC/0101'"))), 1);
+    EXPECT_EQ(again->FieldValue(QStringLiteral("SubID")), QStringLiteral("TC/0101"));
+    EXPECT_EQ(again->FieldValue(QStringLiteral("APPNO")), QStringLiteral("TC/0101"));
+    EXPECT_TRUE(log().ends_with("Record no: TC/0101 registered for this document before; not registered again\r\n\r\n"))
+        << log();
+
+    // Another document is registered; a journal entry prepared for a commit that never came
+    // (a stop) is settled as not committed, and its document registers anew.
+    const QString other = QString(sample).replace(QStringLiteral("SAP-2001"), QStringLiteral("SAP-2002"));
+    {
+        std::ofstream journal(templateFolder() / "Portvigil_Registrations.jsonl", std::ios::app);
+        const QString database = QString::fromLatin1(
+            QCryptographicHash::hash(ado::ConnectionString::mask(connectionString()).toUtf8(), QCryptographicHash::Sha256).toHex());
+        journal << "{\"database\":\"" << database.toStdString() << "\",\"document\":\""
+                << listener::RegistrationJournal::documentIdentity(QStringLiteral("DGSAPFULL"), other).toStdString()
+                << "\",\"reference\":\"TC/0102\",\"state\":\"prepared\",\"table\":\"Applications\"}\n";
     }
+    ScopedEnv next("REGISTRATION_TEST_RESULT", "TC/0102");
+    auto fresh = receive(QStringLiteral("DGSAPFULL"), other);
+    EXPECT_EQ(commit(), 0);
+    EXPECT_NE(log().find("Registration of TC/0102 found not committed after a stop"), std::string::npos) << log();
+    EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT SubID FROM Applications WHERE AltRef = 'TC/0102'"))),
+              QStringLiteral("SAP-2002"));
+    EXPECT_TRUE(log().ends_with("Record no: TC/0102 created and updated\r\n\r\n")) << log();
+}
+
+// A database locked by another connection holds the document for a later delivery: nothing is
+// created, the reason is logged, and the same document is registered once the lock has gone.
+TEST_F(DocumentCommitTest, ALockedDatabaseHoldsTheDocumentUntilTheLockEnds)
+{
+    ScopedEnv quick("REGISTRATION_TEST_COMMAND_TIMEOUT", "1");
+    map(QStringLiteral("SUBID"), QStringLiteral("SubID"));
+    receive(QStringLiteral("DGSAPFULL"), sample);
+    auto holder = ado::Connection::create();
+    holder->Open(connectionString());
+    holder->BeginTrans();
+    EXPECT_EQ(commit(), listener::DocumentCommit::Held);
+    holder->RollbackTrans();
+    holder->Close();
+    const std::string written = log();
+    EXPECT_NE(written.find("Record creation failed by " + user.toStdString() + " - error "), std::string::npos) << written;
+    EXPECT_NE(written.find("locked"), std::string::npos) << written;
+    EXPECT_TRUE(written.ends_with("Nothing created; the database is not available for now, the document is held to be "
+                                  "delivered again\r\n\r\n"))
+        << written;
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM Applications WHERE AltRef = 'TC/0101'")).isEmpty());
+
+    receive(QStringLiteral("DGSAPFULL"), sample);
+    EXPECT_EQ(commit(), 0) << log();
+    EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT SubID FROM Applications WHERE AltRef = 'TC/0101'"))),
+              QStringLiteral("SAP-2001"));
 }
 
 // The engine answers a key but left no record: the update changes nothing, the check finds no

@@ -180,8 +180,12 @@ TEST_F(DocumentReceptionTest, ADocumentWithoutTextIsPoorlyFormatted)
         EXPECT_EQ(status(), u"XML is poorly formatted"_s);
         EXPECT_EQ(window->txtDGData()->Text(), xml);
         EXPECT_EQ(window->tabOptions()->selectedIndex(), 1);
+        // Auto Register says in its log why the document was not taken up.
+        EXPECT_TRUE(registrationLog().ends_with("XML is poorly formatted or holds no text (document type DGSAPFULL, "
+                                                + std::to_string(xml.size())
+                                                + " characters) - not registered, left to the server to hold\r\n\r\n"))
+            << registrationLog();
     }
-    EXPECT_EQ(registrationLog(), "");
     EXPECT_TRUE(held().isNothing());
     EXPECT_EQ(added(), std::make_pair(0, 0));
 }

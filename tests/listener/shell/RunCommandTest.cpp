@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -85,12 +86,99 @@ protected:
 
     // Starts the job on the build's programs, without a window system named (the script
     // chooses the offscreen one itself).
-    static std::unique_ptr<BackgroundProcess> startJob()
+    // A kill point, when given, stops the program that reaches it there with SIGKILL.
+    static std::unique_ptr<BackgroundProcess> startJob(const char* killAt = nullptr)
     {
-        return std::make_unique<BackgroundProcess>(
-            script(), std::vector<std::string>{"--no-build", buildDir().string()},
-            BackgroundProcess::Environment{
-                {"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+        BackgroundProcess::Environment environment{
+            {"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        if (killAt)
+            environment["QUORVANE_KILL_AT"] = killAt;
+        return std::make_unique<BackgroundProcess>(script(), std::vector<std::string>{"--no-build", buildDir().string()},
+                                                   environment);
+    }
+
+    // The sample documents' submission numbers and tables.
+    struct Sample {
+        const char* table;
+        const char* subId;
+    };
+    static constexpr Sample samples[] = {
+        {"Applications", "SAP-2004-000123"},
+        {"Applications", "SAP-2004-000187"},
+        {"Planning_Applications", "PP-0004711"},
+        {"Planning_Applications", "PP-0004802"},
+    };
+
+    // Runs the job with the kill point, then again until every document is taken, and checks
+    // that each sample is registered once, with nothing else created and nothing left over.
+    struct Seed {
+        int records = 0;
+        int links = 0;
+    };
+    void stopAtThenRunAgain(const char* killAt, Seed seed)
+    {
+        SCOPED_TRACE(killAt);
+        std::filesystem::remove_all(data());
+        {
+            const auto killed = startJob(killAt);
+            const auto ending = killed->waitForExit(JobLimit);
+            ASSERT_TRUE(ending) << killed->describe();
+            EXPECT_EQ(ending->exitCode, 1) << killed->output();
+        }
+        const auto job = startJob();
+        pid_t server = 0;
+        pid_t listener = 0;
+        ASSERT_NO_FATAL_FAILURE(waitUntilRunning(*job, server, listener));
+        const auto registered = [this] {
+            for (const Sample& sample : samples)
+                if (queryText(QStringLiteral("SELECT count(*) FROM %1 WHERE SubID = '%2'")
+                                  .arg(QString::fromUtf8(sample.table), QString::fromUtf8(sample.subId)))
+                    == QStringLiteral("0"))
+                    return false;
+            return true;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + JobLimit;
+        while ((filesIn(spool() / "inbox") > 0 || !registered()) && job->running()
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(200ms);
+        ASSERT_EQ(::kill(job->pid(), SIGINT), 0);
+        const auto ending = job->waitForExit(JobLimit);
+        ASSERT_TRUE(ending) << job->describe();
+        EXPECT_EQ(ending->exitCode, 0) << job->output();
+
+        const std::string log = read(store() / "Portvigil_RegistrationLog.txt");
+        for (const Sample& sample : samples)
+            EXPECT_EQ(queryText(QStringLiteral("SELECT count(*) FROM %1 WHERE SubID = '%2'")
+                                    .arg(QString::fromUtf8(sample.table), QString::fromUtf8(sample.subId))),
+                      QStringLiteral("1"))
+                << sample.subId << "\n" << log;
+        // No record without its document: every record beyond the seed's is one of the four,
+        // and each is linked.
+        EXPECT_EQ(queryText(QStringLiteral("SELECT (SELECT count(*) FROM Applications) + (SELECT count(*) FROM "
+                                           "Planning_Applications)")),
+                  QString::number(seed.records + 4))
+            << log;
+        EXPECT_EQ(queryText(QStringLiteral("SELECT count(*) FROM AssociatedApps")), QString::number(seed.links + 4)) << log;
+        EXPECT_EQ(filesIn(spool() / "inbox"), 0u) << job->output();
+        EXPECT_EQ(filesIn(spool() / "failed"), 0u) << log;
+        EXPECT_EQ(filesIn(spool() / "held"), 0u) << log;
+    }
+
+    // The records and links a new sample database holds before any document.
+    Seed seedRecords()
+    {
+        const fs::path file = dir() / "seed.sqlite3";
+        const auto made = quorvane::test::runProgram(QString::fromStdString((sourceDir() / "db/create-sqlite").string()),
+                                                     {QString::fromStdString(file.string())});
+        EXPECT_EQ(made.exitCode, 0) << made.err.join(u'\n').toStdString();
+        auto connection = ado::Connection::create();
+        connection->Open(QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(file.string()));
+        auto rs = connection->Execute(QStringLiteral(
+            "SELECT (SELECT count(*) FROM Applications) + (SELECT count(*) FROM Planning_Applications), "
+            "(SELECT count(*) FROM AssociatedApps)"));
+        const Seed seed{vb::CLng(rs->Fields(0).Value()), vb::CLng(rs->Fields(1).Value())};
+        connection->Close();
+        return seed;
     }
 
     // Waits until the script has started both programs; their process ids as it printed them.
@@ -184,6 +272,32 @@ TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPr
     EXPECT_EQ(setting("TemplateStore"), QStringLiteral("String: ") + QString::fromStdString(store().string()) + terminator);
     EXPECT_EQ(setting("PlanningAppCode"), QStringLiteral("String: TP") + terminator);
 }
+
+// Each step of a registration in the listener, and of a delivery in the server, is where that
+// program is killed in turn (one case per step); the next run registers every document once,
+// and the one that was under way leaves no record behind.
+class RunCommandKillTest : public RunCommandTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RunCommandKillTest, TheNextRunRegistersEachDocumentOnce)
+{
+    stopAtThenRunAgain(GetParam(), seedRecords());
+}
+
+std::string stepName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ListenerSteps, RunCommandKillTest,
+                         ::testing::Values("listener-created", "listener-linked", "listener-prepared",
+                                           "listener-committed", "listener-answering", "listener-answered"),
+                         stepName);
+INSTANTIATE_TEST_SUITE_P(ServerSteps, RunCommandKillTest,
+                         ::testing::Values("server-delivered", "server-answered", "server-recorded", "server-moved",
+                                           "server-filed"),
+                         stepName);
 
 // "Shut Down " from the tray ends the listener on its own: the script then ends the server and
 // itself with 0.

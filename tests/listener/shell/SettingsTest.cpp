@@ -2,6 +2,7 @@
 #include "listener/shell/frmMain.h"
 
 #include "RecordingRegistration.h"
+#include "ScopedEnv.h"
 #include "ShellTest.h"
 
 #include "platform/com/LibraryRegistration.h"
@@ -190,6 +191,34 @@ TEST_F(SettingsTest, ALoadThatEndsEarlyDoesNotWipeTheLaterSettings)
         EXPECT_EQ(storedValue("TruncateStrings"), "1");
         EXPECT_EQ(storedValue("ControlAppCode"), "TC");
     }
+}
+
+// A store that cannot be read at the start (here one in a folder others could write, which is
+// refused) is said on the status bar, and the stop that follows saves nothing over the
+// settings it holds.
+TEST_F(SettingsTest, AStoreThatCannotBeReadIsSaidAndNotSavedOver)
+{
+    store(fullSettings);
+    const auto before = stored();
+    const std::filesystem::path open = dir() / "open";
+    std::filesystem::create_directories(open);
+    std::filesystem::permissions(open, std::filesystem::perms::all);
+    {
+        const quorvane::test::ScopedEnv refused("QUORVANE_REGISTRY", (open / "registry.sqlite3").string());
+        window->LoadSettings();
+    }
+    EXPECT_EQ(window->ProgramMode(), -1);
+    EXPECT_TRUE(window->stbStatusBar()->panel(QStringLiteral("monitoring"))->Text().startsWith(
+        QStringLiteral("Settings could not be read: ")))
+        << window->stbStatusBar()->panel(QStringLiteral("monitoring"))->Text().toStdString();
+    window->SaveSettings();
+    EXPECT_EQ(stored(), before);
+
+    // A setting the user changes is saved after all.
+    window->setTruncateStrings(1);
+    window->SaveSettings();
+    EXPECT_EQ(storedValue("TruncateStrings"), "1");
+    EXPECT_EQ(storedValue("ControlAppCode"), "TC");
 }
 
 TEST_F(SettingsTest, ANumberThatIsNotOneEndsTheLoadAtThatSetting)

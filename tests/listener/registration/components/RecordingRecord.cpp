@@ -6,6 +6,8 @@
 // member's next calls raise, one each, across every version loaded in the process.
 // REGISTRATION_TEST_INSERT, when set, is a statement CreateRecord runs with the key as its
 // one parameter, so the record exists as the engine would have left it.
+// REGISTRATION_TEST_COMMAND_TIMEOUT, when set, is the command timeout of its connection in
+// seconds, so a test of a locked database waits that long instead of the default 30.
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Connection.h"
 #include "platform/com/ComponentEntryPoints.h"
@@ -91,7 +93,15 @@ public:
     }
 
 private:
-    std::shared_ptr<ado::Connection> m_connection = ado::Connection::create();
+    static std::shared_ptr<ado::Connection> newConnection()
+    {
+        auto connection = ado::Connection::create();
+        if (const char* timeout = std::getenv("REGISTRATION_TEST_COMMAND_TIMEOUT"))
+            connection->setCommandTimeout(std::atoi(timeout));
+        return connection;
+    }
+
+    std::shared_ptr<ado::Connection> m_connection = newConnection();
     QString m_recordType;
 };
 
