@@ -254,19 +254,22 @@ int16_t DocumentCommit::CommitData()
             columns << assignments[i].column;
             texts.emplace_back(assignments[i].text);
         }
-        // A date goes to the database as a date, so no server has to guess day and month.
-        std::vector<vb::Variant> parameters =
-            ado::ColumnValues::forTable(*connection, QStringLiteral("dbo"), table, columns, texts);
         statement += QStringLiteral(" WHERE AltRef =?");
         shown += QStringLiteral(" WHERE AltRef =") + quoted(reference);
-        parameters.emplace_back(reference);
+        columns << QStringLiteral("AltRef");
+        texts.emplace_back(reference);
+        // A date goes to the database as a date, so no server has to guess day and month; the
+        // reference goes as its column's text, so that the server finds the row by its index.
+        const std::vector<QVariant> parameters =
+            ado::ColumnValues::bound(*connection, QStringLiteral("dbo"), table, columns, texts);
+        const std::vector<QVariant> key{parameters.back()};
 
         connection->BeginTrans();
         m_log.WriteLog(QStringLiteral("Execute update statement ") + shown + crlf);
-        connection->Execute(statement, parameters);
+        connection->ExecuteBound(statement, parameters);
         m_log.WriteLog(QStringLiteral("Progress check...") + crlf);
         const std::shared_ptr<ado::Recordset> check =
-            connection->Execute(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), {reference});
+            connection->ExecuteBound(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), key);
         if (check->Eof()) {
             connection->RollbackTrans();
             m_log.WriteLog(QStringLiteral("Record failed to update. Error: ") + reference + crlf);
@@ -334,32 +337,36 @@ void DocumentCommit::removeCreatedRecord(ado::Connection& connection, const QStr
             defaults->MoveNext();
         }
         const ado::Dialect& dialect = connection.dialect();
+        const std::vector<QVariant> key =
+            ado::ColumnValues::bound(connection, QStringLiteral("dbo"), table, {QStringLiteral("AltRef")}, {reference});
         for (const auto& [field, sequence] : fields) {
-            const std::shared_ptr<ado::Recordset> record = connection.Execute(
+            const std::shared_ptr<ado::Recordset> record = connection.ExecuteBound(
                 QStringLiteral("SELECT ") + dialect.quoteIdentifier(field) + QStringLiteral(" FROM ") + table
                     + QStringLiteral(" WHERE AltRef = ?"),
-                {reference});
+                key);
             if (!record->Eof() && !record->Fields(0).Value().isNull())
                 drawn.push_back({sequence, record->Fields(0).Value()});
         }
 
         connection.BeginTrans();
         m_log.WriteLog(QStringLiteral("Deleting created record: ") + reference + crlf);
-        int32_t deleted = 0;
-        connection.Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), {reference}, &deleted);
+        // Only a count the server gave decides: without one, nothing is known to have gone.
+        const int32_t deleted =
+            connection.executeCounted(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), key);
         if (deleted == 1) {
             m_log.WriteLog(QStringLiteral("Deletion sucessful") + crlf);
             connection.CommitTrans();
             m_log.WriteLog(QStringLiteral("Rollback sequence number") + crlf);
             // Only while nobody has drawn a number since: a number is never handed out twice.
             int32_t steppedBack = 0;
-            for (const Drawn& number : drawn) {
-                int32_t changed = 0;
-                connection.Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue - StepInterval "
-                                                  "WHERE SequenceName = ? AND CurrentValue = ?"),
-                                   {number.sequence, number.number}, &changed);
-                steppedBack += changed;
-            }
+            const std::vector<std::optional<ado::FieldType>> sequenceTypes = ado::ColumnValues::columnTypes(
+                connection, QStringLiteral("dbo"), QStringLiteral("qsysSequences"),
+                {QStringLiteral("SequenceName"), QStringLiteral("CurrentValue")});
+            for (const Drawn& number : drawn)
+                steppedBack += connection.executeCounted(
+                    QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue - StepInterval "
+                                   "WHERE SequenceName = ? AND CurrentValue = ?"),
+                    ado::ColumnValues::bound(connection, sequenceTypes, {number.sequence, number.number}));
             const QString name = drawn.empty() ? (fields.empty() ? QString() : fields.front().second) : drawn.front().sequence;
             if (steppedBack > 0) {
                 m_log.WriteLog(QStringLiteral("Sequence ") + name + QStringLiteral(" rolled back sucessfully") + crlf);

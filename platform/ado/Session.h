@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ado/ConnectionTarget.h"
+#include "platform/ado/FieldType.h"
 #include "platform/ado/ResultSet.h"
 #include "platform/ado/SchemaColumn.h"
 #include "platform/vb/Error.h"
@@ -44,13 +45,38 @@ public:
     // writer waits for another rather than failing when it first writes.
     void begin();
     void commit();
+    // Rolls back the open transaction. Where the server has already ended it (a deadlock's
+    // victim is rolled back by the server), a failure of the rollback is no failure: the
+    // transaction is over, and the error that ended it is the one to report.
     void rollback();
+    // Whether a statement of the open transaction failed in a way that made the server roll the
+    // transaction back.
+    bool transactionEndedByServer() const { return m_transactionEnded; }
+    // Whether a transaction begun here is open: false again once its commit went through or
+    // its rollback was sent.
+    bool inTransaction() const { return m_inTransaction; }
 
     // Seconds a statement may take (0: no limit); on SQLite, how long it waits for a lock.
     virtual void setCommandTimeout(int32_t seconds) = 0;
 
     // A Variant as this backend binds it (dates as SQLite's text, or as date-times for ODBC).
     virtual QVariant bindValue(const vb::Variant& value) const = 0;
+    // A bound value (as bindValue() gives it, or as a statement read it) for a column of the
+    // given type, where the backend binds by the column's type: on ODBC, text for a varchar
+    // column is declared as such, so that the server compares it with the column without
+    // converting the column, and a Null carries the column's type.
+    virtual QVariant forColumn(const QVariant& bound, const FieldType& columnType) const;
+
+    // Where each column of a statement's result comes from, as the server describes the
+    // statement without running it (SQL Server's browse-mode description): the table as a
+    // reference this session's dialect reads ("[Planning].[dbo].[Applications]") and the
+    // column, both empty for a computed column. Empty when the server describes nothing,
+    // as SQLite does not; asked once per text.
+    struct SourceColumn {
+        QString table;
+        QString column;
+    };
+    virtual std::vector<SourceColumn> describeSource(const QString& sql);
 
     // Catalogue reads; owner and catalogue restrictions are dropped where the server has none.
     virtual std::vector<SchemaColumn> columns(const QString& catalog, const QString& owner, const QString& table,
@@ -71,6 +97,14 @@ public:
     using BusyHook = std::function<void()>;
     static BusyHook setBusyHook(BusyHook hook);
 
+    // A seam for tests, per thread: when set, Session::open asks the opener for the session of
+    // a target, so that a test can stand a session in for a server it does not have. Returns
+    // the opener set before; an empty one restores the backends'.
+    using Opener = std::function<std::unique_ptr<Session>(const ConnectionTarget& target, int32_t commandTimeout)>;
+    static Opener setOpener(Opener opener);
+    // The session of the target's own backend, whatever opener is set.
+    static std::unique_ptr<Session> openBackend(const ConnectionTarget& target, int32_t commandTimeout);
+
 protected:
     Session(const ConnectionTarget& target, const Dialect& dialect);
     void setDialect(const Dialect& dialect) { m_dialect = &dialect; }
@@ -84,8 +118,13 @@ protected:
     virtual void rollbackTransaction() = 0;
 
 private:
+    template <typename Values>
+    ResultSet runChecked(const QString& sql, const Values& values, bool wantInsertId);
+
     ConnectionTarget m_target;
     const Dialect* m_dialect;
+    bool m_inTransaction = false;
+    bool m_transactionEnded = false;
 };
 
 } // namespace ado

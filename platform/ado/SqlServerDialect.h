@@ -15,6 +15,9 @@ public:
                            const QString& stepColumn, const QString& keyColumn) const override;
     bool nestsBlockComments() const override { return true; }
     QString selectDefaultDatabase() const override { return QStringLiteral("SELECT DB_NAME()"); }
+
+protected:
+    QString sameValue(const QString& quotedColumn, const ReadValue& read) const override;
 };
 
 } // namespace ado
