@@ -3,6 +3,7 @@
 #include "defaults/engine/CompositeTokens.h"
 
 #include "platform/ado/AdoConstants.h"
+#include "platform/ado/ColumnValues.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
 #include "platform/ado/Recordset.h"
@@ -275,6 +276,15 @@ CompositeUpdater::Outcome CompositeUpdater::Run(const QString& filter, const QSt
                        "ApplicationCode2 = '' OR ApplicationCode2 = ?)")
             .arg(links),
     };
+    // The values go as their columns' text, so that the server finds the links by index.
+    const std::vector<std::optional<ado::FieldType>> relinkTypes[2] = {
+        ado::ColumnValues::columnTypes(*m_client, QString(), links,
+                                       {QStringLiteral("AltRef1"), QStringLiteral("AltRef1"),
+                                        QStringLiteral("ApplicationCode1")}),
+        ado::ColumnValues::columnTypes(*m_client, QString(), links,
+                                       {QStringLiteral("AltRef2"), QStringLiteral("AltRef2"),
+                                        QStringLiteral("ApplicationCode2")}),
+    };
 
     Outcome outcome;
     for (; !rows->Eof(); rows->MoveNext()) {
@@ -302,8 +312,11 @@ CompositeUpdater::Outcome CompositeUpdater::Run(const QString& filter, const QSt
             rows->Fields(columnIndex).setValue(newValue);
             rows->Update();
             if (!oldValue.isNull() && !oldValue.isEmpty())
-                for (const QString& statement : relink)
-                    m_client->Execute(statement, {newValue, oldValue, m_target.appCode});
+                for (size_t side = 0; side < 2; ++side)
+                    m_client->ExecuteBound(relink[side],
+                                           ado::ColumnValues::bound(*m_client, relinkTypes[side],
+                                                                    {vb::Variant(newValue), oldValue,
+                                                                     vb::Variant(m_target.appCode)}));
             m_client->CommitTrans();
         } catch (...) {
             if (rows->EditMode() != ado::adEditNone)

@@ -135,9 +135,16 @@ QString RecordTypeChange::change(const Request& request)
 
     // Both sides of every link that named the record name it by its new code and key.
     const CreationQueries queries(m_db->dialect(), m_engine.DBOwner());
-    for (const int side : {1, 2})
-        m_db->Execute(queries.relink(side), {vb::Variant(request.destCode), vb::Variant(newKey),
-                                             vb::Variant(request.sourceCode), vb::Variant(request.sourceRef)});
+    // The values go as their columns' text, so that the server finds the links by index.
+    const QString links = m_db->dialect().qualify(m_engine.DBOwner(), QStringLiteral("AssociatedApps"));
+    for (const int side : {1, 2}) {
+        const QString code = QStringLiteral("ApplicationCode%1").arg(side);
+        const QString ref = QStringLiteral("AltRef%1").arg(side);
+        m_db->ExecuteBound(queries.relink(side),
+                           ado::ColumnValues::bound(*m_db, m_engine.DBOwner(), links, {code, ref, code, ref},
+                                                    {vb::Variant(request.destCode), vb::Variant(newKey),
+                                                     vb::Variant(request.sourceCode), vb::Variant(request.sourceRef)}));
+    }
     return newKey;
 }
 

@@ -387,16 +387,20 @@ void DocumentCommit::updateAndLink(ado::Connection& connection, const QString& t
         columns << assignments[i].column;
         texts.emplace_back(assignments[i].text);
     }
-    // A date goes to the database as a date, so no server has to guess day and month.
-    std::vector<vb::Variant> parameters = ado::ColumnValues::forTable(connection, QStringLiteral("dbo"), table, columns, texts);
     statement += QStringLiteral(" WHERE AltRef =?");
     shown += QStringLiteral(" WHERE AltRef =") + quoted(reference);
-    parameters.emplace_back(reference);
+    columns << QStringLiteral("AltRef");
+    texts.emplace_back(reference);
+    // A date goes to the database as a date, so no server has to guess day and month; the
+    // reference goes as its column's text, so that the server finds the row by its index.
+    const std::vector<QVariant> parameters =
+        ado::ColumnValues::bound(connection, QStringLiteral("dbo"), table, columns, texts);
+    const std::vector<QVariant> key{parameters.back()};
 
     m_log.WriteLog(QStringLiteral("Execute update statement ") + shown + crlf);
-    connection.Execute(statement, parameters);
+    connection.ExecuteBound(statement, parameters);
     m_log.WriteLog(QStringLiteral("Progress check...") + crlf);
-    if (connection.Execute(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), {reference})->Eof()) {
+    if (connection.ExecuteBound(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), key)->Eof()) {
         m_log.WriteLog(QStringLiteral("Record failed to update. Error: ") + reference + crlf);
         throw vb::Error(ado::err::NoCurrentRecord,
                         QStringLiteral("The created record %1 is not in %2").arg(reference, table));

@@ -1,5 +1,7 @@
 #include "platform/ado/AdoError.h"
 
+#include "platform/ado/ResultSet.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -159,6 +161,21 @@ vb::Error providerError(Raiser backend, const QString& message, const QString& s
     if (!secret.isEmpty())
         description.replace(secret, QStringLiteral("****"));
     return vb::Error(number, description, sourceName(backend));
+}
+
+bool endsTransaction(const vb::Error& error)
+{
+    const QString& text = error.description();
+    return text.contains(QLatin1String("deadlock victim"), Qt::CaseInsensitive)
+           || text.contains(QLatin1String("was deadlocked"), Qt::CaseInsensitive);
+}
+
+void requireRowCount(const ResultSet& result, Raiser from)
+{
+    if (result.rowsAffected < 0)
+        raise(from, err::Unspecified,
+              QStringLiteral("The server did not report how many rows the statement changed (row counts are switched "
+                             "off), so its outcome is unknown."));
 }
 
 } // namespace ado

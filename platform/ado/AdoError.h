@@ -51,6 +51,15 @@ vb::Error providerError(Raiser backend, const QSqlError& error, const QString& s
 vb::Error providerError(Raiser backend, const QString& message, const QString& sqlState = {},
                         const QString& secret = {});
 
+// Whether a failure made the server roll back the transaction it happened in, as SQL Server
+// rolls back a deadlock's victim (its error 1205).
+bool endsTransaction(const vb::Error& error);
+
+// Raises an error when a statement that changes rows did not say how many it changed (-1, as
+// every count is under SET NOCOUNT ON): the outcomes that depend on the count are unknown.
+struct ResultSet;
+void requireRowCount(const ResultSet& result, Raiser from);
+
 // The provider HRESULT for a database message and SQLSTATE (empty when the backend has none).
 int32_t classifyProviderFailure(const QString& message, const QString& sqlState);
 

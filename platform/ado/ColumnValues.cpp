@@ -86,6 +86,28 @@ vb::Variant forColumn(const vb::Variant& value, const FieldType& columnType)
     return value;
 }
 
+std::vector<std::optional<FieldType>> columnTypes(Connection& db, const QString& owner, const QString& table,
+                                                  const QStringList& columns)
+{
+    const QStringList parts = Dialect::splitQualifiedName(table);
+    const QString tableName = parts.back();
+    const QString tableOwner = parts.size() >= 2 && !parts[parts.size() - 2].isEmpty() ? parts[parts.size() - 2] : owner;
+    const QString catalog = parts.size() >= 3 ? parts[parts.size() - 3] : QString();
+    const Dialect& dialect = db.dialect();
+    const std::vector<SchemaColumn> described = db.session().columns(
+        dialect.hasOwners() ? catalog : QString(), dialect.hasOwners() ? tableOwner : QString(), tableName, QString());
+    std::vector<std::optional<FieldType>> types(static_cast<size_t>(columns.size()));
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        for (const SchemaColumn& column : described) {
+            if (column.name.compare(columns[i], Qt::CaseInsensitive) == 0) {
+                types[static_cast<size_t>(i)] = column.type;
+                break;
+            }
+        }
+    }
+    return types;
+}
+
 std::vector<vb::Variant> forTable(Connection& db, const QString& owner, const QString& table,
                                   const QStringList& columns, const std::vector<vb::Variant>& values)
 {
@@ -95,23 +117,34 @@ std::vector<vb::Variant> forTable(Connection& db, const QString& owner, const QS
     });
     if (!anyText)
         return typed;
-    // The catalogue is asked with the table's own parts: a name given qualified keeps its owner.
-    const QStringList parts = Dialect::splitQualifiedName(table);
-    const QString tableName = parts.back();
-    const QString tableOwner = parts.size() >= 2 && !parts[parts.size() - 2].isEmpty() ? parts[parts.size() - 2] : owner;
-    const QString catalog = parts.size() >= 3 ? parts[parts.size() - 3] : QString();
-    const Dialect& dialect = db.dialect();
-    const std::vector<SchemaColumn> described = db.session().columns(
-        dialect.hasOwners() ? catalog : QString(), dialect.hasOwners() ? tableOwner : QString(), tableName, QString());
-    for (qsizetype i = 0; i < columns.size() && static_cast<size_t>(i) < typed.size(); ++i) {
-        for (const SchemaColumn& column : described) {
-            if (column.name.compare(columns[i], Qt::CaseInsensitive) == 0) {
-                typed[static_cast<size_t>(i)] = forColumn(typed[static_cast<size_t>(i)], column.type);
-                break;
-            }
-        }
-    }
+    const std::vector<std::optional<FieldType>> types = columnTypes(db, owner, table, columns);
+    for (size_t i = 0; i < types.size() && i < typed.size(); ++i)
+        if (types[i])
+            typed[i] = forColumn(typed[i], *types[i]);
     return typed;
+}
+
+std::vector<QVariant> bound(Connection& db, const QString& owner, const QString& table, const QStringList& columns,
+                            const std::vector<vb::Variant>& values)
+{
+    return bound(db, columnTypes(db, owner, table, columns), values);
+}
+
+std::vector<QVariant> bound(Connection& db, const std::vector<std::optional<FieldType>>& types,
+                            const std::vector<vb::Variant>& values)
+{
+    const Session& session = db.session();
+    std::vector<QVariant> out;
+    out.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::optional<FieldType> type = i < types.size() ? types[i] : std::nullopt;
+        if (!type) {
+            out.push_back(session.bindValue(values[i]));
+            continue;
+        }
+        out.push_back(session.forColumn(session.bindValue(forColumn(values[i], *type)), *type));
+    }
+    return out;
 }
 
 } // namespace ColumnValues

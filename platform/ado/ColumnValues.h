@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace ado {
@@ -30,6 +32,22 @@ vb::Variant forColumn(const vb::Variant& value, const FieldType& columnType);
 // does not list keeps its value, and the statement that names it fails as it would have.
 std::vector<vb::Variant> forTable(Connection& db, const QString& owner, const QString& table,
                                   const QStringList& columns, const std::vector<vb::Variant>& values);
+
+// The same values bound for their columns, for Connection::ExecuteBound: besides forTable()'s
+// reading, text for a varchar column is declared varchar, so that the server seeks the column's
+// index rather than converting every row, and a Null carries its column's type. `values` may
+// go on past `columns` (say, for the WHERE clause): those bind as they are.
+std::vector<QVariant> bound(Connection& db, const QString& owner, const QString& table, const QStringList& columns,
+                            const std::vector<vb::Variant>& values);
+// The same with the columns' types read before (columnTypes), for a statement run many times.
+std::vector<QVariant> bound(Connection& db, const std::vector<std::optional<FieldType>>& types,
+                            const std::vector<vb::Variant>& values);
+
+// The catalogue's types of the named columns of the table, in order; none for a column it does
+// not list. The catalogue is asked with the table's own parts: a name given qualified keeps its
+// owner.
+std::vector<std::optional<FieldType>> columnTypes(Connection& db, const QString& owner, const QString& table,
+                                                  const QStringList& columns);
 
 } // namespace ColumnValues
 

@@ -49,6 +49,7 @@ Connection::~Connection()
         } catch (const vb::Error&) {
         }
     }
+    Session::release(std::move(m_session));
 }
 
 QString Connection::ConnectionString() const
@@ -119,7 +120,8 @@ void Connection::Close()
         }
     }
     m_inTransaction = false;
-    m_session.reset();
+    // The session serves the next connection to the same database, unless it failed.
+    Session::release(std::move(m_session));
 }
 
 Session& Connection::session() const
@@ -160,17 +162,48 @@ void Connection::RollbackTrans()
     Session& s = session();
     if (!m_inTransaction)
         raise(Raiser::Connection, err::NoTransaction);
+    // Out of the transaction once the rollback was sent, not before: a rollback that never
+    // reached the server leaves it open, for Close to end.
+    try {
+        s.rollback();
+    } catch (...) {
+        m_inTransaction = s.inTransaction();
+        throw;
+    }
     m_inTransaction = false;
-    s.rollback();
 }
 
 std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, const std::vector<vb::Variant>& parameters,
                                                int32_t* recordsAffected)
 {
-    ResultSet result = session().run(commandText, parameters);
+    return executed(commandText, session().run(commandText, parameters), recordsAffected);
+}
+
+std::shared_ptr<Recordset> Connection::ExecuteBound(const QString& commandText, const std::vector<QVariant>& boundValues,
+                                                    int32_t* recordsAffected)
+{
+    return executed(commandText, session().run(commandText, boundValues, false), recordsAffected);
+}
+
+std::shared_ptr<Recordset> Connection::executed(const QString& commandText, ResultSet result, int32_t* recordsAffected)
+{
     if (recordsAffected)
         *recordsAffected = result.rowsAffected;
     return Recordset::fromResult(shared_from_this(), commandText, std::move(result));
+}
+
+int32_t Connection::executeCounted(const QString& commandText, const std::vector<vb::Variant>& parameters)
+{
+    const ResultSet result = session().run(commandText, parameters);
+    requireRowCount(result, Raiser::Connection);
+    return result.rowsAffected;
+}
+
+int32_t Connection::executeCounted(const QString& commandText, const std::vector<QVariant>& boundValues)
+{
+    const ResultSet result = session().run(commandText, boundValues, false);
+    requireRowCount(result, Raiser::Connection);
+    return result.rowsAffected;
 }
 
 QString Connection::DefaultDatabase()

@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/ConnectionTarget.h"
+#include "platform/ado/ResultSet.h"
 #include "platform/com/Object.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -69,6 +71,14 @@ public:
     // read-only recordset, or a closed one for a statement without rows.
     std::shared_ptr<Recordset> Execute(const QString& commandText, const std::vector<vb::Variant>& parameters = {},
                                        int32_t* recordsAffected = nullptr);
+    // The same with values already bound for their columns (ColumnValues::bound).
+    std::shared_ptr<Recordset> ExecuteBound(const QString& commandText, const std::vector<QVariant>& boundValues,
+                                            int32_t* recordsAffected = nullptr);
+    // Runs a statement that changes rows, for a caller that acts on how many it changed: a
+    // server that does not say (-1, as every count is under SET NOCOUNT ON) raises an error
+    // rather than passing for one that changed none.
+    int32_t executeCounted(const QString& commandText, const std::vector<vb::Variant>& parameters);
+    int32_t executeCounted(const QString& commandText, const std::vector<QVariant>& boundValues);
 
     // The database the connection works in: the server's current database on SQL Server,
     // "main" on SQLite. Error 3704 when not open.
@@ -92,6 +102,7 @@ public:
 private:
     Connection() = default;
     void openTarget(const ConnectionTarget& target);
+    std::shared_ptr<Recordset> executed(const QString& commandText, ResultSet result, int32_t* recordsAffected);
 
     QString m_connectionString;
     bool m_persistSecurityInfo = false;

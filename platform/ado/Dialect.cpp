@@ -104,7 +104,7 @@ QString Dialect::selectByKey(const QString& table, const QStringList& columns, c
            + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
-QString Dialect::sameValue(const QString& quotedColumn, bool /*isDate*/) const
+QString Dialect::sameValue(const QString& quotedColumn, const ReadValue& /*read*/) const
 {
     return quotedColumn + QStringLiteral(" = ?");
 }
@@ -114,7 +114,7 @@ QString Dialect::rowCriteria(const std::vector<ReadValue>& read) const
     QStringList terms;
     for (const ReadValue& value : read) {
         const QString column = quoteIdentifier(value.column);
-        terms << (value.isNull ? column + QStringLiteral(" IS NULL") : sameValue(column, value.isDate));
+        terms << (value.isNull ? column + QStringLiteral(" IS NULL") : sameValue(column, value));
     }
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }

@@ -74,6 +74,7 @@ public:
         QString column;
         bool isNull = false;
         bool isDate = false;
+        QString declaredType;  // the column's type as the server names it ("datetime"), if known
     };
     // UPDATE of the named columns (their ? marks first) of the row that still holds `read`.
     QString updateRow(const QString& table, const QStringList& columns, const std::vector<ReadValue>& read) const;
@@ -85,7 +86,7 @@ public:
 
 protected:
     // The test that a column still holds the value of a ? mark.
-    virtual QString sameValue(const QString& quotedColumn, bool isDate) const;
+    virtual QString sameValue(const QString& quotedColumn, const ReadValue& read) const;
 
 private:
     QString rowCriteria(const std::vector<ReadValue>& read) const;

@@ -4,6 +4,7 @@
 #include "platform/ado/ColumnValues.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"
+#include "platform/ado/SelectSource.h"
 #include "platform/ado/Session.h"
 #include "platform/ado/ValueConversion.h"
 
@@ -134,6 +135,63 @@ void Recordset::openOn(const QString& source, const std::shared_ptr<Connection>&
     m_cursorType = cursorType == adOpenUnspecified ? adOpenForwardOnly : cursorType;
     m_lockType = lockType == adLockUnspecified ? adLockReadOnly : lockType;
     load(std::move(result));
+    if (m_lockType != adLockReadOnly)
+        placeColumns(table ? dialect.tableReference(source) : QString(), sql);
+}
+
+void Recordset::placeColumns(const QString& sourceTable, const QString& sql)
+{
+    const Dialect& dialect = m_connection->dialect();
+    std::vector<FieldInfo>& fields = m_info.edit();
+    auto place = [&](FieldInfo& f, const QString& table, const QString& column) {
+        f.baseTable = table;
+        f.baseColumn = column;
+    };
+    // A table opened by name: every column is the table's.
+    if (!sourceTable.isEmpty()) {
+        for (FieldInfo& f : fields)
+            place(f, sourceTable, f.baseColumn.isEmpty() ? f.name : f.baseColumn);
+        return;
+    }
+    // A statement over one table: its select list says which columns are the table's.
+    if (const std::optional<SelectSource> select = SelectSource::read(sql)) {
+        const QString table = dialect.tableReference(select->table);
+        const auto stars = std::count_if(select->items.begin(), select->items.end(),
+                                         [](const SelectSource::Item& item) { return item.star; });
+        const size_t starWidth = fields.size() + (stars == 1 ? 1 : 0) - select->items.size();
+        if (stars <= 1 && (stars == 1 ? fields.size() + 1 >= select->items.size() : fields.size() == select->items.size())) {
+            size_t field = 0;
+            for (const SelectSource::Item& item : select->items) {
+                const size_t width = item.star ? starWidth : 1;
+                for (size_t k = 0; k < width; ++k, ++field) {
+                    FieldInfo& f = fields[field];
+                    if (item.star)
+                        place(f, table, f.baseColumn.isEmpty() ? f.name : f.baseColumn);
+                    else if (!item.column.isEmpty())
+                        place(f, table, item.column);
+                    else
+                        place(f, QString(), QString());
+                }
+            }
+            return;
+        }
+    }
+    // Anything else as the server describes it, where it can (SQL Server); SQLite's own
+    // descriptions name the table, which is all SQLite has.
+    std::vector<Session::SourceColumn> described;
+    try {
+        described = m_connection->session().describeSource(sql);
+    } catch (const vb::Error&) {
+        // Undescribed, the recordset reads but cannot write, and says so when it is asked to.
+    }
+    if (described.size() == fields.size()) {
+        for (size_t i = 0; i < fields.size(); ++i)
+            place(fields[i], described[i].table, described[i].column);
+    } else if (dialect.hasOwners()) {
+        // A name without its owner and database could be another schema's table.
+        for (FieldInfo& f : fields)
+            place(f, QString(), QString());
+    }
 }
 
 std::shared_ptr<Recordset> Recordset::fromResult(std::shared_ptr<Connection> connection, const QString& source,
@@ -384,6 +442,7 @@ void Recordset::Delete()
     const Dialect& dialect = m_connection->dialect();
     const QString sql = dialect.deleteRow(dialect.tableReference(table), readRow(table, values));
     const ResultSet result = m_connection->session().run(sql, values, false);
+    requireRowCount(result, Raiser::Recordset);
     if (result.rowsAffected == 0)
         raise(Raiser::Recordset, err::RowChanged);
     if (m_deleted.empty())
@@ -411,8 +470,18 @@ QString Recordset::baseTable() const
 
 QStringList Recordset::keyColumns(const QString& table)
 {
-    if (!m_keyColumns)
-        m_keyColumns = m_connection->session().primaryKey(QString(), table);
+    if (!m_keyColumns) {
+        // The key of the very table the row came from, in its own database and schema.
+        const QStringList parts = Dialect::splitQualifiedName(table);
+        const bool owners = m_connection->dialect().hasOwners();
+        const QString owner = owners && parts.size() >= 2 ? parts[parts.size() - 2] : QString();
+        const QString catalog = owners && parts.size() >= 3 ? parts[parts.size() - 3] : QString();
+        QStringList key;
+        for (const SchemaColumn& column : m_connection->session().columns(catalog, owner, parts.back(), QString()))
+            if (column.primaryKey)
+                key << column.name;
+        m_keyColumns = key;
+    }
     return *m_keyColumns;
 }
 
@@ -429,14 +498,15 @@ std::vector<Dialect::ReadValue> Recordset::readRow(const QString& table, std::ve
     if (key.isEmpty())
         raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
     std::vector<Dialect::ReadValue> read;
+    const Session& session = m_connection->session();
     const auto& row = m_rows[m_position];
     for (size_t i = 0; i < m_info.size(); ++i) {
         const FieldInfo& f = m_info[i];
         if (f.baseTable.isEmpty() || !comparable(f))
             continue;
-        read.push_back(Dialect::ReadValue{f.baseColumn, row[i].isNull(), f.type.isDate()});
+        read.push_back(Dialect::ReadValue{f.baseColumn, row[i].isNull(), f.type.isDate(), f.declaredType});
         if (!row[i].isNull())
-            values.push_back(row[i]);
+            values.push_back(session.forColumn(row[i], f.type));
     }
     return read;
 }
@@ -455,14 +525,16 @@ void Recordset::writeChanges()
         if (m_info[i].baseTable.isEmpty())
             raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
         columns << m_info[i].baseColumn;
-        values.push_back(session.bindValue(ColumnValues::forColumn(*pendingValue(i), m_info[i].type)));
-        written.emplace_back(i, values.back());
+        const QVariant value = session.bindValue(ColumnValues::forColumn(*pendingValue(i), m_info[i].type));
+        values.push_back(session.forColumn(value, m_info[i].type));
+        written.emplace_back(i, value);
     }
     if (columns.isEmpty())
         return;
     const std::vector<Dialect::ReadValue> read = readRow(table, values);
     const QString sql = dialect.updateRow(dialect.tableReference(table), columns, read);
     const ResultSet result = m_connection->session().run(sql, values, false);
+    requireRowCount(result, Raiser::Recordset);
     if (result.rowsAffected == 0)
         raise(Raiser::Recordset, err::RowChanged);
     for (auto& [index, value] : written)
@@ -482,7 +554,7 @@ void Recordset::resync(const QString& table)
         });
         if (it == m_info.end() || row[it - m_info.begin()].isNull())
             return;
-        values.push_back(row[it - m_info.begin()]);
+        values.push_back(m_connection->session().forColumn(row[it - m_info.begin()], it->type));
     }
     QStringList columns;
     std::vector<size_t> indexes;
@@ -514,8 +586,8 @@ void Recordset::writeNewRow()
         if (!pendingValue(i) || m_info[i].baseTable.isEmpty())
             continue;
         columns << m_info[i].baseColumn;
-        values.push_back(session.bindValue(ColumnValues::forColumn(*pendingValue(i), m_info[i].type)));
-        row[i] = values.back();
+        row[i] = session.bindValue(ColumnValues::forColumn(*pendingValue(i), m_info[i].type));
+        values.push_back(session.forColumn(row[i], m_info[i].type));
     }
     const QString sql = dialect.insert(dialect.tableReference(table), columns);
     // A key that the database fills (an identity) is read back into the new row.

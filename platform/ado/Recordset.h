@@ -123,6 +123,10 @@ private:
     // The value a field was given and the row has not had written yet, if any.
     const std::optional<vb::Variant>& pendingValue(size_t index) const;
 
+    // Where the columns of a recordset that may write come from: the table opened by name, the
+    // one table a plain SELECT reads, or what the server describes; never a table name without
+    // its owner and database where the server has them.
+    void placeColumns(const QString& sourceTable, const QString& sql);
     QString baseTable() const;
     QStringList keyColumns(const QString& table);
     // The current row as it was read, for finding it again only while it still holds that;

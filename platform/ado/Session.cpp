@@ -1,6 +1,7 @@
 #include "platform/ado/Session.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/SessionPool.h"
 #include "platform/ado/odbc/OdbcSession.h"
 #include "platform/ado/sqlite/SqliteSession.h"
 
@@ -21,6 +22,12 @@ Session::BusyHook& busyHook()
 {
     thread_local Session::BusyHook hook;
     return hook;
+}
+
+Session::Opener& opener()
+{
+    thread_local Session::Opener open;
+    return open;
 }
 
 void announce(const QString& statement)
@@ -81,6 +88,38 @@ ResultSet typeExpressions(ResultSet result)
 
 std::unique_ptr<Session> Session::open(const ConnectionTarget& target, int32_t commandTimeout)
 {
+    if (const Opener& open = opener())
+        return open(target, commandTimeout);
+    if (std::unique_ptr<Session> kept = SessionPool::take(target)) {
+        kept->setCommandTimeout(commandTimeout);
+        return kept;
+    }
+    std::unique_ptr<Session> session = openBackend(target, commandTimeout);
+    session->m_poolable = true;
+    return session;
+}
+
+void Session::release(std::unique_ptr<Session> session)
+{
+    SessionPool::give(std::move(session));
+}
+
+bool Session::resetForReuse() noexcept
+{
+    if (!reusable())
+        return false;
+    try {
+        resetSettings();
+    } catch (...) {
+        m_failed = true;
+        return false;
+    }
+    m_transactionEnded = false;
+    return true;
+}
+
+std::unique_ptr<Session> Session::openBackend(const ConnectionTarget& target, int32_t commandTimeout)
+{
     switch (target.backend) {
     case ConnectionTarget::Backend::Sqlite:
         return std::make_unique<SqliteSession>(target, commandTimeout);
@@ -104,6 +143,21 @@ Session::BusyHook Session::setBusyHook(BusyHook hook)
     return std::exchange(busyHook(), std::move(hook));
 }
 
+Session::Opener Session::setOpener(Opener open)
+{
+    return std::exchange(opener(), std::move(open));
+}
+
+std::vector<Session::SourceColumn> Session::describeSource(const QString& /*sql*/)
+{
+    return {};
+}
+
+QVariant Session::forColumn(const QVariant& bound, const FieldType& /*columnType*/) const
+{
+    return bound;
+}
+
 void Session::stillBusy() noexcept
 {
     try {
@@ -114,36 +168,73 @@ void Session::stillBusy() noexcept
     }
 }
 
-ResultSet Session::run(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId)
+template <typename Values>
+ResultSet Session::runChecked(const QString& sql, const Values& values, bool wantInsertId)
 {
     checkText(m_target, sql);
     announce(sql);
-    return typeExpressions(execute(sql, parameters, wantInsertId));
+    try {
+        return typeExpressions(execute(sql, values, wantInsertId));
+    } catch (const vb::Error& error) {
+        m_failed = true;
+        if (m_inTransaction && endsTransaction(error))
+            m_transactionEnded = true;
+        throw;
+    } catch (...) {
+        m_failed = true;
+        throw;
+    }
+}
+
+ResultSet Session::run(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId)
+{
+    return runChecked(sql, parameters, wantInsertId);
 }
 
 ResultSet Session::run(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId)
 {
-    checkText(m_target, sql);
-    announce(sql);
-    return typeExpressions(execute(sql, boundValues, wantInsertId));
+    return runChecked(sql, boundValues, wantInsertId);
 }
 
 void Session::begin()
 {
     announce(QStringLiteral("BEGIN TRANSACTION"));
-    beginTransaction();
+    try {
+        beginTransaction();
+    } catch (...) {
+        m_failed = true;
+        throw;
+    }
+    m_inTransaction = true;
+    m_transactionEnded = false;
 }
 
 void Session::commit()
 {
     announce(QStringLiteral("COMMIT TRANSACTION"));
-    commitTransaction();
+    try {
+        commitTransaction();
+    } catch (...) {
+        m_failed = true;
+        throw;
+    }
+    m_inTransaction = false;
+    m_transactionEnded = false;
 }
 
 void Session::rollback()
 {
     announce(QStringLiteral("ROLLBACK TRANSACTION"));
-    rollbackTransaction();
+    // Sent: whatever the server answers, this session is out of the transaction.
+    m_inTransaction = false;
+    const bool ended = std::exchange(m_transactionEnded, false);
+    try {
+        rollbackTransaction();
+    } catch (const vb::Error&) {
+        m_failed = true;
+        if (!ended)
+            throw;
+    }
 }
 
 } // namespace ado

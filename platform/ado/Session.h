@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ado/ConnectionTarget.h"
+#include "platform/ado/FieldType.h"
 #include "platform/ado/ResultSet.h"
 #include "platform/ado/SchemaColumn.h"
 #include "platform/vb/Error.h"
@@ -23,9 +24,13 @@ class Dialect;
 // no statement ever keeps the session busy.
 class Session {
 public:
-    // Opens a session of the backend the target names; raises the provider's error when the
-    // database cannot be reached.
+    // Opens a session of the backend the target names, or takes back one that a connection to
+    // the same target closed (SessionPool); raises the provider's error when the database cannot
+    // be reached.
     static std::unique_ptr<Session> open(const ConnectionTarget& target, int32_t commandTimeout);
+    // Hands back a session its connection is done with: kept for the next open of its target
+    // when it came from the pool's backends and is sound, closed otherwise.
+    static void release(std::unique_ptr<Session> session);
 
     virtual ~Session();
     Session(const Session&) = delete;
@@ -44,13 +49,46 @@ public:
     // writer waits for another rather than failing when it first writes.
     void begin();
     void commit();
+    // Rolls back the open transaction. Where the server has already ended it (a deadlock's
+    // victim is rolled back by the server), a failure of the rollback is no failure: the
+    // transaction is over, and the error that ended it is the one to report.
     void rollback();
+    // Whether a statement of the open transaction failed in a way that made the server roll the
+    // transaction back.
+    bool transactionEndedByServer() const { return m_transactionEnded; }
+    // Whether a transaction begun here is open: false again once its commit went through or
+    // its rollback was sent.
+    bool inTransaction() const { return m_inTransaction; }
+
+    // For the pool: whether the session may serve another connection (it was opened for the
+    // pool, no statement or transaction control of it failed, and no transaction is open);
+    // puts it back in the state a new session starts in, false when that fails; and whether
+    // a kept session still reaches its database.
+    bool reusable() const { return m_poolable && !m_failed && !m_inTransaction; }
+    bool resetForReuse() noexcept;
+    virtual bool readyForReuse() const { return true; }
 
     // Seconds a statement may take (0: no limit); on SQLite, how long it waits for a lock.
     virtual void setCommandTimeout(int32_t seconds) = 0;
 
     // A Variant as this backend binds it (dates as SQLite's text, or as date-times for ODBC).
     virtual QVariant bindValue(const vb::Variant& value) const = 0;
+    // A bound value (as bindValue() gives it, or as a statement read it) for a column of the
+    // given type, where the backend binds by the column's type: on ODBC, text for a varchar
+    // column is declared as such, so that the server compares it with the column without
+    // converting the column, and a Null carries the column's type.
+    virtual QVariant forColumn(const QVariant& bound, const FieldType& columnType) const;
+
+    // Where each column of a statement's result comes from, as the server describes the
+    // statement without running it (SQL Server's browse-mode description): the table as a
+    // reference this session's dialect reads ("[Planning].[dbo].[Applications]") and the
+    // column, both empty for a computed column. Empty when the server describes nothing,
+    // as SQLite does not; asked once per text.
+    struct SourceColumn {
+        QString table;
+        QString column;
+    };
+    virtual std::vector<SourceColumn> describeSource(const QString& sql);
 
     // Catalogue reads; owner and catalogue restrictions are dropped where the server has none.
     virtual std::vector<SchemaColumn> columns(const QString& catalog, const QString& owner, const QString& table,
@@ -71,11 +109,22 @@ public:
     using BusyHook = std::function<void()>;
     static BusyHook setBusyHook(BusyHook hook);
 
+    // A seam for tests, per thread: when set, Session::open asks the opener for the session of
+    // a target, so that a test can stand a session in for a server it does not have. Returns
+    // the opener set before; an empty one restores the backends'.
+    using Opener = std::function<std::unique_ptr<Session>(const ConnectionTarget& target, int32_t commandTimeout)>;
+    static Opener setOpener(Opener opener);
+    // The session of the target's own backend, whatever opener is set.
+    static std::unique_ptr<Session> openBackend(const ConnectionTarget& target, int32_t commandTimeout);
+
 protected:
     Session(const ConnectionTarget& target, const Dialect& dialect);
     void setDialect(const Dialect& dialect) { m_dialect = &dialect; }
     // Runs this thread's busy hook, if any.
     static void stillBusy() noexcept;
+    // The backend's part of resetForReuse(): what a client may have changed of the session's
+    // settings, set back. Throws when it cannot.
+    virtual void resetSettings() = 0;
 
     virtual ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) = 0;
     virtual ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) = 0;
@@ -84,8 +133,15 @@ protected:
     virtual void rollbackTransaction() = 0;
 
 private:
+    template <typename Values>
+    ResultSet runChecked(const QString& sql, const Values& values, bool wantInsertId);
+
     ConnectionTarget m_target;
     const Dialect* m_dialect;
+    bool m_inTransaction = false;
+    bool m_transactionEnded = false;
+    bool m_poolable = false;
+    bool m_failed = false;
 };
 
 } // namespace ado

@@ -18,6 +18,9 @@ public:
     bool backQuotedNames() const override { return false; }
     bool bracketNamesDoubleTheirClose() const override { return true; }
     QString selectDefaultDatabase() const override { return QStringLiteral("SELECT DB_NAME()"); }
+
+protected:
+    QString sameValue(const QString& quotedColumn, const ReadValue& read) const override;
 };
 
 } // namespace ado

@@ -30,13 +30,13 @@ QString SqliteDialect::drawNextNumber(const QString& owner, const QString& table
         .arg(qualify(owner, table), value, quoteIdentifier(stepColumn), quoteIdentifier(keyColumn));
 }
 
-QString SqliteDialect::sameValue(const QString& quotedColumn, bool isDate) const
+QString SqliteDialect::sameValue(const QString& quotedColumn, const ReadValue& read) const
 {
     // SQLite keeps dates as text, which may be written in more than one form
     // ("2006-04-02T00:00:00", "2006-04-02 00:00:00.000"); compare the points in time.
-    if (isDate)
+    if (read.isDate)
         return QStringLiteral("julianday(") + quotedColumn + QStringLiteral(") = julianday(?)");
-    return Dialect::sameValue(quotedColumn, isDate);
+    return Dialect::sameValue(quotedColumn, read);
 }
 
 } // namespace ado

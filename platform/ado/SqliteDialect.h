@@ -23,7 +23,7 @@ public:
     QString selectDefaultDatabase() const override { return QStringLiteral("SELECT 'main'"); }
 
 protected:
-    QString sameValue(const QString& quotedColumn, bool isDate) const override;
+    QString sameValue(const QString& quotedColumn, const ReadValue& read) const override;
 };
 
 } // namespace ado

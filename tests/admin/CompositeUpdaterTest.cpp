@@ -3,6 +3,7 @@
 #include "AdminTest.h"
 
 #include "ado/FailingStatements.h"
+#include "ado/SqlServerDouble.h"
 
 #include "defaults/admin/CompositeUpdater.h"
 #include "defaults/engine/CompositeTokens.h"
@@ -218,6 +219,31 @@ TEST_F(CompositeUpdaterTest, RowsGetTheCompositeAndTheApplicationsLinksFollowThe
     // Everything the rows hold besides stays.
     EXPECT_EQ(column(QStringLiteral("SubID")), (QStringList{"SAP-1040", "<null>", "<null>"}));
     EXPECT_FALSE(client()->InTransaction());
+}
+
+// On SQL Server the driver names no base table for the rows read: they are written back to the
+// target's table in the target's database and schema, and so are the links.
+TEST_F(CompositeUpdaterTest, WithoutBaseTablesFromTheDriverRowsAndLinksAreWrittenInTheTargetsDatabase)
+{
+    addLink(QStringLiteral("P/2005/0117"), QStringLiteral("TP"), QStringLiteral("FP/06/0041"), QStringLiteral("TC"));
+    quorvane::test::SqlServerDouble server({QStringLiteral("[Planning].[dbo]."), QStringLiteral("[dbo].")});
+    CompositeUpdater planning(client(), CompositeUpdater::Target{QStringLiteral("Planning"), QStringLiteral("dbo"),
+                                                                 QStringLiteral("Applications"),
+                                                                 QStringLiteral("AltRef"), QStringLiteral("TC")});
+    const CompositeUpdater::Outcome outcome =
+        planning.Run(QStringLiteral("AltRef LIKE 'FP%'"), QStringLiteral("FP/@RYEAR@/@RefNo@0000"));
+    EXPECT_EQ(outcome.rowsWritten, 2);
+    EXPECT_EQ(column(QStringLiteral("AltRef")), (QStringList{"FP/2006/0040", "FP/2006/0041"}));
+    EXPECT_EQ(links(), (QStringList{"FP/2006/0040 TC > FP/06/0040 -", "P/2005/0117 TP > FP/2006/0041 TC"}));
+
+    const QStringList updates = server.sentStartingWith(QStringLiteral("UPDATE"));
+    ASSERT_EQ(updates.size(), 6) << updates.join(u'\n').toStdString();
+    for (int row : {0, 3}) {
+        EXPECT_TRUE(updates[row].startsWith(QStringLiteral("UPDATE [Planning].[dbo].[Applications] SET [AltRef] = ? WHERE ")))
+            << updates[row].toStdString();
+        EXPECT_TRUE(updates[row + 1].startsWith(QStringLiteral("UPDATE [Planning].[dbo].[AssociatedApps] SET AltRef1")));
+        EXPECT_TRUE(updates[row + 2].startsWith(QStringLiteral("UPDATE [Planning].[dbo].[AssociatedApps] SET AltRef2")));
+    }
 }
 
 // The rows are read before the first is written: a row whose new value the filter still selects,

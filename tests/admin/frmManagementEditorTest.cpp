@@ -3,6 +3,7 @@
 #include "AdminTest.h"
 
 #include "ado/FailingStatements.h"
+#include "ado/SqlServerDouble.h"
 
 #include "defaults/admin/frmManagement.h"
 
@@ -568,6 +569,41 @@ TEST_F(SequencesGridTest, AValueTheGridRefusesIsReportedAndShownAsStoredWithoutA
     grid().setText(QStringLiteral("8"));
     grid().setRow(2);
     EXPECT_EQ(storedCurrentValue(QStringLiteral("PlanRefNo")), 8);
+}
+
+// On SQL Server the driver names no base table for a recordset's columns: the save of an edited
+// and of a new default, and the grid's edit, write to the tables the administration opened,
+// named with their owner.
+TEST_F(SequencesGridTest, WithoutBaseTablesFromTheDriverTheSaveAndTheGridWriteToTheOwnersTables)
+{
+    database();
+    quorvane::test::SqlServerDouble server;
+    chooseApplication("TarnCONTROL Building Control");
+    click(node("Full Plans", "APPLICATION_TYPE"));
+    box("txtLiteralValue").setText("FX");
+    press("cmdSaveChanges");
+    EXPECT_EQ(stored("TC", "Full Plans", "APPLICATION_TYPE"), QStringLiteral("FX"));
+    EXPECT_FALSE(window().changed());
+
+    addNew("Full Plans", "POSTCODE", 1);
+    box("txtLiteralValue").setText(QStringLiteral("TN1"));
+    EXPECT_TRUE(window().SaveDefault());
+    EXPECT_EQ(stored("TC", "Full Plans", "POSTCODE"), QStringLiteral("TN1"));
+
+    showSequences();
+    grid().setRow(0);
+    grid().setCol(1);
+    grid().setText(QStringLiteral("57"));
+    grid().setRow(1);
+    EXPECT_EQ(storedCurrentValue(QStringLiteral("BCRefNo")), 57);
+
+    const QStringList updates = server.sentStartingWith(QStringLiteral("UPDATE"));
+    ASSERT_EQ(updates.size(), 2) << updates.join(u'\n').toStdString();
+    EXPECT_TRUE(updates[0].startsWith(QStringLiteral("UPDATE [qsysDefaultsMain] SET "))) << updates[0].toStdString();
+    EXPECT_TRUE(updates[1].startsWith(QStringLiteral("UPDATE [dbo].[qsysSequences] SET [CurrentValue] = ? WHERE ")))
+        << updates[1].toStdString();
+    EXPECT_EQ(server.sentStartingWith(QStringLiteral("INSERT INTO [dbo].[qsysDefaultsMain] (")).size(), 1);
+    EXPECT_TRUE(routedErrors().isEmpty());
 }
 
 } // namespace

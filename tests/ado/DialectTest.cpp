@@ -53,11 +53,46 @@ TEST(DialectTest, SqlServerDrawGoesThroughATableVariable)
     EXPECT_EQ(draw, QStringLiteral("DECLARE @nocount int; SET @nocount = @@OPTIONS & 512; SET NOCOUNT ON; "
                                    "DECLARE @drawn TABLE (NewValue bigint); "
                                    "UPDATE [dbo].[qsysSequences] SET [CurrentValue] = [CurrentValue] + [StepInterval] "
-                                   "OUTPUT inserted.[CurrentValue] INTO @drawn (NewValue) WHERE [SequenceName] = ?; "
+                                   "OUTPUT inserted.[CurrentValue] INTO @drawn (NewValue) "
+                                   "WHERE [SequenceName] = CAST(? AS varchar(8000)); "
                                    "SELECT NewValue AS [CurrentValue] FROM @drawn; "
                                    "IF @nocount = 0 SET NOCOUNT OFF"));
-    // One ? mark: the key.
+    // One ? mark: the key, made varchar as the key column is, so that the server seeks it.
     EXPECT_EQ(draw.count(u'?'), 1);
+}
+
+// The optimistic check compares a date as its column stores it: on SQL Server the value goes to
+// datetime or smalldatetime first (the driver sends datetime2, which a datetime of 1/300 s never
+// equals); datetime2 and columns of unknown type compare as they are; SQLite compares points in
+// time.
+TEST(DialectTest, DatesCompareAsTheirColumnsStoreThem)
+{
+    struct Case {
+        const char* declaredType;
+        const char* sqlServer;
+        const char* sqlite;
+    };
+    const Case cases[] = {
+        {"datetime", "[Made] = CAST(? AS datetime)", "julianday(\"Made\") = julianday(?)"},
+        {"smalldatetime", "[Made] = CAST(? AS smalldatetime)", "julianday(\"Made\") = julianday(?)"},
+        {"datetime2", "[Made] = ?", "julianday(\"Made\") = julianday(?)"},
+        {"DATETIME", "[Made] = CAST(? AS datetime)", "julianday(\"Made\") = julianday(?)"},
+        {"datetime2(3)", "[Made] = ?", "julianday(\"Made\") = julianday(?)"},
+        {"", "[Made] = ?", "julianday(\"Made\") = julianday(?)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declaredType);
+        const std::vector<Dialect::ReadValue> read{
+            {QStringLiteral("Made"), false, true, QString::fromLatin1(c.declaredType)}};
+        EXPECT_EQ(Dialect::sqlServer().deleteRow(QStringLiteral("[dbo].[T]"), read),
+                  QStringLiteral("DELETE FROM [dbo].[T] WHERE ") + QString::fromLatin1(c.sqlServer));
+        EXPECT_EQ(Dialect::sqlite().deleteRow(QStringLiteral("\"T\""), read),
+                  QStringLiteral("DELETE FROM \"T\" WHERE ") + QString::fromLatin1(c.sqlite));
+    }
+    // A column that is not a date compares as it is, whatever its name says.
+    EXPECT_EQ(Dialect::sqlServer().deleteRow(QStringLiteral("[dbo].[T]"), {{QStringLiteral("Made"), false, false,
+                                                                           QStringLiteral("datetime")}}),
+              QStringLiteral("DELETE FROM [dbo].[T] WHERE [Made] = ?"));
 }
 
 TEST(DialectTest, SqliteTextsDropTheOwner)

@@ -2,6 +2,7 @@
 // differ re-evaluated, composites recomputed, the key and the links moved, and every way out
 // short of the end leaving record, numbers and links as they were.
 #include "EngineTest.h"
+#include "ado/SqlServerDouble.h"
 
 #include "defaults/engine/CreationError.h"
 #include "defaults/engine/CreationQueries.h"
@@ -135,6 +136,23 @@ TEST_F(ChangeDefaultTypeTest, ARecordMovesToAnotherTypeOfItsApplicationWithItsKe
     EXPECT_EQ(links(), QStringLiteral("TC BN/06/0040 <null> FP/06/0040\nTX X/1 TC BN/06/0040\n"));
     EXPECT_EQ(engine->DefaultType(), BuildingNotice);
     EXPECT_EQ(engine->AppDefaultType(), BuildingNotice);
+}
+
+// On SQL Server the driver names no base table for the record read: the change writes it back
+// to the table it was read from, named with the engine's owner.
+TEST_F(ChangeDefaultTypeTest, WithoutBaseTablesFromTheDriverTheRecordIsWrittenToTheOwnersTable)
+{
+    database();
+    quorvane::test::SqlServerDouble server;
+    connect();
+    const QString key = change(BuildingNotice, QStringLiteral("TC"));
+    EXPECT_EQ(key, QStringLiteral("BN/06/0040"));
+    EXPECT_EQ(column(key, QStringLiteral("APPLICATION_TYPE")), QStringLiteral("BN"));
+    EXPECT_EQ(column(Record, QStringLiteral("AltRef")), QStringLiteral("<none>"));
+    const QStringList updates = server.sentStartingWith(QStringLiteral("UPDATE [dbo].[Applications] SET "));
+    EXPECT_FALSE(updates.isEmpty()) << server.sent().join(u'\n').toStdString();
+    for (const QString& statement : server.sent())
+        EXPECT_FALSE(statement.startsWith(QStringLiteral("UPDATE [Applications]"))) << statement.toStdString();
 }
 
 TEST_F(ChangeDefaultTypeTest, EveryKindThatDiffersIsReEvaluatedOverTheStoredRowWhenMovingToAnotherApplication)

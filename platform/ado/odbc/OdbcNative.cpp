@@ -278,9 +278,46 @@ BoundParameters::~BoundParameters() = default;
 
 namespace {
 
-// The longest text a varying wide-text parameter carries; longer text goes as long text.
+// Every text parameter is declared with one size, the longest a varying wide-text parameter
+// carries, so that a statement has one signature on the server whatever its values' lengths;
+// longer text is declared unlimited (size 0: nvarchar(max) or varchar(max)), never as the
+// deprecated long text, which "=" cannot compare. Binary values alike.
 constexpr qsizetype longestVaryingText = 4000;
 constexpr qsizetype longestVaryingBinary = 8000;
+constexpr SQLULEN unlimited = 0;
+
+struct Shape {
+    SQLSMALLINT cType;
+    SQLSMALLINT sqlType;
+    SQLULEN columnSize;
+    SQLSMALLINT digits;
+};
+
+// How a Null is declared: by the type its QVariant carries, as OdbcSession::forColumn gives it
+// for the column; as varchar when nothing says more.
+Shape nullShape(const QVariant& v)
+{
+    if (!v.isValid())
+        return {SQL_C_CHAR, SQL_VARCHAR, longestVaryingText, 0};
+    switch (v.typeId()) {
+    case QMetaType::QByteArray:
+        return {SQL_C_BINARY, SQL_VARBINARY, longestVaryingBinary, 0};
+    case QMetaType::QString:
+        return {SQL_C_WCHAR, SQL_WVARCHAR, longestVaryingText, 0};
+    case QMetaType::Bool:
+        return {SQL_C_BIT, SQL_BIT, 1, 0};
+    case QMetaType::Int:
+        return {SQL_C_SLONG, SQL_INTEGER, 10, 0};
+    case QMetaType::LongLong:
+        return {SQL_C_SBIGINT, SQL_BIGINT, 19, 0};
+    case QMetaType::Double:
+        return {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0};
+    case QMetaType::QDateTime:
+        return {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3};
+    default:
+        return {SQL_C_CHAR, SQL_VARCHAR, longestVaryingText, 0};
+    }
+}
 
 template <typename T>
 QByteArray bytesOf(const T& value)
@@ -306,9 +343,14 @@ bool bindParameters(const QSqlQuery& query, const std::vector<QVariant>& values,
         SQLULEN columnSize = 1;
         SQLSMALLINT digits = 0;
         if (v.isNull() || !v.isValid()) {
-            cType = SQL_C_CHAR;
-            sqlType = SQL_VARCHAR;
-            bound.data = QByteArray(1, '\0');
+            // A Null of a known column type goes as that type: a server refuses to put a Null
+            // declared as text into a binary column.
+            const Shape shape = nullShape(v);
+            cType = shape.cType;
+            sqlType = shape.sqlType;
+            columnSize = shape.columnSize;
+            digits = shape.digits;
+            bound.data = QByteArray(32, '\0');
             bound.indicator = SQL_NULL_DATA;
         } else {
             switch (v.typeId()) {
@@ -383,18 +425,21 @@ bool bindParameters(const QSqlQuery& query, const std::vector<QVariant>& values,
                 bound.data = v.toByteArray();
                 const qsizetype size = bound.data.size();
                 cType = SQL_C_BINARY;
-                sqlType = size > longestVaryingBinary ? SQL_LONGVARBINARY : SQL_VARBINARY;
-                columnSize = static_cast<SQLULEN>(std::max<qsizetype>(size, 1));
+                sqlType = SQL_VARBINARY;
+                columnSize = size > longestVaryingBinary ? unlimited : longestVaryingBinary;
                 bound.indicator = static_cast<SQLLEN>(size);
                 if (bound.data.isEmpty())
                     bound.data = QByteArray(1, '\0');
                 break;
             }
             default: {
-                const QString text = v.toString();
+                // Text travels wide; text for a varchar column is declared as varchar, so that
+                // the server converts the value rather than the column.
+                const bool narrow = v.metaType() == QMetaType::fromType<VarcharText>();
+                const QString text = narrow ? v.value<VarcharText>().text : v.toString();
                 bound.data = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-                sqlType = text.size() > longestVaryingText ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-                columnSize = static_cast<SQLULEN>(std::max<qsizetype>(text.size(), 1));
+                sqlType = narrow ? SQL_VARCHAR : SQL_WVARCHAR;
+                columnSize = text.size() > longestVaryingText ? unlimited : longestVaryingText;
                 bound.indicator = static_cast<SQLLEN>(text.size() * 2);
                 bound.data.append(2, '\0');
                 break;

@@ -55,11 +55,17 @@ private:
     std::vector<std::unique_ptr<Value>> m_values;
 };
 
+// Text for a varchar column, as a bound value: sent as wide text and declared varchar.
+struct VarcharText {
+    QString text;
+};
+
 // Binds the values to the statement's ? marks in order, replacing what an earlier run bound.
-// Text binds as wide varying text up to 4,000 characters, the longest that such a parameter
-// holds, and as long text only above that: a server compares long text (ntext) with nothing,
-// so a value of a few hundred characters would make "column = ?" fail. Dates bind as
-// date-times, binary values as binary, numbers by their kind, an invalid QVariant as Null.
+// Text binds as wide varying text (VarcharText as varchar) declared 4,000 characters long, and
+// as unlimited above that (nvarchar(max)), never as long text, which a server compares with
+// nothing. Dates bind as date-times, binary values as binary (8,000 bytes or unlimited),
+// numbers by their kind. A Null binds as the type its QVariant carries (a null QVariant of
+// QByteArray binds a binary Null), an invalid QVariant as a varchar Null.
 // False when the driver refuses a binding.
 bool bindParameters(const QSqlQuery& query, const std::vector<QVariant>& values, BoundParameters& storage);
 

@@ -8,6 +8,7 @@
 #include "platform/ado/odbc/OdbcNative.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -57,7 +58,20 @@ OdbcSession::OdbcSession(const ConnectionTarget& target, int32_t commandTimeout)
         QSqlDatabase::removeDatabase(m_name);
         throw error;
     }
-    if (OdbcNative::dbmsName(m_db).contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
+    if (!OdbcNative::dbmsName(m_db).contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) {
+        // The system acts on row counts (a lost update, the removal of a failed registration,
+        // a sequence's step back); a login or server whose user options switch them off would
+        // make every count -1.
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("SET NOCOUNT OFF"))) {
+            vb::Error error = failure(q);
+            q = QSqlQuery();
+            m_db.close();
+            m_db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw error;
+        }
+    } else {
         setDialect(Dialect::sqlite());
         try {
             createSqliteCatalogue();
@@ -95,6 +109,15 @@ void OdbcSession::createSqliteCatalogue()
             throw failure(q);
 }
 
+void OdbcSession::resetSettings()
+{
+    // Counts on, as the session opened (a client may have sent SET NOCOUNT ON); on SQLite,
+    // foreign keys on.
+    QSqlQuery q(m_db);
+    if (!q.exec(dialect().isSqlite() ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("SET NOCOUNT OFF")))
+        throw failure(q);
+}
+
 void OdbcSession::setCommandTimeout(int32_t seconds)
 {
     m_commandTimeout = seconds;
@@ -103,6 +126,87 @@ void OdbcSession::setCommandTimeout(int32_t seconds)
 QVariant OdbcSession::bindValue(const vb::Variant& value) const
 {
     return toBindValue(value, false);
+}
+
+QVariant OdbcSession::forColumn(const QVariant& bound, const FieldType& columnType) const
+{
+    const bool narrow = columnType.type == adChar || columnType.type == adVarChar || columnType.type == adLongVarChar;
+    if (!bound.isNull() && bound.isValid()) {
+        if (narrow && bound.typeId() == QMetaType::QString)
+            return QVariant::fromValue(OdbcNative::VarcharText{bound.toString()});
+        return bound;
+    }
+    // A Null as the column's type, which the binding declares.
+    if (columnType.isBinary())
+        return QVariant(QMetaType::fromType<QByteArray>());
+    if (columnType.isDate())
+        return QVariant(QMetaType::fromType<QDateTime>());
+    switch (columnType.type) {
+    case adVarWChar:
+    case adWChar:
+    case adLongVarWChar:
+        return QVariant(QMetaType::fromType<QString>());
+    case adBoolean:
+        return QVariant(QMetaType::fromType<bool>());
+    case adTinyInt:
+    case adUnsignedTinyInt:
+    case adSmallInt:
+    case adInteger:
+        return QVariant(QMetaType::fromType<int>());
+    case adBigInt:
+        return QVariant(QMetaType::fromType<qlonglong>());
+    case adSingle:
+    case adDouble:
+        return QVariant(QMetaType::fromType<double>());
+    default:
+        return QVariant();
+    }
+}
+
+std::vector<Session::SourceColumn> OdbcSession::describeSource(const QString& sql)
+{
+    if (dialect().isSqlite())
+        return {};
+    if (auto it = m_sources.constFind(sql); it != m_sources.constEnd())
+        return *it;
+    // The ? marks become named parameters for the description, all declared as text: their
+    // types do not change where the columns come from.
+    QString tsql;
+    QStringList declarations;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'[') {
+            quote = u']';
+        } else if (c == u'?') {
+            declarations << QStringLiteral("@P%1 nvarchar(4000)").arg(declarations.size() + 1);
+            tsql += QStringLiteral("@P%1").arg(declarations.size());
+            continue;
+        }
+        tsql += c;
+    }
+    const QString describe = QStringLiteral(
+        "SELECT column_ordinal, source_database, source_schema, source_table, source_column "
+        "FROM sys.dm_exec_describe_first_result_set(?, ?, 1) WHERE is_hidden = 0 ORDER BY column_ordinal");
+    std::vector<SourceColumn> columns;
+    for (const auto& row : queryOnce(describe, {tsql, declarations.isEmpty() ? QVariant() : QVariant(declarations.join(u','))})) {
+        SourceColumn column;
+        if (row.size() >= 5 && !row[3].isNull() && !row[4].isNull()) {
+            QStringList parts;
+            for (int i : {1, 2, 3})
+                parts << (row[i].isNull() ? QString() : dialect().quoteIdentifier(row[i].toString()));
+            column.table = dialect().tableReference(parts.join(u'.'));
+            column.column = row[4].toString();
+        }
+        columns.push_back(std::move(column));
+    }
+    m_sources.insert(sql, columns);
+    return columns;
 }
 
 vb::Error OdbcSession::failure(const QSqlError& error) const
@@ -199,8 +303,10 @@ ResultSet OdbcSession::execute(const QString& text, const std::vector<QVariant>&
     q.finish();
     // Drivers describe a kept statement's columns once (the SQLite ODBC driver does): after a
     // change of the schema they would go on showing the old ones.
-    if (changesSchema(sql))
+    if (changesSchema(sql)) {
         m_statements.clear();
+        m_sources.clear();
+    }
     return result;
 }
 
