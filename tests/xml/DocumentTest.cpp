@@ -188,7 +188,7 @@ TEST(XmlDocument, DocumentsNestedDeeperThanTheLimitAreRefused)
     EXPECT_EQ(doc.getElementsByTagName(u"e"_s).length(), xml::Document::MaxDepth - 2);
     EXPECT_EQ(doc.documentElement().xml(), nested(xml::Document::MaxDepth));
     // Replacing the text of the deep field frees the whole subtree below it.
-    const xml::Node subId = doc.documentElement().childNodes().item(0);
+    xml::Node subId = doc.documentElement().childNodes().item(0);
     subId.setText(u"PP/04/0001"_s);
     EXPECT_EQ(doc.documentElement().xml(), u"<R><SubID>PP/04/0001</SubID><Ref>r</Ref></R>"_s);
     EXPECT_EQ(doc.getElementsByTagName(u"e"_s).length(), 0);
