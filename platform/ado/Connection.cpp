@@ -49,7 +49,6 @@ Connection::~Connection()
         } catch (const vb::Error&) {
         }
     }
-    Session::release(std::move(m_session));
 }
 
 QString Connection::ConnectionString() const
@@ -120,8 +119,7 @@ void Connection::Close()
         }
     }
     m_inTransaction = false;
-    // The session serves the next connection to the same database, unless it failed.
-    Session::release(std::move(m_session));
+    m_session.reset();
 }
 
 Session& Connection::session() const

@@ -1,7 +1,6 @@
 #include "platform/ado/Session.h"
 
 #include "platform/ado/AdoError.h"
-#include "platform/ado/SessionPool.h"
 #include "platform/ado/odbc/OdbcSession.h"
 #include "platform/ado/sqlite/SqliteSession.h"
 
@@ -90,32 +89,7 @@ std::unique_ptr<Session> Session::open(const ConnectionTarget& target, int32_t c
 {
     if (const Opener& open = opener())
         return open(target, commandTimeout);
-    if (std::unique_ptr<Session> kept = SessionPool::take(target)) {
-        kept->setCommandTimeout(commandTimeout);
-        return kept;
-    }
-    std::unique_ptr<Session> session = openBackend(target, commandTimeout);
-    session->m_poolable = true;
-    return session;
-}
-
-void Session::release(std::unique_ptr<Session> session)
-{
-    SessionPool::give(std::move(session));
-}
-
-bool Session::resetForReuse() noexcept
-{
-    if (!reusable())
-        return false;
-    try {
-        resetSettings();
-    } catch (...) {
-        m_failed = true;
-        return false;
-    }
-    m_transactionEnded = false;
-    return true;
+    return openBackend(target, commandTimeout);
 }
 
 std::unique_ptr<Session> Session::openBackend(const ConnectionTarget& target, int32_t commandTimeout)
@@ -176,12 +150,8 @@ ResultSet Session::runChecked(const QString& sql, const Values& values, bool wan
     try {
         return typeExpressions(execute(sql, values, wantInsertId));
     } catch (const vb::Error& error) {
-        m_failed = true;
         if (m_inTransaction && endsTransaction(error))
             m_transactionEnded = true;
-        throw;
-    } catch (...) {
-        m_failed = true;
         throw;
     }
 }
@@ -199,12 +169,7 @@ ResultSet Session::run(const QString& sql, const std::vector<QVariant>& boundVal
 void Session::begin()
 {
     announce(QStringLiteral("BEGIN TRANSACTION"));
-    try {
-        beginTransaction();
-    } catch (...) {
-        m_failed = true;
-        throw;
-    }
+    beginTransaction();
     m_inTransaction = true;
     m_transactionEnded = false;
 }
@@ -212,12 +177,7 @@ void Session::begin()
 void Session::commit()
 {
     announce(QStringLiteral("COMMIT TRANSACTION"));
-    try {
-        commitTransaction();
-    } catch (...) {
-        m_failed = true;
-        throw;
-    }
+    commitTransaction();
     m_inTransaction = false;
     m_transactionEnded = false;
 }
@@ -231,7 +191,6 @@ void Session::rollback()
     try {
         rollbackTransaction();
     } catch (const vb::Error&) {
-        m_failed = true;
         if (!ended)
             throw;
     }

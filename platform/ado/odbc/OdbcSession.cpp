@@ -109,15 +109,6 @@ void OdbcSession::createSqliteCatalogue()
             throw failure(q);
 }
 
-void OdbcSession::resetSettings()
-{
-    // Counts on, as the session opened (a client may have sent SET NOCOUNT ON); on SQLite,
-    // foreign keys on.
-    QSqlQuery q(m_db);
-    if (!q.exec(dialect().isSqlite() ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("SET NOCOUNT OFF")))
-        throw failure(q);
-}
-
 void OdbcSession::setCommandTimeout(int32_t seconds)
 {
     m_commandTimeout = seconds;

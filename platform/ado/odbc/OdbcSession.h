@@ -29,7 +29,6 @@ public:
     QStringList primaryKey(const QString& owner, const QString& table) override;
 
 protected:
-    void resetSettings() override;
     ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) override;
     ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) override;
     void beginTransaction() override;

@@ -9,25 +9,11 @@
 
 #include <sqlite3.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <iterator>
 #include <limits>
 
 namespace ado {
-
-namespace {
-
-std::optional<std::pair<uint64_t, uint64_t>> fileIdentity(const QString& path)
-{
-    struct stat status {};
-    if (::stat(path.toUtf8().constData(), &status) != 0)
-        return std::nullopt;
-    return std::pair<uint64_t, uint64_t>(status.st_dev, status.st_ino);
-}
-
-} // namespace
 
 SqliteSession::SqliteSession(const ConnectionTarget& target, int32_t commandTimeout)
     : Session(target, Dialect::sqlite()), m_commandTimeout(commandTimeout)
@@ -40,7 +26,6 @@ SqliteSession::SqliteSession(const ConnectionTarget& target, int32_t commandTime
         throw error;
     }
     m_statements = std::make_unique<SqliteStatements>(m_db, [this] { return failure(); });
-    m_file = fileIdentity(target.databaseName);
     try {
         applySettings();
     } catch (...) {
@@ -134,20 +119,6 @@ vb::Error SqliteSession::failure() const
                       .arg(message, target().databaseName, wait);
     }
     return providerError(Raiser::Sqlite, message, QString(), target().password);
-}
-
-bool SqliteSession::readyForReuse() const
-{
-    // A database without a file of its own (in memory) is never shared by two connections.
-    return m_file && fileIdentity(target().databaseName) == m_file;
-}
-
-void SqliteSession::resetSettings()
-{
-    // A transaction a statement of the client's own began ("BEGIN" as text) ends here.
-    if (!sqlite3_get_autocommit(m_db))
-        m_statements->execute("ROLLBACK");
-    m_statements->execute("PRAGMA foreign_keys = ON");
 }
 
 QVariant SqliteSession::bindValue(const vb::Variant& value) const
