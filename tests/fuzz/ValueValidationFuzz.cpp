@@ -22,9 +22,11 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <memory>
 
 using namespace quorvane::fuzz;
@@ -60,8 +62,10 @@ World& world()
         static char name[] = "fuzz_value_validation";
         static char* argv[] = {name, nullptr};
         made->app = std::make_unique<QApplication>(argc, argv);
-        made->connection = QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(folder)
-                           + QStringLiteral("/destination.sqlite3");
+        // The data layer opens databases, it does not make them: an empty file is an empty one.
+        const std::string file = folder + "/destination.sqlite3";
+        std::ofstream(file, std::ios::binary).flush();
+        made->connection = QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(file);
         auto db = ado::Connection::create();
         db->Open(made->connection);
         db->Execute(QString::fromLatin1(Schema));
