@@ -225,7 +225,9 @@ TEST_F(DataLinksTest, TheFilePageFitsItsLineAndItsButtonPicksTheFile)
         modals().expect(QStringLiteral("GetOpenFileName"), [&](ui::Form& dialogForm) {
             auto* dialog = dialogForm.findChild<QFileDialog*>();
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(picked);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(picked);
             static_cast<QDialog*>(dialog)->accept();
         });
         press(form, "cmdBrowse");
