@@ -139,10 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             require(vb::CDbl(back) == *meant, "a whole number keeps its value");
         break;
     case ado::adBoolean:
-        require(vb::CLng(back) == 0 || vb::CLng(back) == 1, "a flag is 0 or 1");
-        // (A number too small for a double reads as 0 here and is still no zero.)
+        // (The column's check keeps it 0 or 1; read back it is a yes/no value. A number too
+        // small for a double reads as 0 here and is still no zero.)
         if (meant && *meant != 0)
-            require(vb::CLng(back) == 1, "a number other than zero sets the flag");
+            require(vb::CLng(back) != 0, "a number other than zero sets the flag");
         break;
     case ado::adDouble:
     case ado::adNumeric:
