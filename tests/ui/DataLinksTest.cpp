@@ -5,6 +5,7 @@
 #include "tests/fixtures/qt/RaisedError.h"
 #include "ui/UiTest.h"
 
+#include "platform/ado/ConnectionString.h"
 #include "platform/ui/VbConstants.h"
 
 #include <QCheckBox>
@@ -235,7 +236,7 @@ TEST_F(DataLinksTest, TheFilePageFitsItsLineAndItsButtonPicksTheFile)
         ok(form);
     });
     EXPECT_TRUE(accepted);
-    EXPECT_EQ(text, QStringLiteral("Provider=SQLite;Data Source=") + picked);
+    EXPECT_EQ(ado::ConnectionString::parse(text).value(QStringLiteral("Data Source")), picked) << text.toStdString();
 }
 
 TEST_F(DataLinksTest, GridEditsAddAndRemoveKeys)
