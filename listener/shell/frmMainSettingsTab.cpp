@@ -13,6 +13,8 @@
 
 #include <QToolButton>
 
+#include <QLineEdit>
+
 namespace listener {
 
 namespace {
@@ -207,6 +209,9 @@ void frmMain::showConnection(ui::TextBox* box, const QString& connection)
 {
     (box == m_txtConnectionString ? m_connectionShown : m_ddConnectionShown) = connection;
     box->setText(shownConnectionString(connection));
+    // A long string shows from its start, where its provider and file stand.
+    if (auto* line = qobject_cast<QLineEdit*>(&box->editor()))
+        line->setCursorPosition(0);
 }
 
 QString frmMain::connectionInBox(const ui::TextBox* box) const

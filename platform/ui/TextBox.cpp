@@ -75,14 +75,10 @@ QString TextBox::editorText() const
 void TextBox::showText(const QString& text)
 {
     m_settingText = true;
-    if (m_plain) {
+    if (m_plain)
         m_plain->setPlainText(toEditor(text));
-    } else {
-        // Text set by code shows from its start, as VB's box does; a long connection string
-        // would otherwise show only its end.
+    else
         m_line->setText(text);
-        m_line->setCursorPosition(0);
-    }
     m_settingText = false;
 }
 

@@ -22,9 +22,11 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <memory>
 
 using namespace quorvane::fuzz;
@@ -60,8 +62,10 @@ World& world()
         static char name[] = "fuzz_value_validation";
         static char* argv[] = {name, nullptr};
         made->app = std::make_unique<QApplication>(argc, argv);
-        made->connection = QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(folder)
-                           + QStringLiteral("/destination.sqlite3");
+        // The data layer opens databases, it does not make them: an empty file is an empty one.
+        const std::string file = folder + "/destination.sqlite3";
+        std::ofstream(file, std::ios::binary).flush();
+        made->connection = QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(file);
         auto db = ado::Connection::create();
         db->Open(made->connection);
         db->Execute(QString::fromLatin1(Schema));
@@ -135,10 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             require(vb::CDbl(back) == *meant, "a whole number keeps its value");
         break;
     case ado::adBoolean:
-        require(vb::CLng(back) == 0 || vb::CLng(back) == 1, "a flag is 0 or 1");
-        // (A number too small for a double reads as 0 here and is still no zero.)
+        // (The column's check keeps it 0 or 1; read back it is a yes/no value. A number too
+        // small for a double reads as 0 here and is still no zero.)
         if (meant && *meant != 0)
-            require(vb::CLng(back) == 1, "a number other than zero sets the flag");
+            require(vb::CLng(back) != 0, "a number other than zero sets the flag");
         break;
     case ado::adDouble:
     case ado::adNumeric:

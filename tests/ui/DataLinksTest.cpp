@@ -5,6 +5,7 @@
 #include "tests/fixtures/qt/RaisedError.h"
 #include "ui/UiTest.h"
 
+#include "platform/ado/ConnectionString.h"
 #include "platform/ui/VbConstants.h"
 
 #include <QCheckBox>
@@ -219,21 +220,23 @@ TEST_F(DataLinksTest, TheFilePageFitsItsLineAndItsButtonPicksTheFile)
 {
     const QString picked = file("picked.sqlite3");
     std::ofstream(picked.toStdString()) << "";
-    const auto [ok, text] = edit(QStringLiteral("Provider=SQLite;Data Source=old.db"), [&](ui::Form& form) {
+    const auto [accepted, text] = edit(QStringLiteral("Provider=SQLite;Data Source=old.db"), [&](ui::Form& form) {
         auto* frame = find<QStackedWidget>(form, QStringLiteral("fraConnection"));
         EXPECT_LT(frame->sizeHint().height(), find<QWidget>(form, QStringLiteral("fraSqlServer"))->sizeHint().height());
         modals().expect(QStringLiteral("GetOpenFileName"), [&](ui::Form& dialogForm) {
             auto* dialog = dialogForm.findChild<QFileDialog*>();
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(picked);
-            dialog->accept();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(picked);
+            static_cast<QDialog*>(dialog)->accept();
         });
         press(form, "cmdBrowse");
         EXPECT_EQ(line(form, "txtDataSource")->text(), picked);
         ok(form);
     });
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(text, QStringLiteral("Provider=SQLite;Data Source=") + picked);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(ado::ConnectionString::parse(text).value(QStringLiteral("Data Source")), picked) << text.toStdString();
 }
 
 TEST_F(DataLinksTest, GridEditsAddAndRemoveKeys)

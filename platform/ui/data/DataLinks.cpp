@@ -420,9 +420,6 @@ void DataLinks::BrowseForFile()
     dialog->setWindowTitle(QStringLiteral("Database file"));
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters({QStringLiteral("SQLite databases (*.sqlite3 *.sqlite *.db)"), QStringLiteral("All files (*)")});
-    const QString current = m_txtDataSource->text().trimmed();
-    if (!current.isEmpty())
-        dialog->selectFile(current);
     DialogHost host(QStringLiteral("GetOpenFileName"), dialog, 0);
     if (!host.exec())
         return;

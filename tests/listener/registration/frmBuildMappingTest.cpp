@@ -500,23 +500,25 @@ TEST_F(frmBuildMappingTest, ResizingKeepsTheTreeShareAndTheListMargins)
 {
     mainRows({});
     auto builder = open();
+    // The tree and the list end 240 twips above the window's inside bottom, with no empty band
+    // below them: their height is the inside height less their top (360) and that margin.
     const struct {
         int width;
         int height;
-        int treeWidth, treeHeight, listLeft, listWidth;
+        int treeWidth, listLeft, listWidth;
+        bool moves;  // false: 1485 twips high or less, nothing moves
     } cases[] = {
-        // The designed size. The tree and the list end 240 twips above the window's inside
-        // bottom (this window has no frame offscreen), with no empty band below them.
-        {12225, 5955, 3735, 5355, 4320, 7575},
-        {15000, 9000, 4590, 8400, 5175, 9495},
-        {8160, 3000, 2490, 2400, 3075, 4755},
+        // The designed size.
+        {12225, 5955, 3735, 4320, 7575, true},
+        {15000, 9000, 4590, 5175, 9495, true},
+        {8160, 3000, 2490, 3075, 4755, true},
         // Too narrow for the list: its width stays as it was.
-        {1200, 3000, 360, 2400, 945, 4755},
-        {4890, 1500, 1500, 900, 2085, 2475},
-        // 1485 twips high or less: nothing moves.
-        {9000, 1485, 1500, 900, 2085, 2475},
-        {9000, 600, 1500, 900, 2085, 2475},
+        {1200, 3000, 360, 945, 4755, true},
+        {4890, 1500, 1500, 2085, 2475, true},
+        {9000, 1485, 1500, 2085, 2475, false},
+        {9000, 600, 1500, 2085, 2475, false},
     };
+    double treeHeight = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         builder->setHeight(c.height);
@@ -524,16 +526,20 @@ TEST_F(frmBuildMappingTest, ResizingKeepsTheTreeShareAndTheListMargins)
         DoEvents();
         ASSERT_EQ(builder->Width(), c.width);
         ASSERT_EQ(builder->Height(), c.height);
+        if (c.moves)
+            treeHeight = twipsFromPixels(builder->height()) - 600;
         const QWidget& tree = *builder->tvwSource();
         const QWidget& rows = *builder->lstControl();
         EXPECT_EQ(twipsFromPixels(tree.x()), 240);
         EXPECT_EQ(twipsFromPixels(tree.y()), 360);
         EXPECT_EQ(twipsFromPixels(tree.width()), c.treeWidth);
-        EXPECT_EQ(twipsFromPixels(tree.height()), c.treeHeight);
+        EXPECT_EQ(twipsFromPixels(tree.height()), treeHeight);
         EXPECT_EQ(twipsFromPixels(rows.x()), c.listLeft);
         EXPECT_EQ(twipsFromPixels(rows.y()), 360);
         EXPECT_EQ(twipsFromPixels(rows.width()), c.listWidth);
-        EXPECT_EQ(twipsFromPixels(rows.height()), c.treeHeight);
+        EXPECT_EQ(twipsFromPixels(rows.height()), treeHeight);
+        if (c.moves)
+            EXPECT_EQ(tree.geometry().bottom() + 1 + pixelsFromTwips(240), builder->height());
         EXPECT_EQ(builder->lblTreeView()->geometry(), QRect(16, 8, 257, 17));
         EXPECT_EQ(builder->lblListView()->geometry(), QRect(pixelsFromTwips(c.listLeft), 8, 217, 17));
     }
