@@ -234,7 +234,8 @@ TEST_F(CompositeUpdaterTest, WithoutBaseTablesFromTheDriverRowsAndLinksAreWritte
         planning.Run(QStringLiteral("AltRef LIKE 'FP%'"), QStringLiteral("FP/@RYEAR@/@RefNo@0000"));
     EXPECT_EQ(outcome.rowsWritten, 2);
     EXPECT_EQ(column(QStringLiteral("AltRef")), (QStringList{"FP/2006/0040", "FP/2006/0041"}));
-    EXPECT_EQ(links(), (QStringList{"FP/2006/0040 TC > FP/06/0040 -", "P/2005/0117 TP > FP/2006/0041 TC"}));
+    // The link side without an application code follows the recomputed reference too.
+    EXPECT_EQ(links(), (QStringList{"FP/2006/0040 TC > FP/2006/0040 -", "P/2005/0117 TP > FP/2006/0041 TC"}));
 
     const QStringList updates = server.sentStartingWith(QStringLiteral("UPDATE"));
     ASSERT_EQ(updates.size(), 6) << updates.join(u'\n').toStdString();

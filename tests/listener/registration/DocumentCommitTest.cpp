@@ -314,7 +314,8 @@ TEST_F(DocumentCommitTest, ALockedDatabaseHoldsTheDocumentUntilTheLockEnds)
 }
 
 // The engine answers a key but left no record: the update changes nothing, the check finds no
-// row, and the roll-back finds nothing to delete and steps no sequence back.
+// row, and the registration's one transaction is rolled back: no record, no link, no number
+// drawn, the document untouched.
 TEST_F(DocumentCommitTest, ACheckThatFindsNoRecordRollsBackAndDeletesNothing)
 {
     ScopedEnv noInsert("REGISTRATION_TEST_INSERT", "SELECT ?");
@@ -329,14 +330,12 @@ TEST_F(DocumentCommitTest, ACheckThatFindsNoRecordRollsBackAndDeletesNothing)
                            "WHERE AltRef ='TC/0101'\r\n\r\n"
                            "Progress check...\r\n\r\n"
                            "Record failed to update. Error: TC/0101\r\n\r\n"
-                           "Rolling back initial record creation\r\n"
-                           "Deleting created record: TC/0101\r\n\r\n"
-                           "No records deleted\r\n"),
+                           "Record creation error for TC/0101 - error 3021: "),
               std::string::npos)
         << written;
-    EXPECT_EQ(written.find("Record creation error"), std::string::npos) << written;
+    EXPECT_NE(written.find("Nothing created; the record and its numbers were rolled back"), std::string::npos) << written;
     EXPECT_EQ(written.find("Linking applications references"), std::string::npos) << written;
-    EXPECT_EQ(status(), QStringLiteral("Record created with reference - TC/0101"));
+    EXPECT_EQ(status(), QStringLiteral("Error in update statement - Load fails"));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM Applications WHERE AltRef = 'TC/0101'")).isEmpty());
     EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM AssociatedApps WHERE AltRef1 = 'TC/0101'")).isEmpty());
     EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))), 100);
