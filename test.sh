@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
+# Compilations are cached by ccache under paths relative to the checkout, so a clean clone
+# reuses what an earlier one compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 cmake --preset ci
 cmake --build --preset ci
 export QT_QPA_PLATFORM=offscreen

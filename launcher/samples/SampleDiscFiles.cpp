@@ -10,8 +10,8 @@
 //   sample-disc-files icon PATH | jpeg PATH | png PATH
 // PATH and FOLDER are Windows paths (drive paths map into the user's drive folders) or
 // native ones.
-#include "AviBuilder.h"
-#include "PeImage.h"
+#include "launcher/samples/AviBuilder.h"
+#include "launcher/samples/PeImage.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/SystemInfo.h"
@@ -28,11 +28,11 @@
 
 namespace {
 
-using quorvane::test::AviBuilder;
-using quorvane::test::AviFrame;
-using quorvane::test::AviOptions;
-using quorvane::test::PeImage;
-using quorvane::test::PeImageOptions;
+using quorvane::samples::AviBuilder;
+using quorvane::samples::AviFrame;
+using quorvane::samples::AviOptions;
+using quorvane::samples::PeImage;
+using quorvane::samples::PeImageOptions;
 
 std::filesystem::path prepared(const std::string& path)
 {

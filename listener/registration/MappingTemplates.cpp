@@ -194,7 +194,9 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName)
         for (int index = 1; index <= list->count(); ++index)
             list->item(index)->setSubItems(MappedColumn, QString());
     });
-    for (const auto& [source, destination] : entries) {
+    for (const auto& entry : entries) {
+        const QString& source = entry.first;
+        const QString& destination = entry.second;
         proc.step([&] {
             ui::ListItem* row = list->item(destination);
             row->setChecked(true);

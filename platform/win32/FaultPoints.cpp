@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#ifdef QUORVANE_FAULT_POINTS
+
 namespace win32 {
 
 void killedHereForTests(const char* point)
@@ -15,3 +17,5 @@ void killedHereForTests(const char* point)
 }
 
 } // namespace win32
+
+#endif

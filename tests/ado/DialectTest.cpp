@@ -119,9 +119,9 @@ TEST(DialectTest, QualifiedNamesSplitAtDotsOutsideDelimiters)
 // one form.
 TEST(DialectTest, RowStatementsOfBothServers)
 {
-    const std::vector<Dialect::ReadValue> read{{QStringLiteral("Id")},
-                                               {QStringLiteral("Note"), true},
-                                               {QStringLiteral("Made"), false, true}};
+    const std::vector<Dialect::ReadValue> read{{QStringLiteral("Id"), false, false, QString()},
+                                               {QStringLiteral("Note"), true, false, QString()},
+                                               {QStringLiteral("Made"), false, true, QString()}};
     struct Case {
         const Dialect& dialect;
         QString insert, insertDefaults, selectByKey, update, remove;

@@ -1,6 +1,6 @@
 #include "LauncherTest.h"
 
-#include "AviBuilder.h"
+#include "launcher/samples/AviBuilder.h"
 #include "launcher/AviClip.h"
 #include "launcher/LogoAnimation.h"
 
@@ -10,9 +10,9 @@
 
 namespace {
 
-using quorvane::test::AviBuilder;
-using quorvane::test::AviFrame;
-using quorvane::test::AviOptions;
+using quorvane::samples::AviBuilder;
+using quorvane::samples::AviFrame;
+using quorvane::samples::AviOptions;
 using quorvane::test::LauncherTest;
 
 QByteArray bytesOf(const std::vector<uint8_t>& bytes)

@@ -1,8 +1,8 @@
 #pragma once
 #include "LauncherTest.h"
 
-#include "AviBuilder.h"
-#include "PeImage.h"
+#include "launcher/samples/AviBuilder.h"
+#include "launcher/samples/PeImage.h"
 #include "launcher/CdSetupUnit1.h"
 #include "platform/win32/ModuleFolders.h"
 #include "platform/win32/Paths.h"
@@ -19,6 +19,11 @@
 namespace quorvane::test {
 
 namespace fs = std::filesystem;
+using samples::AviBuilder;
+using samples::AviFrame;
+using samples::AviOptions;
+using samples::PeImage;
+using samples::PeImageOptions;
 
 inline const char* const kPages[] = {"welcome.htm", "instatl.htm", "finish.htm", "sysupd.htm"};
 

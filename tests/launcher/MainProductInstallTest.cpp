@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using quorvane::test::DiscTest;
-using quorvane::test::PeImage;
-using quorvane::test::PeImageOptions;
+using quorvane::samples::PeImage;
+using quorvane::samples::PeImageOptions;
 
 constexpr const char* kProduct = "{6F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8}";
 

@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using quorvane::test::DiscTest;
-using quorvane::test::PeImage;
-using quorvane::test::PeImageOptions;
+using quorvane::samples::PeImage;
+using quorvane::samples::PeImageOptions;
 
 constexpr const char* kMdacInstaller = "support/system_updates/mdac/2.5/mdac25p2.exe";
 

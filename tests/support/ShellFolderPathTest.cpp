@@ -7,7 +7,7 @@
 
 #include "platform/win32/Paths.h"
 
-#include "PeImage.h"
+#include "launcher/samples/PeImage.h"
 #include "IsolatedTest.h"
 
 #include <cstring>
@@ -15,8 +15,8 @@
 namespace bn {
 namespace {
 
-using quorvane::test::PeImage;
-using quorvane::test::PeImageOptions;
+using quorvane::samples::PeImage;
+using quorvane::samples::PeImageOptions;
 using quorvane::test::ScopedEnv;
 using win32::HANDLE;
 using win32::HWND;

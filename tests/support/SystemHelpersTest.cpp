@@ -12,7 +12,7 @@
 #include "IsolatedTest.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
-#include "PeImage.h"
+#include "launcher/samples/PeImage.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +20,7 @@
 
 using namespace bn;
 namespace fs = std::filesystem;
-using quorvane::test::PeImage;
+using quorvane::samples::PeImage;
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_P(SystemHelpersTest, FileVersionAsOneNumber)
 
 TEST_P(SystemHelpersTest, FilesWithoutVersionThrowNeverAnswerZero)
 {
-    quorvane::test::PeImageOptions noResources;
+    quorvane::samples::PeImageOptions noResources;
     noResources.withResources = false;
     PeImage::write(dir() / "plain.dll", PeImage::build(noResources));
     std::ofstream(dir() / "readme.txt") << "not a program";

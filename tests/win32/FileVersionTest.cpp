@@ -3,13 +3,13 @@
 #include "platform/win32/WideText.h"
 
 #include "IsolatedTest.h"
-#include "PeImage.h"
+#include "launcher/samples/PeImage.h"
 
 #include <cstring>
 
 using namespace win32;
-using quorvane::test::PeImage;
-using quorvane::test::PeImageOptions;
+using quorvane::samples::PeImage;
+using quorvane::samples::PeImageOptions;
 
 class FileVersionTest : public quorvane::test::IsolatedTest {
 protected:

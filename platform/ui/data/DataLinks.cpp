@@ -221,8 +221,9 @@ void DataLinks::createControls()
                                                      {m_txtServer, dataSourceKey},
                                                      {m_txtDatabase, catalogKey},
                                                      {m_txtUserName, userKey}};
-    for (const auto& [edit, key] : fields) {
-        connect(edit, &QLineEdit::textChanged, this, [this, key](const QString& text) {
+    for (const auto& field : fields) {
+        const QString key = field.second;
+        connect(field.first, &QLineEdit::textChanged, this, [this, key](const QString& text) {
             guard(QStringLiteral("DataLinks.Change"), [&] { fieldEdited(key, text); });
         });
     }

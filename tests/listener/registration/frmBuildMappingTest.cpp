@@ -538,8 +538,9 @@ TEST_F(frmBuildMappingTest, ResizingKeepsTheTreeShareAndTheListMargins)
         EXPECT_EQ(twipsFromPixels(rows.y()), 360);
         EXPECT_EQ(twipsFromPixels(rows.width()), c.listWidth);
         EXPECT_EQ(twipsFromPixels(rows.height()), treeHeight);
-        if (c.moves)
+        if (c.moves) {
             EXPECT_EQ(tree.geometry().bottom() + 1 + pixelsFromTwips(240), builder->height());
+        }
         EXPECT_EQ(builder->lblTreeView()->geometry(), QRect(16, 8, 257, 17));
         EXPECT_EQ(builder->lblListView()->geometry(), QRect(pixelsFromTwips(c.listLeft), 8, 217, 17));
     }

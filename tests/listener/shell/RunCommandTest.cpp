@@ -280,6 +280,9 @@ class RunCommandKillTest : public RunCommandTest, public ::testing::WithParamInt
 
 TEST_P(RunCommandKillTest, TheNextRunRegistersEachDocumentOnce)
 {
+#ifndef QUORVANE_FAULT_POINTS
+    GTEST_SKIP() << "the programs were built without their kill points";
+#endif
     stopAtThenRunAgain(GetParam(), seedRecords());
 }
 
