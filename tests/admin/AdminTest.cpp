@@ -1,6 +1,6 @@
 #include "AdminTest.h"
 
-#include "qt/SampleDatabase.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
 
 #include "defaults/admin/clsDefaultsManagement.h"
 #include "defaults/admin/envMain.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "qt/QStringPrinter.h"
-#include "qt/RaisedError.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
+#include "tests/fixtures/qt/RaisedError.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include <QString>
 

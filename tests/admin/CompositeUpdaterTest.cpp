@@ -2,8 +2,8 @@
 // rewrites on the sample database, what a failure leaves, and the index.
 #include "AdminTest.h"
 
-#include "ado/FailingStatements.h"
-#include "ado/SqlServerDouble.h"
+#include "tests/fixtures/ado/FailingStatements.h"
+#include "tests/fixtures/ado/SqlServerDouble.h"
 
 #include "defaults/admin/CompositeUpdater.h"
 #include "defaults/engine/CompositeTokens.h"

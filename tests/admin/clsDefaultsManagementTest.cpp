@@ -2,7 +2,7 @@
 // object and the opening of the window.
 #include "AdminTest.h"
 
-#include "qt/SampleDatabase.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
 
 #include "defaults/admin/clsDefaultsManagement.h"
 #include "defaults/admin/envMain.h"

@@ -1,6 +1,6 @@
 // The field condition row: its starting state, its text properties and its operator list.
-#include "ui/UiTest.h"
-#include "qt/QStringPrinter.h"
+#include "tests/fixtures/ui/UiTest.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
 
 #include "defaults/admin/ctlFields.h"
 

@@ -1,7 +1,7 @@
 // The composite updater's dialog as the administrator reaches it: from the composite builder's
 // Update over the administration window, on the sample database.
 #include "AdminTest.h"
-#include "ui/Palettes.h"
+#include "tests/fixtures/ui/Palettes.h"
 
 #include "defaults/admin/clsDefaultsManagement.h"
 #include "defaults/admin/fdlgUpdateAltRef.h"

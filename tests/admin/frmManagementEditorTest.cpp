@@ -2,8 +2,8 @@
 // the field list and data class, the change flag, and the sequences grid.
 #include "AdminTest.h"
 
-#include "ado/FailingStatements.h"
-#include "ado/SqlServerDouble.h"
+#include "tests/fixtures/ado/FailingStatements.h"
+#include "tests/fixtures/ado/SqlServerDouble.h"
 
 #include "defaults/admin/frmManagement.h"
 

@@ -1,9 +1,9 @@
 // The administration window: the application list, the defaults tree, and adding, copying and
 // deleting record types and defaults.
 #include "AdminTest.h"
-#include "ui/Palettes.h"
+#include "tests/fixtures/ui/Palettes.h"
 
-#include "ado/FailingStatements.h"
+#include "tests/fixtures/ado/FailingStatements.h"
 
 #include "defaults/admin/frmManagement.h"
 

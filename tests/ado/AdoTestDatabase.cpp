@@ -1,6 +1,6 @@
 #include "AdoTestDatabase.h"
 
-#include "qt/SampleDatabase.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
 
 #include <fstream>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
-#include "qt/QStringPrinter.h"
-#include "qt/RaisedError.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
+#include "tests/fixtures/qt/RaisedError.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/vb/Error.h"

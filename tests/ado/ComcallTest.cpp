@@ -7,7 +7,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 
-#include "qt/RunProgram.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 #include <QStringList>
 

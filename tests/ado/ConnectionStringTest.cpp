@@ -3,7 +3,7 @@
 #include "platform/ado/ConnectionTarget.h"
 
 #include "AdoTestDatabase.h"
-#include "ScopedEnv.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

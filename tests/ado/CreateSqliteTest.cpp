@@ -1,5 +1,5 @@
-#include "IsolatedTest.h"
-#include "qt/SampleDatabase.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"

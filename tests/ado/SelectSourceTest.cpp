@@ -1,7 +1,7 @@
 // Reading the one table a plain SELECT reads, and where each item of its list comes from.
 #include "platform/ado/SelectSource.h"
 
-#include "qt/QStringPrinter.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
 
 #include <gtest/gtest.h>
 

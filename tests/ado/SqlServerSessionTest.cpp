@@ -2,8 +2,8 @@
 // table in the column descriptions, row counts that may be switched off, a deadlock's victim
 // rolled back by the server.
 #include "AdoTestDatabase.h"
-#include "ado/FailingStatements.h"
-#include "ado/SqlServerDouble.h"
+#include "tests/fixtures/ado/FailingStatements.h"
+#include "tests/fixtures/ado/SqlServerDouble.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"

@@ -1,5 +1,5 @@
 #include "AdoTestDatabase.h"
-#include "ado/FailingStatements.h"
+#include "tests/fixtures/ado/FailingStatements.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"

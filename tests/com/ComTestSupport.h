@@ -1,7 +1,7 @@
 #pragma once
 // What the component layer's tests share: the libraries and tool the build made for them,
 // readable values in failure messages, and a check for a raised VB error.
-#include "qt/QStringPrinter.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include "platform/vb/Conversions.h"

@@ -1,8 +1,8 @@
 // comcall driven from outside as a child process, against a store of the test's own.
 #include "ComTestSupport.h"
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
-#include "qt/RunProgram.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 #include <QStringList>
 

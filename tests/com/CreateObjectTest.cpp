@@ -1,8 +1,8 @@
 #include "platform/com/CreateObject.h"
 
 #include "ComTestSupport.h"
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/EventHandlers.h"

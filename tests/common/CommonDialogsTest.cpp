@@ -5,7 +5,7 @@
 #include "common/Printers.h"
 #include "platform/ui/Form.h"
 #include "platform/win32/Paths.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

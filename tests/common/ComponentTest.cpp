@@ -4,8 +4,8 @@
 #include "platform/com/GlobalObjects.h"
 #include "platform/ui/Form.h"
 #include "platform/vb/Error.h"
-#include "qt/RunProgram.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/qt/RunProgram.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include <QFileDialog>
 

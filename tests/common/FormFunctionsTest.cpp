@@ -4,7 +4,7 @@
 #include "common/FontObject.h"
 #include "common/FormFunctions.h"
 #include "platform/ui/Form.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include <memory>
 

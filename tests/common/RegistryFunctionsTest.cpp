@@ -1,6 +1,6 @@
 #include "tests/fixtures/qt/RaisedError.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 #include "common/Enumerations.h"
 #include "common/RegistryFunctions.h"
 #include "platform/win32/Registry.h"

@@ -2,7 +2,7 @@
 // differ re-evaluated, composites recomputed, the key and the links moved, and every way out
 // short of the end leaving record, numbers and links as they were.
 #include "EngineTest.h"
-#include "ado/SqlServerDouble.h"
+#include "tests/fixtures/ado/SqlServerDouble.h"
 
 #include "defaults/engine/CreationError.h"
 #include "defaults/engine/CreationQueries.h"

@@ -9,7 +9,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
 
-#include "qt/RunProgram.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // failure is the creation's raised error, and leaves no record, no number drawn, no transaction
 // open, and the error's record in the trace.
 #include "EngineTest.h"
-#include "ado/FailingStatements.h"
+#include "tests/fixtures/ado/FailingStatements.h"
 
 #include "defaults/engine/CreationError.h"
 #include "defaults/engine/clsCreateNewRecord.h"

@@ -3,7 +3,7 @@
 #include "defaults/engine/basMain.h"
 
 #include "platform/ado/Connection.h"
-#include "qt/SampleDatabase.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/vb/Error.h"
 #include "tests/fixtures/qt/QStringPrinter.h"

@@ -1,8 +1,8 @@
 #include "defaults/engine/SqlTokens.h"
 
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
-#include "qt/SampleDatabase.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Dialect.h"

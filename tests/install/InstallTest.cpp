@@ -2,7 +2,7 @@
 // usual places, and the installed tree runs the job on its own: for a user with nothing set
 // up, quorvane-run registers the installed components in the user's registry store, writes
 // the sample settings and registers the sample documents.
-#include "BackgroundProcess.h"
+#include "tests/fixtures/BackgroundProcess.h"
 #include "InstalledTree.h"
 
 #include "platform/ado/Connection.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The install rules' folders, as the build configured them, and the commands that install and
 // package the build.
-#include "IsolatedTest.h"
-#include "qt/RunProgram.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 #include <QProcessEnvironment>
 #include <QString>

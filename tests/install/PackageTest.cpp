@@ -1,6 +1,6 @@
 // `cpack -G DEB` makes a Debian package from the install rules, holding the programs, and
 // depending on the packages they run with. Installing it is not tried here.
-#include "BackgroundProcess.h"
+#include "tests/fixtures/BackgroundProcess.h"
 #include "InstalledTree.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Every program answers --help (-h) and --version as Linux programs do: on standard output,
 // with 0, without a display, and before its own reading of the command line (the listener
 // would take any other text for Auto Register and stay running).
-#include "IsolatedTest.h"
-#include "qt/RunProgram.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/win32/Security.h"
 #include "platform/win32/SystemInfo.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <gtest/gtest.h>
 

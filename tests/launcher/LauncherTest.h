@@ -1,5 +1,5 @@
 #pragma once
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include "platform/win32/WindowHooks.h"
 

@@ -7,7 +7,7 @@
 #include "platform/win32/MessageBoxTypes.h"
 #include "platform/win32/Security.h"
 
-#include "ScopedEnv.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

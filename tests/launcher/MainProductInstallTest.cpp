@@ -8,7 +8,7 @@
 #include "platform/win32/Security.h"
 #include "platform/win32/TempFolder.h"
 
-#include "ScopedEnv.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include <QPlainTextEdit>
 

@@ -5,7 +5,7 @@
 #include "launcher/ViewReadme.h"
 #include "platform/win32/ErrorMode.h"
 
-#include "ScopedEnv.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include <QFileInfo>
 #include <QPlainTextEdit>

@@ -20,8 +20,17 @@ struct Violation {
 std::string layerOf(const std::string& path);
 
 // Every quoted #include of every source and header under the product folders of `root` that
-// breaks a rule. Includes that name no product folder (a header beside the file, Qt, the
-// standard library) are not checked; one into tests/ always breaks a rule.
+// breaks a rule: an include names a header beside the file or a path from the top of the tree;
+// a folder includes only itself and the rows above it; a deliverable reaches another only
+// through the COM layer; one into tests/ always breaks a rule.
 std::vector<Violation> checkLayers(const std::filesystem::path& root);
+
+// The tests' and benchmarks' quoted includes that name neither a header beside the file nor a
+// path from the top of the tree (a fixture is included as "tests/fixtures/TempDir.h").
+std::vector<Violation> checkIncludesOfTests(const std::filesystem::path& root);
+
+// Whether `included`, as written in `file`, names a header beside it or from the top of `root`
+// (or one the build generates).
+bool resolves(const std::filesystem::path& root, const std::filesystem::path& file, const std::string& included);
 
 } // namespace layout

@@ -1,6 +1,6 @@
 #include "LayerRules.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <fstream>
 #include <sstream>
@@ -46,12 +46,37 @@ protected:
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::app) << "\n#include \"" << include << "\"\n";
     }
+
+    static void touch(const std::filesystem::path& file)
+    {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::app) << "#pragma once\n";
+    }
 };
 
 TEST_F(LayerRulesTest, TheProductIncludesOnlyWhatItsLayerMay)
 {
     const auto violations = checkLayers(sourceDir());
     EXPECT_TRUE(violations.empty()) << listed(violations);
+}
+
+// The tests include their fixtures by the path from the top of the tree, as the product
+// includes its headers; the build gives them no other include root.
+TEST_F(LayerRulesTest, TheTestsIncludeByPathsFromTheTop)
+{
+    const auto violations = layout::checkIncludesOfTests(sourceDir());
+    EXPECT_TRUE(violations.empty()) << listed(violations);
+
+    const auto tree = dir() / "tests-tree";
+    touch(tree / "tests/fixtures/TempDir.h");
+    touch(tree / "tests/area/Helper.h");
+    plant(tree / "tests/area/GoodTest.cpp", "tests/fixtures/TempDir.h");
+    plant(tree / "tests/area/GoodTest.cpp", "Helper.h");
+    plant(tree / "tests/area/BadTest.cpp", "TempDir.h");
+    const auto found = layout::checkIncludesOfTests(tree);
+    ASSERT_EQ(found.size(), 1u) << listed(found);
+    EXPECT_EQ(found[0].file, "tests/area/BadTest.cpp");
+    EXPECT_EQ(found[0].included, "TempDir.h");
 }
 
 TEST_F(LayerRulesTest, EveryFolderBelongsToTheRowThatHoldsIt)
@@ -90,13 +115,21 @@ TEST_F(LayerRulesTest, PlantedIncludesAreFound)
     const Case cases[] = {
         {"platform/vb/Planted.cpp", "platform/ui/Form.h", "platform/vb/ may not include platform/ui/, a layer below it"},
         {"platform/win32/Planted.h", "common/GlobalObjects.h", "platform/win32/ may not include common/, a layer below it"},
-        {"common/Planted.cpp", "listener/shell/x.h", "common/ may not include listener/shell/, a layer below it"},
+        {"common/Planted.cpp", "listener/shell/frmMain.h", "common/ may not include listener/shell/, a layer below it"},
         {"listener/registration/Planted.cpp", "listener/shell/frmMain.h",
          "listener/registration/ may not include listener/shell/, a layer below it"},
         {"support/Planted.cpp", "platform/vb/Variant.h", "support/ includes nothing of the VB side"},
         {"launcher/Planted.cpp", "platform/com/Object.h", "launcher/ includes nothing of the VB side"},
         {"launcher/deeper/Planted.h", "defaults/engine/basMain.h", "launcher/ includes nothing of the VB side"},
-        {"listener/Planted.cpp", "standins/zuduzuru/x.h", "listener/ may not include standins/, a layer below it"},
+        {"listener/Planted.cpp", "standins/zuduzuru/Server.h", "listener/ may not include standins/, a layer below it"},
+        {"listener/shell/Planted.cpp", "defaults/engine/basMain.h",
+         "listener/ reaches defaults/ only through the COM layer"},
+        {"standins/zuduzuru/Planted.cpp", "common/GlobalObjects.h",
+         "standins/zuduzuru/ reaches common/ only through the COM layer"},
+        {"standins/msi/Planted.cpp", "standins/zuduzuru/Server.h",
+         "standins/msi/ reaches standins/zuduzuru/ only through the COM layer"},
+        {"launcher/Planted2.cpp", "CdSetupUnit1.h", "names no header beside the file nor a path from the top of the tree"},
+        {"common/Planted2.cpp", "engine/basMain.h", "names no header beside the file nor a path from the top of the tree"},
         {"defaults/Planted.cpp", "tests/fixtures/IsolatedTest.h", "the product never includes the tests"},
     };
     for (const Case& c : cases)
@@ -112,15 +145,24 @@ TEST_F(LayerRulesTest, PlantedIncludesAreFound)
         EXPECT_EQ(at->reason, c.reason) << c.file;
     }
 
-    // Allowed: upward, within a folder, beside the file, the launcher side's own platform.
+    // Allowed: upward, within a folder, beside the file, the launcher side's own platform and
+    // support library, the engine's build-time binding to the common functions.
     const auto clean = dir() / "clean";
-    plant(clean / "defaults/A.cpp", "common/GlobalObjects.h");
-    plant(clean / "defaults/B.cpp", "defaults/engine/basMain.h");
-    plant(clean / "defaults/C.cpp", "Beside.h");
-    plant(clean / "launcher/D.cpp", "platform/win32/Registry.h");
-    plant(clean / "launcher/E.cpp", "support/SystemHelpers.h");
-    plant(clean / "platform/com/tools/F.cpp", "platform/ado/ConnectionString.h");
-    plant(clean / "listener/shell/G.cpp", "listener/registration/DocumentCommit.h");
+    const std::pair<const char*, const char*> allowed[] = {
+        {"defaults/A.cpp", "common/GlobalObjects.h"},
+        {"defaults/B.cpp", "defaults/engine/basMain.h"},
+        {"defaults/C.cpp", "defaults/Beside.h"},
+        {"launcher/D.cpp", "platform/win32/Registry.h"},
+        {"launcher/E.cpp", "support/SystemHelpers.h"},
+        {"platform/com/tools/F.cpp", "platform/ado/ConnectionString.h"},
+        {"listener/shell/G.cpp", "listener/registration/DocumentCommit.h"},
+    };
+    for (const auto& [file, include] : allowed) {
+        touch(clean / include);
+        plant(clean / file, include);
+    }
+    touch(clean / "defaults/Beside.h");
+    plant(clean / "defaults/H.cpp", "Beside.h");
     EXPECT_TRUE(checkLayers(clean).empty()) << listed(checkLayers(clean));
 }
 

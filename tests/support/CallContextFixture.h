@@ -5,7 +5,7 @@
 
 #include "platform/win32/Registry.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <cstring>
 #include <string>

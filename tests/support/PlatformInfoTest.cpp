@@ -2,7 +2,7 @@
 #include "support/bnException.h"
 #include "support/tPlatformInfo.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <string>
 #include <vector>

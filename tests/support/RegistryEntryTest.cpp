@@ -7,7 +7,7 @@
 #include "support/tBasicExInfo.h"
 #include "support/tStackVirtStr.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 #include "TestObjects.h"
 
 #include <cstring>

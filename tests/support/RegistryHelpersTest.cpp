@@ -6,7 +6,7 @@
 #include "support/tRegStringValue.h"
 #include "support/tStackVirtStr.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 #include "TestObjects.h"
 
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "support/tBasicExInfo.h"
 #include "support/tStackVirtStr.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <csignal>
 #include <dirent.h>

@@ -8,7 +8,7 @@
 #include "platform/win32/Paths.h"
 
 #include "launcher/samples/PeImage.h"
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <cstring>
 

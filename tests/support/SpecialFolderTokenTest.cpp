@@ -3,7 +3,7 @@
 #include "platform/win32/SpecialFolders.h"
 #include "platform/win32/TempPath.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 #include "TokenTestSupport.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "platform/win32/Paths.h"
 #include "support/StkPushdPopd.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 #include "TestObjects.h"
 
 #include <filesystem>

@@ -9,9 +9,9 @@
 #include "support/tPlatformInfo.h"
 #include "support/tStackVirtStr.h"
 
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
-#include "TempDir.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
+#include "tests/fixtures/TempDir.h"
 #include "launcher/samples/PeImage.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "platform/win32/LocalTime.h"
 #include "platform/win32/SystemInfo.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 #include "TokenTestSupport.h"
 
 namespace bn {

@@ -3,7 +3,7 @@
 // in a process of its own (ctest), so the one that chooses how the application starts does.
 #include "fdlgPick.h"
 
-#include "ScopedEnv.h"
+#include "tests/fixtures/ScopedEnv.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include "platform/ui/Application.h"

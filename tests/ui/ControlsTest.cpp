@@ -1,5 +1,5 @@
 #include "tests/fixtures/qt/RaisedError.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ui/ImageList.h"
 #include "platform/ui/StatusBar.h"

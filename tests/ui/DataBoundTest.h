@@ -1,7 +1,7 @@
 #pragma once
-#include "qt/QStringPrinter.h"
-#include "qt/SampleDatabase.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"

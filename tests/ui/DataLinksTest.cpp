@@ -1,9 +1,9 @@
 #include "platform/ui/data/DataLinks.h"
 
-#include "qt/QStringPrinter.h"
-#include "qt/SampleDatabase.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
 #include "tests/fixtures/qt/RaisedError.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ado/ConnectionString.h"
 #include "platform/ui/VbConstants.h"

@@ -1,6 +1,6 @@
 #include "frmSample.h"
-#include "ui/DragDrop.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/DragDrop.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ui/Application.h"
 

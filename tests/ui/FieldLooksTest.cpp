@@ -1,7 +1,7 @@
 // Fields named by their labels for screen readers, and fields greyed for reading that stay
 // readable under any palette.
-#include "ui/Palettes.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/Palettes.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ui/FieldLooks.h"
 #include "platform/ui/TextBox.h"

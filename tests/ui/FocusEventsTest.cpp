@@ -1,4 +1,4 @@
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/FileListBox.h"

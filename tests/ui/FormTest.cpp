@@ -1,4 +1,4 @@
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"

@@ -1,6 +1,6 @@
 #include "tests/fixtures/qt/RaisedError.h"
-#include "ui/UiTest.h"
-#include "ui/UserInput.h"
+#include "tests/fixtures/ui/UiTest.h"
+#include "tests/fixtures/ui/UserInput.h"
 
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"

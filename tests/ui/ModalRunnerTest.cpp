@@ -1,5 +1,5 @@
 #include "fdlgPick.h"
-#include "ui/UiTest.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ui/ModalRunner.h"
 

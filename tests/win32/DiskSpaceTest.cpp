@@ -3,7 +3,7 @@
 #include "platform/win32/ModuleTable.h"
 #include "platform/win32/Paths.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <sys/statvfs.h>
 

@@ -1,7 +1,7 @@
 #include "platform/win32/Environment.h"
 #include "platform/win32/TempFolder.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 using namespace win32;
 using quorvane::test::ScopedEnv;

@@ -1,7 +1,7 @@
 #include "platform/win32/EnvironmentVariables.h"
 #include "platform/win32/LastError.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // component libraries, checked for a user the test chooses.
 #include "platform/win32/FileTrust.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <fstream>
 #include <string>

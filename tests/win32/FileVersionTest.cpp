@@ -2,7 +2,7 @@
 #include "platform/win32/LastError.h"
 #include "platform/win32/WideText.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 #include "launcher/samples/PeImage.h"
 
 #include <cstring>

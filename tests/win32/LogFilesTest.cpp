@@ -1,7 +1,7 @@
 #include "platform/win32/LogFiles.h"
 
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include <fcntl.h>
 #include <fstream>

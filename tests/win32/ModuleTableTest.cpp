@@ -3,7 +3,7 @@
 #include "platform/win32/LastError.h"
 #include "platform/win32/SpecialFolders.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 namespace {
 

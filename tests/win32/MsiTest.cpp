@@ -3,7 +3,7 @@
 #include "platform/win32/Paths.h"
 #include "platform/win32/SystemInfo.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "platform/win32/ModuleFolders.h"
 #include "platform/win32/Paths.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

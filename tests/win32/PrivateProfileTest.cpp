@@ -2,8 +2,8 @@
 #include "platform/win32/Paths.h"
 #include "platform/win32/PrivateProfile.h"
 
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "platform/win32/LastError.h"
 #include "platform/win32/Process.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -2,8 +2,8 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryStore.h"
 
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include <sqlite3.h>
 

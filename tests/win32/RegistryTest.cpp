@@ -1,6 +1,6 @@
 #include "platform/win32/Registry.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/win32/LastError.h"
 #include "platform/win32/Security.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 using namespace win32;
 

@@ -1,7 +1,7 @@
 #include "platform/win32/ShellExecute.h"
 
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include <chrono>
 #include <filesystem>

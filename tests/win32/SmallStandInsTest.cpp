@@ -4,7 +4,7 @@
 #include "platform/win32/TempFolder.h"
 #include "platform/win32/TempPath.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <cstring>
 

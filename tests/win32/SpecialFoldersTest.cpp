@@ -2,7 +2,7 @@
 
 #include "platform/win32/Paths.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <filesystem>
 #include <fstream>

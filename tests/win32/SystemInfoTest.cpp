@@ -3,8 +3,8 @@
 #include "platform/win32/SystemInfo.h"
 #include "platform/win32/WideText.h"
 
-#include "IsolatedTest.h"
-#include "ScopedEnv.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "platform/win32/TempFolder.h"
 
-#include "IsolatedTest.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <fstream>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // text that is not a plain well-formed document is refused.
 #include "platform/xml/Document.h"
 
-#include "qt/QStringPrinter.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include <QStringList>

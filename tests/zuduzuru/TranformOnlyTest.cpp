@@ -1,8 +1,8 @@
 // The planning transform as its callers reach it: created by name from the test's own store,
 // called late-bound, and driven from outside through comcall.
 #include "ZuduZuruTestSupport.h"
-#include "qt/QStringPrinter.h"
-#include "qt/RunProgram.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
+#include "tests/fixtures/qt/RunProgram.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include "platform/com/CreateObject.h"

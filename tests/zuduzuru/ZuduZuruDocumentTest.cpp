@@ -2,7 +2,7 @@
 #include "standins/zuduzuru/ZuduZuruDocument.h"
 
 #include "ZuduZuruTestSupport.h"
-#include "qt/QStringPrinter.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include "platform/vb/Conversions.h"

@@ -2,9 +2,9 @@
 // delivery, the three ways a document is filed, listeners and servers that go away, the Error
 // and DataWrite events, and events inside a running event loop.
 #include "ZuduZuruTestSupport.h"
-#include "BackgroundProcess.h"
-#include "qt/QStringPrinter.h"
-#include "qt/RunProgram.h"
+#include "tests/fixtures/BackgroundProcess.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
+#include "tests/fixtures/qt/RunProgram.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include "standins/zuduzuru/Folders.h"

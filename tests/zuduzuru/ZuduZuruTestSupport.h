@@ -1,8 +1,8 @@
 #pragma once
 // What the document server's tests share: the sample documents, the built programs and
 // component, and an event loop in the test's own process.
-#include "IsolatedTest.h"
-#include "qt/RunProgram.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 #include <QCoreApplication>
 #include <QDir>

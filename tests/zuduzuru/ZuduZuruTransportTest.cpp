@@ -2,7 +2,7 @@
 // process: the peer's user checked, messages over the limit refused; and the listener object
 // starting its server from its own folder, or raising 429 when none answers.
 #include "ZuduZuruTestSupport.h"
-#include "qt/QStringPrinter.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include "standins/zuduzuru/Folders.h"

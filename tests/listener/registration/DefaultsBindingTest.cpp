@@ -1,6 +1,6 @@
 #include "RegistrationTest.h"
 
-#include "ScopedEnv.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include "listener/registration/DefaultsBinding.h"
 

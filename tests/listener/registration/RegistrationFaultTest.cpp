@@ -2,7 +2,7 @@
 // the real engine creates the record, and afterwards the database holds the whole registration
 // (record, values, link, numbers drawn) or nothing of it, with the sequences where they were.
 #include "RegistrationTest.h"
-#include "ado/FailingStatements.h"
+#include "tests/fixtures/ado/FailingStatements.h"
 
 #include "listener/registration/DocumentRegistration.h"
 

@@ -1,9 +1,9 @@
 // The whole road of a document: submitted to a running document server, delivered to the main
 // window in Auto Register through the build's client component, registered into the test's
 // SQLite file by the real engine and transform, and filed by the server with its reference.
-#include "BackgroundProcess.h"
+#include "tests/fixtures/BackgroundProcess.h"
 #include "RegistrationTest.h"
-#include "qt/RunProgram.h"
+#include "tests/fixtures/qt/RunProgram.h"
 #include "tests/zuduzuru/ZuduZuruTestSupport.h"
 
 #include "standins/zuduzuru/Folders.h"

@@ -2,8 +2,8 @@
 // events a user's drag sends, ticks clicked where the tick box is drawn, boxes answered by the
 // scripted prompter, and the main window a real one.
 #include "RegistrationTest.h"
-#include "ui/DragDrop.h"
-#include "ui/UserInput.h"
+#include "tests/fixtures/ui/DragDrop.h"
+#include "tests/fixtures/ui/UserInput.h"
 
 #include "listener/registration/frmBuildMapping.h"
 

@@ -3,7 +3,7 @@
 #include "listener/shell/InterfaceRoutines.h"
 
 #include "ShellTest.h"
-#include "ScopedEnv.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include "platform/vb/Err.h"
 #include "platform/vb/Error.h"

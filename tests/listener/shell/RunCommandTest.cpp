@@ -1,9 +1,9 @@
 // The README's run command (run.sh) as a person runs it, on the programs the build made: the
 // document server and the listener in Auto Register mode register the sample documents in the
 // test's own folders, and an interrupt ends both programs.
-#include "BackgroundProcess.h"
-#include "IsolatedTest.h"
-#include "qt/RunProgram.h"
+#include "tests/fixtures/BackgroundProcess.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"

@@ -2,7 +2,7 @@
 #include "listener/shell/frmMain.h"
 
 #include "RecordingRegistration.h"
-#include "ScopedEnv.h"
+#include "tests/fixtures/ScopedEnv.h"
 #include "ShellTest.h"
 
 #include "platform/com/LibraryRegistration.h"

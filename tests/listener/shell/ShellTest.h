@@ -1,8 +1,8 @@
 #pragma once
 // What the shell's tests share: a test folder of their own (with its own log folder), a fixed
 // clock, and the bytes of the error log.
-#include "ui/UiTest.h"
-#include "qt/QStringPrinter.h"
+#include "tests/fixtures/ui/UiTest.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
 
 #include "platform/ui/TrayIcon.h"

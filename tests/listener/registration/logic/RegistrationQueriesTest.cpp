@@ -1,8 +1,8 @@
 // The statements of registration: their shape on each server, and what they do on the sample
 // database, with every value bound.
-#include "IsolatedTest.h"
-#include "qt/QStringPrinter.h"
-#include "qt/SampleDatabase.h"
+#include "tests/fixtures/IsolatedTest.h"
+#include "tests/fixtures/qt/QStringPrinter.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
 
 #include "listener/registration/Destination.h"
 #include "listener/registration/RegistrationQueries.h"
