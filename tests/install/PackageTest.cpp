@@ -63,9 +63,10 @@ TEST_F(PackageTest, TheDebianPackageHoldsTheProgramsAndNamesItsDependencies)
     for (const QString& dependency : dependencies.split(QRegularExpression(QStringLiteral("[,|]")), Qt::SkipEmptyParts))
         names << dependency.trimmed().section(u' ', 0, 0);
     // The libraries the programs link, found by what they link, and what they run without
-    // linking it: the sqlite3 program of the database script and Qt's database drivers.
+    // linking it: the sqlite3 program of the database script and Qt's ODBC driver (SQLite files
+    // are opened through SQLite's own library, not through a Qt driver).
     for (const char* needed : {"libqt6widgets6", "libqt6network6", "libsqlite3-0", "libpugixml1v5", "sqlite3",
-                               "libqt6sql6-odbc", "libqt6sql6-sqlite"}) {
+                               "libqt6sql6-odbc"}) {
         const QString name = QString::fromUtf8(needed);
         EXPECT_TRUE(names.contains(name) || names.contains(name + QStringLiteral("t64")))
             << needed << '\n' << dependencies.toStdString();

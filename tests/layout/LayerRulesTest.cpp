@@ -128,7 +128,7 @@ TEST_F(LayerRulesTest, PlantedIncludesAreFound)
          "standins/zuduzuru/ reaches common/ only through the COM layer"},
         {"standins/msi/Planted.cpp", "standins/zuduzuru/Server.h",
          "standins/msi/ reaches standins/zuduzuru/ only through the COM layer"},
-        {"launcher/Planted2.cpp", "CdSetupUnit1.h", "names no header beside the file nor a path from the top of the tree"},
+        {"launcher/Planted2.cpp", "NoSuchHeader.h", "names no header beside the file nor a path from the top of the tree"},
         {"common/Planted2.cpp", "engine/basMain.h", "names no header beside the file nor a path from the top of the tree"},
         {"defaults/Planted.cpp", "tests/fixtures/IsolatedTest.h", "the product never includes the tests"},
     };
