@@ -10,8 +10,6 @@
 #include "platform/ado/Field.h"
 #include "platform/ado/Fields.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ui/ListItem.h"
-#include "platform/ui/ListView.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Conversions.h"
@@ -26,12 +24,6 @@ namespace {
 // OLE DB's "table does not exist".
 constexpr int32_t NoSuchTable = static_cast<int32_t>(0x80040E37u);
 
-// Column positions of the list's rows.
-constexpr int SampleData = 1;
-constexpr int Datatype = 4;
-constexpr int AllowNulls = 5;
-constexpr int Length = 6;
-
 // The table that a schema query reads: the text after its FROM.
 QString tableOf(const QString& schemaQuery)
 {
@@ -41,14 +33,16 @@ QString tableOf(const QString& schemaQuery)
 
 } // namespace
 
-bool ColumnList::LoadControl()
+bool ColumnList::LoadControl(ColumnMappings& columns)
 {
     bool result = true;
-    vb::StepRunner proc(QStringLiteral("frmMain.LoadControl"), [this, &result](const QString& label) {
+    const RegistrationSettings settings = m_window.settings();
+    vb::StepRunner proc(QStringLiteral("frmMain.LoadControl"), [this, &result, &settings](const QString& label) {
         // A database without the destination table is the wrong kind of database.
         if (vb::Err().Number() == NoSuchTable) {
-            const QString product = m_window.DestinationDatabase() == 1 ? QStringLiteral("TarnCONTROL")
-                                                                        : QStringLiteral("TarnPLANNING");
+            const QString product = settings.destination.code == Destination::BuildingControl
+                                        ? QStringLiteral("TarnCONTROL")
+                                        : QStringLiteral("TarnPLANNING");
             ui::MsgBox(QStringLiteral("Database selected isn't a %1 database. Please change the connection string")
                            .arg(product),
                        ui::vbOKOnly | ui::vbInformation | ui::vbSystemModal,
@@ -62,11 +56,9 @@ bool ColumnList::LoadControl()
     std::shared_ptr<ado::Recordset> recordset;
     proc.step([&] { connection = ado::Connection::create(); });
     proc.step([&] { recordset = ado::Recordset::create(); });
-    ui::ListView* list = m_window.lstControl();
-    proc.step([&] { list->setSmallIcons(m_window.ImageList1()); });
-    proc.step([&] { list->Clear(); });
+    columns.clear();
     proc.step([&] {
-        connection->setConnectionString(m_window.ConnectionString());
+        connection->setConnectionString(settings.destination.connectionString);
         if (connection->State() != ado::adStateOpen)
             connection->Open();
     });
@@ -84,29 +76,25 @@ bool ColumnList::LoadControl()
             proc.step([&] { field = &recordset->Fields(index); });
             if (!field || field->Type() == ado::adBinary)
                 continue;
-            ui::ListItem* row = nullptr;
-            proc.step([&] { row = list->add(); });
-            if (!row)
-                continue;
-            proc.step([&] {
-                row->setSubItems(AllowNulls, (field->Attributes() & ado::adFldIsNullable) ? QStringLiteral("YES")
-                                                                                           : QStringLiteral("NO"));
-            });
-            proc.step([&] { row->setText(field->Name().toUpper()); });
-            if (m_window.DDInstalled() == 1)
-                proc.step([&] { row->setToolTipText(FindColumnDescription(row->Text())); });
-            proc.step([&] { row->setKey(field->Name().toUpper()); });
-            proc.step([&] { row->setSubItems(Datatype, QString::number(field->Type())); });
-            proc.step([&] { row->setSubItems(Length, QString::number(field->DefinedSize())); });
+            ColumnMapping& column = columns.emplace_back();
+            proc.step([&] { column.nullable = (field->Attributes() & ado::adFldIsNullable) != 0; });
+            proc.step([&] { column.column = field->Name().toUpper(); });
+            if (settings.ddInstalled == 1)
+                proc.step([&] { column.description = FindColumnDescription(column.column); });
+            proc.step([&] { column.type = field->Type(); });
+            proc.step([&] { column.size = field->DefinedSize(); });
             // A fixed-point column's defined size says nothing of the numbers it holds.
             if (field->Type() == ado::adNumeric || field->Type() == ado::adDecimal)
-                proc.step([&] { row->setTag(numericShape(field->Precision(), field->NumericScale())); });
+                proc.step([&] {
+                    column.precision = field->Precision();
+                    column.scale = field->NumericScale();
+                });
             // The sample: the first value that is not null among the rows read.
             proc.step([&] {
                 while (!recordset->Eof()) {
                     const vb::Variant value = recordset->Fields(index).Value();
                     if (!value.isNull()) {
-                        row->setSubItems(SampleData, vb::CStr(value));
+                        column.sample = vb::CStr(value);
                         break;
                     }
                     recordset->MoveNext();
@@ -139,12 +127,12 @@ bool ColumnList::DataDictionaryDescription()
         return m_window.ErrorHandler(label);
     });
     const std::shared_ptr<ado::Connection> connection = ado::Connection::create();
-    proc.step([&] { connection->Open(m_window.DDConnectionString()); });
+    proc.step([&] { connection->Open(m_window.settings().ddConnectionString); });
     if (connection->State() != ado::adStateOpen)
         return false;
 
     const std::shared_ptr<ado::Recordset> recordset = ado::Recordset::create();
-    const Destination destination = Destination::of(m_window.DestinationDatabase());
+    const Destination destination = m_window.settings().destination;
     proc.step([&] {
         // No destination, no query to run.
         if (!destination.isKnown())

@@ -1,4 +1,5 @@
 #pragma once
+#include "listener/registration/ColumnMapping.h"
 #include "listener/registration/MainWindowServices.h"
 
 #include <QString>
@@ -8,15 +9,16 @@
 
 namespace listener {
 
-// The main window's column list: one row per column of the destination table, with a sample
-// value, the data type, nullability, length and, with the data dictionary installed, the
-// column's description as the row's tool tip.
+// The columns of the destination table as registration works on them: one per column, with a
+// sample value, the data type, nullability, length and, with the data dictionary installed, the
+// column's description. The main window's column list shows them.
 class ColumnList {
 public:
     explicit ColumnList(MainWindowServices& window) : m_window(window) {}
 
-    // Rebuilds lstControl from the current destination; false when any step failed.
-    bool LoadControl();
+    // Reads the columns of the current destination into `columns`, without mapping, default or
+    // tick; false when any step failed (`columns` then holds those read before it).
+    bool LoadControl(ColumnMappings& columns);
     // Loads the column descriptions of the current destination from the data dictionary;
     // false when nothing could be loaded.
     bool DataDictionaryDescription();

@@ -23,6 +23,10 @@ struct ColumnMapping {
     // The column's ADO type number and defined size.
     int32_t type = 0;
     int32_t size = 0;
+    // A fixed-point column's (types 14 and 131) precision and scale, which its defined size
+    // does not tell; 0 and 0 when unknown, and for every other type.
+    int32_t precision = 0;
+    int32_t scale = 0;
     bool nullable = true;
     // Whether the column is mapped: only ticked columns receive document values.
     bool ticked = false;

@@ -124,7 +124,7 @@ QString DefaultsBinding::addRecord(const QString& AppCodeIn, const QString& Pare
         const auto adoConnection = std::dynamic_pointer_cast<ado::Connection>(com::objectOf(connection));
         if (!adoConnection)
             throw vb::Error(424, QStringLiteral("Object required"));
-        if (!OpenDatabase(*adoConnection, m_window.ConnectionString()) && joined)
+        if (!OpenDatabase(*adoConnection, m_window.settings().destination.connectionString) && joined)
             throw vb::Error(3709, QStringLiteral("The database could not be opened for the record's transaction"));
         opened = adoConnection;
     });

@@ -1,6 +1,7 @@
 #include "listener/registration/DocumentCommit.h"
 
 #include "listener/registration/MainWindowServices.h"
+#include "listener/registration/RegistrationQueries.h"
 #include "listener/registration/TemporaryFailure.h"
 #include "listener/registration/ValueValidation.h"
 
@@ -14,10 +15,6 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/CreateObject.h"
 #include "platform/com/Object.h"
-#include "platform/ui/ListItem.h"
-#include "platform/ui/ListView.h"
-#include "platform/ui/StatusBar.h"
-#include "platform/ui/TextBox.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Err.h"
@@ -39,11 +36,6 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 const QString hyphens = QString(82, u'-');
-
-// Column positions of the column list's rows.
-constexpr int MappedColumn = 2;
-constexpr int DefaultColumn = 3;
-constexpr int AllowNulls = 5;
 
 // What the engine answers instead of a key when it created nothing.
 bool isStatusWord(const QString& answer)
@@ -86,104 +78,117 @@ QString DocumentCommit::Replace(const QString& text, const QString& search, cons
     return result.replace(search, replacement, Qt::CaseInsensitive);
 }
 
-void DocumentCommit::setStatus(const QString& text)
-{
-    if (ui::StatusBar* status = m_window.stbStatusBar())
-        if (ui::Panel* panel = status->panel(QStringLiteral("monitoring")))
-            panel->setText(text);
-}
-
-int16_t DocumentCommit::CommitData()
+int16_t DocumentCommit::CommitData(const ColumnMappings& columns)
 {
     vb::StepRunner proc(QStringLiteral("frmMain.CommitData"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
-    WindowVariables& variables = m_window.variables();
-    const vb::Variant document = variables.m_objDGXML;
-    const int32_t destination = m_window.DestinationDatabase();
-    const QString table = destination == 1 ? QStringLiteral("Applications") : QStringLiteral("Planning_Applications");
-    const QString applicationCode = m_window.CurrentApplicationCode();
+    m_writeFailure = WriteFailure::None;
+    const vb::Variant document = m_window.variables().m_objDGXML;
+    const RegistrationSettings settings = m_window.settings();
 
-    // 1. Header.
     xml::Document dom;
     QString identity;
+    QString user;
+    receive(proc, document, settings, dom, identity, user);
+
+    int32_t elementCount = 0;
+    proc.step([&] { elementCount = vb::CLng(callGet(document, "ElementCount")); });
+    QString subId;
+    if (elementCount > 0)
+        proc.step([&] {
+            vb::Variant name(QStringLiteral("SubID"));
+            subId = vb::CStr(com::CallByName(document, QStringLiteral("FieldValue"), com::CallKind::Method, std::span(&name, 1)));
+        });
+    if (elementCount > 0)
+        m_log.WriteLog(QStringLiteral("Checking required fields for ") + subId + crlf);
+    if (const int16_t checked = check(elementCount, columns); checked != 0)
+        return checked;
+
+    m_log.WriteLog(QStringLiteral("Preparing data") + crlf);
+    const xml::Node root = settings.destination.isKnown() ? dom.documentElement() : xml::Node();
+    const Assigned assigned = assign(root, columns, settings.truncateStrings, elementCount);
+    if (assigned.code != 0)
+        return assigned.code;
+
+    const Registered registered = write(identity, settings, user, assigned.assignments);
+    if (registered.code != 0)
+        return registered.code;
+    writeBack(proc, document, registered.reference);
+    if (registered.before)
+        m_log.WriteLog(QStringLiteral("Record no: ") + registered.reference
+                       + QStringLiteral(" registered for this document before; not registered again") + crlf);
+    else
+        m_log.WriteLog(QStringLiteral("Record no: ") + registered.reference + QStringLiteral(" created and updated") + crlf);
+    return 0;
+}
+
+void DocumentCommit::receive(vb::StepRunner& proc, const vb::Variant& document, const RegistrationSettings& settings,
+                             xml::Document& dom, QString& identity, QString& user)
+{
     proc.step([&] {
         const QString received = vb::CStr(callGet(document, "XmlText"));
         identity = RegistrationJournal::documentIdentity(vb::CStr(callGet(document, "DocumentType")), received);
         dom.loadXML(received);
     });
-    const QString user = GeneralRoutines::NTDomainUserName();
+    user = GeneralRoutines::NTDomainUserName();
     m_log.WriteLog(hyphens);
     m_log.WriteLog(QStringLiteral("XML data received. User: ") + user + QStringLiteral(", Date: ")
                    + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")) + crlf);
 
-    // 2. A planning document is flattened and searched in its Planning_Applications element;
-    // when the flattening fails nothing is found.
+    // A planning document is flattened and searched in its Planning_Applications element; when
+    // the flattening fails nothing is found.
     QString documentType;
     proc.step([&] { documentType = vb::CStr(callGet(document, "DocumentType")); });
-    if (documentType.left(4).compare(u"DGPP", Qt::CaseInsensitive) == 0) {
-        bool flattened = false;
-        proc.step([&] {
-            const vb::Variant transform(com::CreateObject(QStringLiteral("Quorvane.2004.PlanningPortal.TranformOnly")));
-            const QString rules = m_window.TemplateStore() + QStringLiteral("\\Planning Portal Rules\\");
-            std::vector<vb::Variant> args = {dom.xml(), rules + QStringLiteral("PlanningPortalRules.mdb"),
-                                             rules + QStringLiteral("OutputTemplate.xml")};
-            const QString flat = vb::CStr(com::CallByName(transform, QStringLiteral("FlattenXmlString"),
-                                                          com::CallKind::Method, args));
-            xml::Document output;
-            output.loadXML(flat);
-            const xml::Node planning = output.getElementsByTagName(QStringLiteral("Planning_Applications")).item(0);
-            if (!planning.isNull())
-                flattened = dom.loadXML(planning.xml());
-        });
-        if (!flattened)
-            dom.loadXML(QString());
-        m_log.WriteLog(QStringLiteral("Planning Portal schema recognised") + crlf);
-    } else {
+    if (documentType.left(4).compare(u"DGPP", Qt::CaseInsensitive) != 0) {
         m_log.WriteLog(QStringLiteral("Submit-A-Plan schema recognised") + crlf);
+        return;
     }
+    bool flattened = false;
+    proc.step([&] {
+        const vb::Variant transform(com::CreateObject(QStringLiteral("Quorvane.2004.PlanningPortal.TranformOnly")));
+        const QString rules = settings.templateStore + QStringLiteral("\\Planning Portal Rules\\");
+        std::vector<vb::Variant> args = {dom.xml(), rules + QStringLiteral("PlanningPortalRules.mdb"),
+                                         rules + QStringLiteral("OutputTemplate.xml")};
+        const QString flat =
+            vb::CStr(com::CallByName(transform, QStringLiteral("FlattenXmlString"), com::CallKind::Method, args));
+        xml::Document output;
+        output.loadXML(flat);
+        const xml::Node planning = output.getElementsByTagName(QStringLiteral("Planning_Applications")).item(0);
+        if (!planning.isNull())
+            flattened = dom.loadXML(planning.xml());
+    });
+    if (!flattened)
+        dom.loadXML(QString());
+    m_log.WriteLog(QStringLiteral("Planning Portal schema recognised") + crlf);
+}
 
-    // 3. Data present.
-    int32_t elementCount = 0;
-    proc.step([&] { elementCount = vb::CLng(callGet(document, "ElementCount")); });
+int16_t DocumentCommit::check(int32_t elementCount, const ColumnMappings& columns)
+{
     if (elementCount <= 0) {
-        setStatus(QStringLiteral("No XML data loaded - Load failed"));
+        m_window.setStatus(QStringLiteral("No XML data loaded - Load failed"));
         m_log.WriteLog(QStringLiteral("No XML data loaded"));
         return -3;
     }
-
-    // 4. Every column that needs a value has a mapping or a default, ticked or not.
-    QString subId;
-    proc.step([&] {
-        vb::Variant name(QStringLiteral("SubID"));
-        subId = vb::CStr(com::CallByName(document, QStringLiteral("FieldValue"), com::CallKind::Method, std::span(&name, 1)));
-    });
-    m_log.WriteLog(QStringLiteral("Checking required fields for ") + subId + crlf);
-    ui::ListView* list = m_window.lstControl();
-    const int rows = list ? list->count() : 0;
-    for (int index = 1; index <= rows; ++index) {
-        const ui::ListItem* row = list->item(index);
-        if (row->SubItems(AllowNulls).compare(u"NO", Qt::CaseInsensitive) == 0 && row->SubItems(MappedColumn).isEmpty()
-            && row->SubItems(DefaultColumn).isEmpty()) {
-            const QString text = row->Text() + QStringLiteral(" needs to be assigned a value - Load failed");
-            setStatus(text);
+    for (const ColumnMapping& column : columns) {
+        if (!column.nullable && column.source.isEmpty() && column.defaultValue.isEmpty()) {
+            const QString text = column.column + QStringLiteral(" needs to be assigned a value - Load failed");
+            m_window.setStatus(text);
             m_log.WriteLog(text + crlf);
             return -2;
         }
     }
+    return 0;
+}
 
-    // 5. The assignments of the ticked rows.
-    m_log.WriteLog(QStringLiteral("Preparing data") + crlf);
-    const xml::Node root = destination == 1 || destination == 2 ? dom.documentElement() : xml::Node();
-    const uint8_t truncate = m_window.TruncateStrings();
-    std::vector<Assignment> assignments;
+DocumentCommit::Assigned DocumentCommit::assign(const xml::Node& root, const ColumnMappings& columns, uint8_t truncate,
+                                                int32_t elementCount)
+{
+    Assigned assigned;
     int placed = 0;
-    for (int index = 1; index <= rows; ++index) {
-        ui::ListItem* row = list->item(index);
-        if (!row->Checked())
+    for (const ColumnMapping& column : columns) {
+        if (!column.ticked)
             continue;
-        const QString column = row->Text();
-        const QString source = row->SubItems(MappedColumn);
-        const QStringList parts = source.split(QStringLiteral(" + "));
+        const QStringList parts = column.source.split(QStringLiteral(" + "));
         QStringList values;
         for (qsizetype part = 0; part < parts.size(); ++part) {
             const std::optional<Found> found = lookUp(root, parts[part]);
@@ -191,41 +196,36 @@ int16_t DocumentCommit::CommitData()
                 continue;
             vb::Variant value(found->value);
             if (part == 0) {
-                if (!InterfaceRoutines::ValidateData(value, *row, truncate)) {
-                    setStatus(found->value + QStringLiteral(" failed validation for field ") + column
-                              + QStringLiteral(" - Load failed"));
+                if (!InterfaceRoutines::ValidateData(value, column, truncate)) {
+                    const QString failed = QStringLiteral(" failed validation for field ") + column.column
+                                           + QStringLiteral(" - Load failed");
+                    m_window.setStatus(found->value + failed);
                     if (parts.size() == 1)
-                        m_log.WriteLog(found->value + QStringLiteral(" on Node ") + found->nodeName
-                                       + QStringLiteral(" failed validation for field ") + column
-                                       + QStringLiteral(" - Load failed"));
-                    return -3;
+                        m_log.WriteLog(found->value + QStringLiteral(" on Node ") + found->nodeName + failed);
+                    return {-3, {}};
                 }
                 ++placed;
             }
             values << vb::Trim(vb::CStr(value));
         }
         values.removeAll(QString());
-        if (values.isEmpty())
-            continue;
-        assignments.push_back({column, values.join(u' ')});
+        if (!values.isEmpty())
+            assigned.assignments.push_back({column.column, values.join(u' ')});
     }
 
-    // 6. Something was placed.
+    // Something was placed.
     m_log.WriteLog(QStringLiteral("Checking element count") + crlf);
     if (placed <= 0) {
-        setStatus(QStringLiteral("No records affected - Load failed"));
+        m_window.setStatus(QStringLiteral("No records affected - Load failed"));
         m_log.WriteLog(QStringLiteral("Element count error (") + QString::number(elementCount) + QStringLiteral("/0)") + crlf);
-        return -1;
+        return {-1, {}};
     }
     m_log.WriteLog(QStringLiteral("Element count OK") + crlf);
+    return assigned;
+}
 
-    // 7, 8, 9. The creation, the update, the check and the link, in one transaction.
-    const Registered registered = registerOnce(identity, table, destination, applicationCode, user, assignments);
-    if (registered.code != 0)
-        return registered.code;
-    const QString& reference = registered.reference;
-
-    // 10. The new reference goes back into the document.
+void DocumentCommit::writeBack(vb::StepRunner& proc, const vb::Variant& document, const QString& reference)
+{
     for (const char* field : {"SubID", "APPNO"}) {
         proc.step([&] {
             vb::Variant name(QString::fromLatin1(field));
@@ -235,18 +235,6 @@ int16_t DocumentCommit::CommitData()
             com::CallByName(document, QStringLiteral("SetFieldValue"), com::CallKind::Method, args);
         });
     }
-    if (registered.before)
-        m_log.WriteLog(QStringLiteral("Record no: ") + reference
-                       + QStringLiteral(" registered for this document before; not registered again") + crlf);
-    else
-        m_log.WriteLog(QStringLiteral("Record no: ") + reference + QStringLiteral(" created and updated") + crlf);
-    return 0;
-}
-
-QString DocumentCommit::journalPath()
-{
-    return QString::fromStdString(win32::nativePath(
-        (m_window.TemplateStore() + QStringLiteral("\\") + QString::fromLatin1(RegistrationJournal::FileName)).toStdString()));
 }
 
 std::optional<QString> DocumentCommit::registeredBefore(ado::Connection& connection, RegistrationJournal& journal,
@@ -255,6 +243,7 @@ std::optional<QString> DocumentCommit::registeredBefore(ado::Connection& connect
     auto holds = [&connection](const QString& sql, const QString& reference) {
         return !connection.Execute(sql, {reference})->Eof();
     };
+    const RegistrationQueries queries(connection.dialect());
     std::optional<QString> before;
     for (auto& [document, entry] : journal.entries()) {
         // Only the two destination tables ever reach a statement's text.
@@ -265,8 +254,7 @@ std::optional<QString> DocumentCommit::registeredBefore(ado::Connection& connect
             // is settled before anything else is registered, so no later registration can
             // have taken its number meanwhile.
             const bool committed =
-                holds(QStringLiteral("SELECT 1 FROM ") + entry.table + QStringLiteral(" WHERE AltRef = ?"), entry.reference)
-                && holds(QStringLiteral("SELECT 1 FROM AssociatedApps WHERE AltRef1 = ?"), entry.reference);
+                holds(queries.check(entry.table), entry.reference) && holds(queries.linked(), entry.reference);
             entry.state = committed ? RegistrationJournal::State::Committed : RegistrationJournal::State::Abandoned;
             journal.record(document, entry, false, nullptr);
             m_log.WriteLog(QStringLiteral("Registration of ") + entry.reference
@@ -275,13 +263,13 @@ std::optional<QString> DocumentCommit::registeredBefore(ado::Connection& connect
                            + crlf);
         }
         if (document == identity && entry.state == RegistrationJournal::State::Committed
-            && holds(QStringLiteral("SELECT 1 FROM ") + entry.table + QStringLiteral(" WHERE AltRef = ?"), entry.reference))
+            && holds(queries.check(entry.table), entry.reference))
             before = entry.reference;
     }
     return before;
 }
 
-int16_t DocumentCommit::abandon(ado::Connection* connection, const QString& logLine, const vb::Error& failure)
+int16_t DocumentCommit::undo(ado::Connection* connection, const QString& logLine, const vb::Error& failure)
 {
     if (connection && connection->State() == ado::adStateOpen) {
         if (connection->InTransaction()) {
@@ -306,89 +294,89 @@ int16_t DocumentCommit::abandon(ado::Connection* connection, const QString& logL
     return temporary ? Held : int16_t(-1);
 }
 
-DocumentCommit::Registered DocumentCommit::registerOnce(const QString& identity, const QString& table,
-                                                        int32_t destination, const QString& applicationCode,
-                                                        const QString& user, const std::vector<Assignment>& assignments)
+DocumentCommit::Registered DocumentCommit::write(const QString& identity, const RegistrationSettings& settings,
+                                                 const QString& user, const std::vector<Assignment>& assignments)
 {
-    WindowVariables& variables = m_window.variables();
-    RegistrationJournal journal(journalPath(), m_window.ConnectionString());
+    const Destination& destination = settings.destination;
+    const QString journalPath = QString::fromStdString(win32::nativePath(
+        (settings.templateStore + QStringLiteral("\\") + QString::fromLatin1(RegistrationJournal::FileName)).toStdString()));
+    RegistrationJournal journal(journalPath, destination.connectionString);
 
     // A document registered by an earlier delivery is answered with its reference.
     {
         const auto connection = ado::Connection::create();
         try {
-            connection->setConnectionString(m_window.ConnectionString());
+            connection->setConnectionString(destination.connectionString);
             connection->Open();
             const std::optional<QString> before = registeredBefore(*connection, journal, identity);
             connection->Close();
             if (before) {
-                setStatus(QStringLiteral("Record registered before with reference - ") + *before);
+                m_window.setStatus(QStringLiteral("Record registered before with reference - ") + *before);
                 return {0, *before, true};
             }
         } catch (const std::exception& failure) {
-            setStatus(QStringLiteral("Record creation failed"));
-            return {abandon(connection.get(), QStringLiteral("Database not available for ") + user, vb::toError(failure)), QString(), false};
+            m_window.setStatus(QStringLiteral("Record creation failed"));
+            m_writeFailure = WriteFailure::Creation;
+            return {undo(connection.get(), QStringLiteral("Database not available for ") + user, vb::toError(failure)), QString(), false};
         }
     }
 
-    // 7. The engine creates the record with its defaults, inside the registration's transaction.
+    // The engine creates the record with its defaults, inside the registration's transaction.
     m_log.WriteLog(QStringLiteral("Adding record to database...") + crlf);
     QString recordType;
     std::shared_ptr<ado::Connection> connection;
-    const QString reference =
-        m_binding.AddRecordInTransaction(applicationCode, variables.m_strDefaultType, &recordType, &connection);
+    const QString reference = m_binding.AddRecordInTransaction(destination.applicationCode, settings.recordType,
+                                                               &recordType, &connection);
     win32::killedHereForTests("listener-created");
     if (reference.isEmpty() || isStatusWord(reference)) {
-        setStatus(QStringLiteral("Record creation failed"));
+        m_window.setStatus(QStringLiteral("Record creation failed"));
         const vb::Error& failure = m_binding.lastFailure();
-        if (failure.number() != 0)
-            return {abandon(connection.get(), QStringLiteral("Record creation failed by ") + user, failure), QString(), false};
-        abandon(connection.get(), QStringLiteral("Record creation failed by ") + user,
-                vb::Error(0, QStringLiteral("the engine answered \"") + reference + QStringLiteral("\"")));
+        if (failure.number() != 0) {
+            m_writeFailure = WriteFailure::Creation;
+            return {undo(connection.get(), QStringLiteral("Record creation failed by ") + user, failure), QString(), false};
+        }
+        undo(connection.get(), QStringLiteral("Record creation failed by ") + user,
+             vb::Error(0, QStringLiteral("the engine answered \"") + reference + QStringLiteral("\"")));
         return {-1, QString(), false};
     }
     m_log.WriteLog(QStringLiteral("Record creation sucessful. PK: ") + reference + QStringLiteral(", by ") + user + crlf);
-    setStatus(QStringLiteral("Record created with reference - ") + reference);
+    m_window.setStatus(QStringLiteral("Record created with reference - ") + reference);
 
-    // 8, 9. The update, the check and the link; then the journal, then the one commit.
+    // The update, the check and the link; then the journal, then the one commit.
     m_log.WriteLog(QStringLiteral("Beginning update transaction...") + crlf);
     try {
-        updateAndLink(*connection, table, destination, applicationCode, reference, assignments);
+        updateAndLink(*connection, destination, reference, assignments);
         win32::killedHereForTests("listener-linked");
         QString why;
-        if (!journal.record(identity, {reference, table, RegistrationJournal::State::Prepared}, true, &why))
+        if (!journal.record(identity, {reference, destination.table, RegistrationJournal::State::Prepared}, true, &why))
             throw vb::Error(57, QStringLiteral("Device I/O error: ") + why);
         win32::killedHereForTests("listener-prepared");
         connection->CommitTrans();
         win32::killedHereForTests("listener-committed");
-        journal.record(identity, {reference, table, RegistrationJournal::State::Committed}, false, nullptr);
+        journal.record(identity, {reference, destination.table, RegistrationJournal::State::Committed}, false, nullptr);
     } catch (const std::exception& failure) {
-        setStatus(QStringLiteral("Error in update statement - Load fails"));
-        if (ui::TextBox* monitor = m_window.txtDGData())
-            monitor->setText(monitor->Text() + crlf);
-        return {abandon(connection.get(), QStringLiteral("Record creation error for ") + reference, vb::toError(failure)), QString(), false};
+        m_window.setStatus(QStringLiteral("Error in update statement - Load fails"));
+        m_writeFailure = WriteFailure::Update;
+        return {undo(connection.get(), QStringLiteral("Record creation error for ") + reference, vb::toError(failure)), QString(), false};
     }
     return {0, reference, false};
 }
 
-void DocumentCommit::updateAndLink(ado::Connection& connection, const QString& table, int32_t destination,
-                                   const QString& applicationCode, const QString& reference,
-                                   const std::vector<Assignment>& assignments)
+void DocumentCommit::updateAndLink(ado::Connection& connection, const Destination& destination,
+                                   const QString& reference, const std::vector<Assignment>& assignments)
 {
-    const ado::Dialect& dialect = connection.dialect();
-    QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
-    QString shown = statement;
+    const RegistrationQueries queries(connection.dialect());
+    const QString& table = destination.table;
+    QString shown = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
     QStringList columns;
     std::vector<vb::Variant> texts;
     for (size_t i = 0; i < assignments.size(); ++i) {
-        const QString separator = i == 0 ? QString() : QStringLiteral(", ");
-        statement += separator + dialect.quoteIdentifier(assignments[i].column) + QStringLiteral("=?");
-        shown += separator + assignments[i].column + u'=' + quoted(assignments[i].text);
+        shown += (i == 0 ? QString() : QStringLiteral(", ")) + assignments[i].column + u'=' + quoted(assignments[i].text);
         columns << assignments[i].column;
         texts.emplace_back(assignments[i].text);
     }
-    statement += QStringLiteral(" WHERE AltRef =?");
     shown += QStringLiteral(" WHERE AltRef =") + quoted(reference);
+    const QString statement = queries.updateByKey(table, columns);
     columns << QStringLiteral("AltRef");
     texts.emplace_back(reference);
     // A date goes to the database as a date, so no server has to guess day and month; the
@@ -400,17 +388,15 @@ void DocumentCommit::updateAndLink(ado::Connection& connection, const QString& t
     m_log.WriteLog(QStringLiteral("Execute update statement ") + shown + crlf);
     connection.ExecuteBound(statement, parameters);
     m_log.WriteLog(QStringLiteral("Progress check...") + crlf);
-    if (connection.ExecuteBound(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE AltRef = ?"), key)->Eof()) {
+    if (connection.ExecuteBound(queries.check(table), key)->Eof()) {
         m_log.WriteLog(QStringLiteral("Record failed to update. Error: ") + reference + crlf);
         throw vb::Error(ado::err::NoCurrentRecord,
                         QStringLiteral("The created record %1 is not in %2").arg(reference, table));
     }
     m_log.WriteLog(QStringLiteral("OK") + crlf);
     m_log.WriteLog(QStringLiteral("Linking applications references") + crlf);
-    connection.Execute(QStringLiteral("INSERT INTO AssociatedApps (DescriptionOfLink, AltRef2, AvailOnSystem, AltRef1, "
-                                      "ApplicationCode1) VALUES (?, ?, ?, ?, ?)"),
-                       {destination == 1 ? QStringLiteral("Submit-A_Plan") : QStringLiteral("Planning Portal"), reference,
-                        int16_t(0), reference, applicationCode});
+    connection.Execute(queries.link(),
+                       {destination.linkDescription(), reference, int16_t(0), reference, destination.applicationCode});
 }
 
 } // namespace listener

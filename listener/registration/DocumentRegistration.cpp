@@ -1,8 +1,10 @@
 #include "listener/registration/DocumentRegistration.h"
 
+#include "listener/registration/ColumnListView.h"
 #include "listener/registration/frmBuildMapping.h"
 
 #include "platform/com/Object.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Node.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/StatusBar.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/StepRunner.h"
 #include "platform/xml/Document.h"
@@ -35,10 +38,6 @@ constexpr int RecordTypesPage = 1;
 // The answer that ends a procedure at its failure.
 constexpr int LeaveProcedure = 0;
 
-// Building control and planning, by the first four letters of the document type.
-constexpr int32_t BuildingControl = 1;
-constexpr int32_t Planning = 2;
-
 QString documentText(const vb::Variant& document, const char* operation)
 {
     return vb::CStr(com::CallByName(document, QString::fromLatin1(operation), com::CallKind::PropertyGet));
@@ -55,14 +54,212 @@ void reportOutcome(const QString& documentType, const QString& outcome)
 
 } // namespace
 
-void DocumentRegistration::setStatus(const QString& text)
+// The picture of the current record type's node.
+constexpr int CurrentTypePicture = 2;
+
+void DocumentRegistration::takeEdits()
 {
-    m_window.stbStatusBar()->panel(QStringLiteral("monitoring"))->setText(text);
+    if (ui::ListView* list = m_window.lstControl())
+        m_model = ColumnListView::read(*list);
 }
 
-QString DocumentRegistration::statusText() const
+void DocumentRegistration::showMappings()
 {
-    return m_window.stbStatusBar()->panel(QStringLiteral("monitoring"))->Text();
+    if (ui::ListView* list = m_window.lstControl())
+        ColumnListView::showMappings(*list, m_model);
+}
+
+QString DocumentRegistration::columnsKey() const
+{
+    const RegistrationSettings settings = m_window.settings();
+    return QString::number(settings.destination.code) + u'\n' + settings.destination.connectionString + u'\n'
+           + m_window.variables().m_strSchemaQuery + u'\n' + QString::number(settings.ddInstalled);
+}
+
+void DocumentRegistration::forgetKept()
+{
+    m_keptColumns.clear();
+    m_recordTypes.forget();
+}
+
+bool DocumentRegistration::loadColumns(bool reuse)
+{
+    const QString key = columnsKey();
+    const auto kept = m_keptColumns.find(key);
+    bool loaded = true;
+    if (reuse && kept != m_keptColumns.end()) {
+        m_model = kept->second;
+    } else {
+        if (kept != m_keptColumns.end())
+            m_keptColumns.erase(kept);
+        loaded = m_columns.LoadControl(m_model);
+        if (loaded)
+            m_keptColumns[key] = m_model;
+    }
+    vb::StepRunner proc(QStringLiteral("frmMain.LoadControl"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    proc.step([&] { ColumnListView::showColumns(*m_window.lstControl(), m_window.ImageList1(), m_model); });
+    return loaded;
+}
+
+bool DocumentRegistration::LoadControl()
+{
+    return loadColumns(false);
+}
+
+int16_t DocumentRegistration::LoadMapping(const QString& fileName)
+{
+    takeEdits();
+    const int16_t loaded = m_templates.LoadMapping(fileName, m_model, *this);
+    showMappings();
+    return loaded;
+}
+
+void DocumentRegistration::applicationCode(const QString& code)
+{
+    // The code is set before the catalogue is read, so the record types come from the
+    // template's application, and again after, as the tree's click may have changed it.
+    vb::StepRunner proc(QStringLiteral("frmMain.LoadMapping"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    proc.step([&] { m_window.setCurrentApplicationCode(code); });
+    proc.step([&] { m_recordTypes.collectOnce(); });
+    proc.step([&] { displayDefaults(); });
+    proc.step([&] { m_window.setCurrentApplicationCode(code); });
+}
+
+void DocumentRegistration::recordType(const QString& recordType)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.LoadMapping"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    proc.step([&] { loadDefaults(recordType); });
+    proc.step([&] {
+        for (QTreeWidgetItemIterator it(m_window.tvwDefaults()); *it; ++it) {
+            auto* node = static_cast<ui::Node*>(*it);
+            node->setImage(node->Text().compare(recordType, Qt::CaseInsensitive) == 0 && node->Children() == 0
+                               ? CurrentTypePicture
+                               : 0);
+        }
+    });
+}
+
+bool DocumentRegistration::LoadDefaults(const QString& recordType)
+{
+    takeEdits();
+    return loadDefaults(recordType);
+}
+
+bool DocumentRegistration::loadDefaults(const QString& recordType)
+{
+    const bool loaded = m_recordTypes.LoadDefaults(m_model, recordType);
+    showMappings();
+    return loaded;
+}
+
+void DocumentRegistration::DisplayDefaults()
+{
+    takeEdits();
+    displayDefaults();
+}
+
+void DocumentRegistration::displayDefaults()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.DisplayDefaults"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    ui::TreeView* tree = m_window.tvwDefaults();
+    if (tree->count() > 0) {
+        proc.step([&] { tree->Clear(); });
+        for (ColumnMapping& column : m_model)
+            column.defaultValue.clear();
+        proc.step([&] { showMappings(); });
+    }
+    const std::vector<RecordTypes::Entry>& catalogue = m_recordTypes.catalogue();
+    auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    for (size_t index = 0; index < catalogue.size(); ++index) {
+        const RecordTypes::Entry& entry = catalogue[index];
+        const RecordTypes::Entry* previous = index == 0 ? nullptr : &catalogue[index - 1];
+        if (!previous || !same(entry.description, previous->description))
+            proc.step([&] {
+                tree->add(QString(), ui::tvwLast, entry.description + QStringLiteral("_P"), entry.description);
+            });
+        // A new description alone starts no new record-type node.
+        if (!previous || !same(entry.recordType, previous->recordType))
+            proc.step([&] {
+                tree->add(entry.description + QStringLiteral("_P"), ui::tvwChild, entry.recordType + QStringLiteral("_C"),
+                          entry.recordType);
+            });
+    }
+    proc.step([&] {
+        if (tree->topLevelItemCount() == 0)
+            throw vb::Error(35600);
+        static_cast<ui::Node*>(tree->topLevelItem(0))->setExpanded(true);
+    });
+    const QString current = m_window.variables().m_strDefaultType;
+    if (!current.isEmpty()) {
+        proc.step([&] { tree->node(current + QStringLiteral("_C"))->setImage(CurrentTypePicture); });
+        proc.step([&] { tree->setSelectedItem(tree->node(current + QStringLiteral("_C"))); });
+        proc.step([&] { clickRecordType(); });
+    }
+}
+
+void DocumentRegistration::tvwDefaults_Click()
+{
+    takeEdits();
+    clickRecordType();
+}
+
+void DocumentRegistration::clickRecordType()
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.tvwDefaults_Click"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    ui::TreeView* tree = m_window.tvwDefaults();
+    ui::Node* selected = nullptr;
+    // Record-type nodes are keyed with "_C" at the end.
+    proc.stepIf(
+        [&] {
+            selected = tree->selectedItem();
+            if (!selected)
+                throw vb::Error(91);
+            return selected->Key().endsWith(QStringLiteral("_C"), Qt::CaseInsensitive);
+        },
+        [&] {
+            proc.step([&] { loadDefaults(selected->Text()); });
+            proc.step([&] {
+                for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                    static_cast<ui::Node*>(*it)->setImage(0);
+            });
+            proc.step([&] { selected->setImage(CurrentTypePicture); });
+            proc.step([&] { m_window.variables().m_strDefaultType = selected->Text(); });
+        });
+}
+
+bool DocumentRegistration::DataDictionaryDescription()
+{
+    // The descriptions go with the columns read from now on.
+    m_keptColumns.clear();
+    return m_columns.DataDictionaryDescription();
+}
+
+void DocumentRegistration::SaveMappingTemplate()
+{
+    takeEdits();
+    QString name;
+    vb::StepRunner proc(QStringLiteral("frmMain.SaveMappingTemplate"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    proc.step([&] { name = m_window.txtTemplateName()->Text(); });
+    m_templates.SaveMappingTemplate(m_model, name);
+}
+
+int16_t DocumentRegistration::CommitData()
+{
+    takeEdits();
+    const int16_t committed = m_commit.CommitData(m_model);
+    if (m_commit.writeFailure() == DocumentCommit::WriteFailure::Update) {
+        if (ui::TextBox* monitor = m_window.txtDGData())
+            monitor->setText(monitor->Text() + crlf);
+    }
+    if (m_commit.writeFailure() != DocumentCommit::WriteFailure::None)
+        forgetKept();
+    return committed;
 }
 
 void DocumentRegistration::DataRead(vb::Variant& document, const vb::Variant&, vb::Variant& result)
@@ -95,15 +292,15 @@ void DocumentRegistration::DataRead(vb::Variant& document, const vb::Variant&, v
         const QString documentType = documentText(document, "DocumentType");
         const QString prefix = documentType.left(4);
         if (prefix.compare(u"DGSA", Qt::CaseInsensitive) == 0)
-            m_window.setDestinationDatabase(BuildingControl);
+            m_window.setDestinationDatabase(Destination::BuildingControl);
         else if (prefix.compare(u"DGPP", Qt::CaseInsensitive) == 0)
-            m_window.setDestinationDatabase(Planning);
+            m_window.setDestinationDatabase(Destination::Planning);
 
         // A document that does not parse, or whose elements are all empty, has no text. The
         // DOM drops white space between elements; blanks alone are no text either.
         if (dom.text().trimmed().isEmpty()) {
             m_window.tabOptions()->setSelectedIndex(MonitorTab);
-            setStatus(QStringLiteral("XML is poorly formatted"));
+            m_window.setStatus(QStringLiteral("XML is poorly formatted"));
             m_window.txtDGData()->setText(xmlText);
             if (m_window.ProgramMode() == 2)
                 m_commit.log().WriteLog(QStringLiteral("XML is poorly formatted or holds no text (document type ") + documentType
@@ -132,19 +329,19 @@ std::optional<int32_t> DocumentRegistration::autoRegister(const vb::Variant& doc
     WindowVariables& variables = m_window.variables();
     variables.m_strDocumentType = documentType;
     variables.m_objDGXML = document;
-    if (!LoadControl()) {
+    if (!loadColumns(true)) {
         reportOutcome(documentType, QStringLiteral("not registered: the destination's columns could not be read"));
         return std::nullopt;
     }
     if (LoadMapping(documentType + QStringLiteral(".csv")) != 0) {
-        setStatus(QStringLiteral("Unsucessful load of mapping document ") + documentType
+        m_window.setStatus(QStringLiteral("Unsucessful load of mapping document ") + documentType
                   + QStringLiteral(". Use configure mode"));
-        reportOutcome(documentType, QStringLiteral("not registered: ") + statusText());
+        reportOutcome(documentType, QStringLiteral("not registered: ") + m_window.statusText());
         return std::nullopt;
     }
     const int16_t committed = CommitData();
     // A record created but not updated leaves the creation's status up; the log says the rest.
-    const QString status = statusText();
+    const QString status = m_window.statusText();
     if (committed == 0)
         reportOutcome(documentType, QStringLiteral("registered: ") + status);
     else if (committed == DocumentCommit::Held)
@@ -168,14 +365,14 @@ int32_t DocumentRegistration::configure(const vb::Variant& document, const QStri
     WindowVariables& variables = m_window.variables();
     variables.m_strDocumentType = documentType;
     m_window.txtTemplateName()->setText(documentType + QStringLiteral(".csv"));
-    if (!LoadControl()) {
+    if (!loadColumns(true)) {
         // The destination's columns are the first thing to put right; the window keeps the
         // document it had.
         m_window.tabOptions()->setSelectedIndex(SettingsTab);
         return 1;
     }
     if (LoadMapping(documentType + QStringLiteral(".csv")) != 0) {
-        setStatus(QStringLiteral("Please select a default and check that the mapping file exists"));
+        m_window.setStatus(QStringLiteral("Please select a default and check that the mapping file exists"));
         m_window.txtDGData()->setText(documentText(document, "XmlText"));
         m_window.tabOptions()->setSelectedIndex(TemplatesTab);
         m_window.tabTemplates()->setCurrentIndex(RecordTypesPage);

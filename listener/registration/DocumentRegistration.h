@@ -6,30 +6,37 @@
 #include "listener/registration/RecordTypes.h"
 #include "listener/registration/RegistrationServices.h"
 
+#include <map>
 #include <optional>
 
 namespace listener {
 
 // Document registration as the main window reaches it, with the handlers of ZuduZuru's events.
-class DocumentRegistration : public RegistrationServices {
+// It is the window glue of registration: it holds the columns registration works on, shows
+// them in the column list (through ColumnListView) and the record types in the tree, and takes
+// back what the user changed in the list before each operation.
+//
+// The destination's columns are read once per destination and connection and kept; a received
+// document reuses them, and so the record types of an application read for its template. What
+// is kept is read again when the shell asks for it (LoadControl, CollectDefaults, a new data
+// dictionary), when the destination, its connection or the data dictionary setting changes
+// (they are kept per each), and is forgotten when a registration's write failed at the
+// database.
+class DocumentRegistration : public RegistrationServices, private MappingTemplates::KeyLines {
 public:
-    explicit DocumentRegistration(MainWindowServices& window)
-        : m_window(window),
-          m_columns(window),
-          m_recordTypes(window),
-          m_templates(window, m_recordTypes),
-          m_commit(window)
+    explicit DocumentRegistration(MainWindowControls& window)
+        : m_window(window), m_columns(window), m_recordTypes(window), m_templates(window), m_commit(window)
     {
     }
 
-    bool LoadControl() override { return m_columns.LoadControl(); }
-    int16_t LoadMapping(const QString& fileName) override { return m_templates.LoadMapping(fileName); }
+    bool LoadControl() override;
+    int16_t LoadMapping(const QString& fileName) override;
     bool CollectDefaults() override { return m_recordTypes.CollectDefaults(); }
-    bool LoadDefaults(const QString& recordType) override { return m_recordTypes.LoadDefaults(recordType); }
-    void DisplayDefaults() override { m_recordTypes.DisplayDefaults(); }
-    bool DataDictionaryDescription() override { return m_columns.DataDictionaryDescription(); }
-    void SaveMappingTemplate() override { m_templates.SaveMappingTemplate(); }
-    void tvwDefaults_Click() override { m_recordTypes.tvwDefaults_Click(); }
+    bool LoadDefaults(const QString& recordType) override;
+    void DisplayDefaults() override;
+    bool DataDictionaryDescription() override;
+    void SaveMappingTemplate() override;
+    void tvwDefaults_Click() override;
 
     // A received document: applies edited settings, takes the destination from the type name,
     // refuses a document without text, then registers it (Auto Register) or opens it in the
@@ -48,10 +55,9 @@ public:
     // "BCUID-" and the number written with at least four digits.
     static QString GetUniqueID(int16_t number);
 
-    // Registers the document the window holds: 0, or -1/-2/-3 (see DocumentCommit).
-    int16_t CommitData() { return m_commit.CommitData(); }
-
-    const ColumnList& columns() const { return m_columns; }
+    // Registers the document the window holds with the columns of the list: 0, or -1/-2/-3
+    // or DocumentCommit::Held (see DocumentCommit).
+    int16_t CommitData();
 
 private:
     // Where an answer to a written document would go; there is none.
@@ -63,15 +69,34 @@ private:
     int32_t configure(const vb::Variant& document, const QString& documentType);
     // A new mapping builder window on the document, shown without waiting for it.
     void openMappingBuilder(const vb::Variant& document);
-    void setStatus(const QString& text);
-    QString statusText() const;
 
-    MainWindowServices& m_window;
+    // The columns as the list holds them now, with what the user or the mapping builder changed.
+    void takeEdits();
+    void showMappings();
+    // The destination's columns into the model and the list: those kept for the destination
+    // when `reuse` and there are any, else read now (and kept when the read succeeded).
+    bool loadColumns(bool reuse);
+    QString columnsKey() const;
+    // Forgets what was kept of the database.
+    void forgetKept();
+    bool loadDefaults(const QString& recordType);
+    void displayDefaults();
+    void clickRecordType();
+
+    // The template's key lines.
+    void applicationCode(const QString& code) override;
+    void recordType(const QString& recordType) override;
+
+    MainWindowControls& m_window;
     bool m_reading = false;
     ColumnList m_columns;
     RecordTypes m_recordTypes;
     MappingTemplates m_templates;
     DocumentCommit m_commit;
+    // The columns registration works on, as the list shows them.
+    ColumnMappings m_model;
+    // The columns read per destination, connection and data dictionary setting.
+    std::map<QString, ColumnMappings> m_keptColumns;
 };
 
 } // namespace listener

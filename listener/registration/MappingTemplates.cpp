@@ -1,12 +1,6 @@
 #include "listener/registration/MappingTemplates.h"
 
-#include "platform/ui/ListItem.h"
-#include "platform/ui/ListView.h"
-#include "platform/ui/Node.h"
 #include "platform/ui/Prompter.h"
-#include "platform/ui/StatusBar.h"
-#include "platform/ui/TextBox.h"
-#include "platform/ui/TreeView.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/StepRunner.h"
@@ -17,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <QTreeWidgetItemIterator>
 
 #include <utility>
 #include <vector>
@@ -25,9 +18,6 @@
 namespace listener {
 
 namespace {
-
-constexpr int MappedColumn = 2;
-constexpr int CurrentTypePicture = 2;
 
 const QString header = QStringLiteral("SOURCE, DESTINATION");
 const QString applicationCodeKey = QStringLiteral("TPAPP_CODE");
@@ -45,18 +35,9 @@ QString templatePath(const QString& folder, const QString& name)
     return QString::fromStdString(win32::nativePath((folder + u'\\' + name).toStdString()));
 }
 
-bool hasRowNamed(ui::ListView* list, const QString& column)
+bool hasColumn(const ColumnMappings& columns, const QString& column)
 {
-    for (int index = 1; index <= list->count(); ++index) {
-        if (same(list->item(index)->Text(), column))
-            return true;
-    }
-    return false;
-}
-
-void setMonitoringText(MainWindowServices& window, const QString& text)
-{
-    window.stbStatusBar()->panel(QStringLiteral("monitoring"))->setText(text);
+    return findColumn(columns, column) != nullptr;
 }
 
 bool holdsLineBreak(const QString& text)
@@ -109,7 +90,7 @@ bool MappingTemplates::isSafeFileName(const QString& name)
     return true;
 }
 
-int16_t MappingTemplates::LoadMapping(const QString& fileName)
+int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& columns, KeyLines& keys)
 {
     vb::StepRunner proc(QStringLiteral("frmMain.LoadMapping"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
@@ -141,7 +122,6 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName)
         ++end;
     const qsizetype keysStart = keyLinesStart(lines, end);
 
-    ui::ListView* list = m_window.lstControl();
     std::vector<std::pair<QString, QString>> entries;
     qsizetype matched = 0;
     for (qsizetype at = 1; at < end; ++at) {
@@ -159,99 +139,103 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName)
             if (parts.last().isEmpty())
                 parts.removeLast();
             // A joined line for a column that is not in the list is dropped whole.
-            if (hasRowNamed(list, destination)) {
+            if (hasColumn(columns, destination)) {
                 for (const QString& part : parts) {
                     entries.emplace_back(part, destination);
                     ++matched;
                 }
             }
         } else if (keyLine && same(source, applicationCodeKey)) {
-            // The code is set before the catalogue is read, so the record types come from the
-            // template's application, and again after, as the tree's click may have changed it.
-            proc.step([&] { m_window.setCurrentApplicationCode(destination); });
-            proc.step([&] { m_recordTypes.CollectDefaults(); });
-            proc.step([&] { m_recordTypes.DisplayDefaults(); });
-            proc.step([&] { m_window.setCurrentApplicationCode(destination); });
+            proc.step([&] { keys.applicationCode(destination); });
         } else if (keyLine && same(source, defaultTypeKey)) {
-            proc.step([&] { m_recordTypes.LoadDefaults(destination); });
-            proc.step([&] {
-                for (QTreeWidgetItemIterator it(m_window.tvwDefaults()); *it; ++it) {
-                    auto* node = static_cast<ui::Node*>(*it);
-                    node->setImage(same(node->Text(), destination) && node->Children() == 0 ? CurrentTypePicture : 0);
-                }
-            });
+            proc.step([&] { keys.recordType(destination); });
             m_window.variables().m_strDefaultType = destination;
         } else {
             entries.emplace_back(source, destination);
-            if (hasRowNamed(list, destination))
+            if (hasColumn(columns, destination))
                 ++matched;
         }
     }
     if (matched != static_cast<qsizetype>(entries.size()))
         return -2;
 
-    proc.step([&] {
-        for (int index = 1; index <= list->count(); ++index)
-            list->item(index)->setSubItems(MappedColumn, QString());
-    });
+    for (ColumnMapping& column : columns)
+        column.source.clear();
     for (const auto& entry : entries) {
         const QString& source = entry.first;
         const QString& destination = entry.second;
         proc.step([&] {
-            ui::ListItem* row = list->item(destination);
-            row->setChecked(true);
-            const QString mapped = row->SubItems(MappedColumn);
-            row->setSubItems(MappedColumn, mapped.isEmpty() ? source : mapped + joiner + source);
+            ColumnMapping* column = findColumn(columns, destination);
+            if (!column)
+                throw vb::Error(35601, QStringLiteral("Element not found"));
+            column->ticked = true;
+            column->source = column->source.isEmpty() ? source : column->source + joiner + source;
         });
     }
     return 0;
 }
 
-void MappingTemplates::SaveMappingTemplate()
+MappingTemplate MappingTemplates::of(const ColumnMappings& columns, const QString& applicationCode,
+                                     const QString& recordType)
+{
+    MappingTemplate mapping;
+    for (const ColumnMapping& column : columns) {
+        if (column.ticked)
+            mapping.lines.push_back({column.source, column.column});
+    }
+    mapping.applicationCode = applicationCode;
+    mapping.recordType = recordType;
+    return mapping;
+}
+
+QString MappingTemplates::text(const MappingTemplate& mapping)
+{
+    QString text = header + QStringLiteral("\r\n");
+    for (const MappingTemplate::Line& line : mapping.lines)
+        text += line.source + QStringLiteral(", ") + line.column + QStringLiteral("\r\n");
+    if (mapping.applicationCode)
+        text += applicationCodeKey + QStringLiteral(", ") + *mapping.applicationCode + QStringLiteral("\r\n");
+    if (mapping.recordType)
+        text += defaultTypeKey + QStringLiteral(", ") + *mapping.recordType + QStringLiteral("\r\n");
+    return text;
+}
+
+void MappingTemplates::SaveMappingTemplate(const ColumnMappings& columns, const QString& templateName)
 {
     vb::StepRunner proc(QStringLiteral("frmMain.SaveMappingTemplate"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
     WindowVariables& variables = m_window.variables();
     if (variables.m_strDefaultType.isEmpty()) {
-        proc.step([&] { setMonitoringText(m_window, QStringLiteral("No default type selected. Save failed")); });
+        proc.step([&] { m_window.setStatus(QStringLiteral("No default type selected. Save failed")); });
         return;
     }
-    // The template's text, refused before anything is made when a value holds what the format
-    // cannot carry: it neither quotes nor escapes, a mapping's source ends at its first comma
-    // and every value at the end of its line.
-    QString text = header + QStringLiteral("\r\n");
+    // Refused before anything is made when a value holds what the format cannot carry: it
+    // neither quotes nor escapes, a mapping's source ends at its first comma and every value at
+    // the end of its line.
+    const MappingTemplate mapping = of(columns, m_window.settings().destination.applicationCode, variables.m_strDefaultType);
     QString refusal;
-    proc.step([&] {
-        ui::ListView* list = m_window.lstControl();
-        for (int index = 1; index <= list->count() && refusal.isEmpty(); ++index) {
-            ui::ListItem* row = list->item(index);
-            if (!row->Checked())
-                continue;
-            const QString source = row->SubItems(MappedColumn);
-            if (source.contains(u',') || holdsLineBreak(source) || holdsLineBreak(row->Text()))
-                refusal = QStringLiteral("The mapping of %1 holds a comma or a line break. Save failed").arg(row->Text());
-            text += source + QStringLiteral(", ") + row->Text() + QStringLiteral("\r\n");
+    for (const MappingTemplate::Line& line : mapping.lines) {
+        if (line.source.contains(u',') || holdsLineBreak(line.source) || holdsLineBreak(line.column)) {
+            refusal = QStringLiteral("The mapping of %1 holds a comma or a line break. Save failed").arg(line.column);
+            break;
         }
-    });
-    const QString applicationCode = m_window.CurrentApplicationCode();
-    if (refusal.isEmpty() && holdsLineBreak(applicationCode))
+    }
+    if (refusal.isEmpty() && holdsLineBreak(*mapping.applicationCode))
         refusal = QStringLiteral("The application code holds a line break. Save failed");
-    if (refusal.isEmpty() && holdsLineBreak(variables.m_strDefaultType))
+    if (refusal.isEmpty() && holdsLineBreak(*mapping.recordType))
         refusal = QStringLiteral("The default type holds a line break. Save failed");
     if (!refusal.isEmpty()) {
-        proc.step([&] { setMonitoringText(m_window, refusal); });
+        proc.step([&] { m_window.setStatus(refusal); });
         return;
     }
-    text += applicationCodeKey + QStringLiteral(", ") + applicationCode + QStringLiteral("\r\n");
-    text += defaultTypeKey + QStringLiteral(", ") + variables.m_strDefaultType + QStringLiteral("\r\n");
+    const QString content = text(mapping);
 
-    QString name;
-    proc.step([&] { name = m_window.txtTemplateName()->Text(); });
+    QString name = templateName;
     if (name.isEmpty())
         name = variables.m_strDocumentType + QStringLiteral(".csv");
     // A name that would lead out of the template store is refused before anything is made.
     if (!isSafeFileName(name)) {
-        proc.step([&] { setMonitoringText(m_window, QStringLiteral("Template name is not valid. Save failed")); });
+        proc.step([&] { m_window.setStatus(QStringLiteral("Template name is not valid. Save failed")); });
         return;
     }
     QString folder;
@@ -276,7 +260,7 @@ void MappingTemplates::SaveMappingTemplate()
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw vb::Error(75, QStringLiteral("Path/File access error"));
-        const QByteArray bytes = text.toUtf8();
+        const QByteArray bytes = content.toUtf8();
         if (file.write(bytes) != bytes.size())
             throw vb::Error(61);
     });

@@ -1,6 +1,7 @@
 #pragma once
+#include "listener/registration/ColumnMapping.h"
 #include "listener/registration/MainWindowServices.h"
-#include "listener/registration/RecordTypes.h"
+#include "listener/registration/MappingTemplate.h"
 
 #include <QString>
 
@@ -23,16 +24,30 @@ namespace listener {
 // line break in any value.
 class MappingTemplates {
 public:
-    MappingTemplates(MainWindowServices& window, RecordTypes& recordTypes)
-        : m_window(window), m_recordTypes(recordTypes)
-    {
-    }
+    // What a template's key lines do, called in the order the template holds them.
+    class KeyLines {
+    public:
+        virtual ~KeyLines() = default;
+        // "TPAPP_CODE": the application code of the new records.
+        virtual void applicationCode(const QString& code) = 0;
+        // "DEFAULT_TYPE": the record type whose defaults the columns get.
+        virtual void recordType(const QString& recordType) = 0;
+    };
 
-    // Reads a template into the column list: 0 loaded, -2 a mapped column is not in the list,
-    // -3 no header line, -4 no such template.
-    int16_t LoadMapping(const QString& fileName);
-    // Writes the column list's mapped rows as a template, asking before it overwrites one.
-    void SaveMappingTemplate();
+    explicit MappingTemplates(MainWindowServices& window) : m_window(window) {}
+
+    // Reads a template onto the columns: 0 loaded, -2 a mapped column is not among them, -3 no
+    // header line, -4 no such template. Loaded, every column's source is the template's (or
+    // none) and every mapped column is ticked; the other ticks stay.
+    int16_t LoadMapping(const QString& fileName, ColumnMappings& columns, KeyLines& keys);
+    // Writes the ticked columns' mappings as the template `name` (the document type's when
+    // empty), asking before it overwrites one.
+    void SaveMappingTemplate(const ColumnMappings& columns, const QString& name);
+
+    // The template of the ticked columns, with the current application code and record type.
+    static MappingTemplate of(const ColumnMappings& columns, const QString& applicationCode, const QString& recordType);
+    // The template's text as its file holds it.
+    static QString text(const MappingTemplate& mapping);
 
     // A name that may be used as a template file name inside the template store: no folder
     // part, no "..", no drive colon, no control character.
@@ -40,7 +55,6 @@ public:
 
 private:
     MainWindowServices& m_window;
-    RecordTypes& m_recordTypes;
 };
 
 } // namespace listener

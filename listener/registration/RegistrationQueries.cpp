@@ -48,6 +48,11 @@ QString RegistrationQueries::link() const
                              QStringLiteral("AltRef1"), QStringLiteral("ApplicationCode1")});
 }
 
+QString RegistrationQueries::linked() const
+{
+    return QStringLiteral("SELECT 1 FROM %1 WHERE AltRef1 = ?").arg(table(QStringLiteral("AssociatedApps")));
+}
+
 QString RegistrationQueries::deleteRecord(const QString& tableName) const
 {
     return QStringLiteral("DELETE FROM %1 WHERE AltRef = ?").arg(table(tableName));

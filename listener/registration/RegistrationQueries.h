@@ -30,6 +30,8 @@ public:
     // The link of a registered record: kind of link, reference, availability, reference,
     // application code.
     QString link() const;
+    // One row when the registered record's link is there: reference.
+    QString linked() const;
     // The record itself: reference.
     QString deleteRecord(const QString& table) const;
 

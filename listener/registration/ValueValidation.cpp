@@ -2,10 +2,10 @@
 
 #include "listener/registration/ErrorRoutines.h"
 
-#include "platform/ui/ListItem.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 #include "platform/vb/StepRunner.h"
 
 #include <QStringList>
@@ -228,31 +228,15 @@ const std::array<const char16_t*, 18> flagColumns = {
     u"NEWBUILD", u"NON_CONSECUTIVE_PLOTS", u"OUT_CONDS_LETTER_SENT", u"PARTIALLY_EXEMPT", u"REF", u"RYEAR",
     u"SUB_PROPS"};
 
-// Column positions of the column list's rows.
-constexpr int Datatype = 4;
-constexpr int Length = 6;
-
-// The precision and scale that a fixed-point column's row carries in its tag.
-std::optional<std::pair<int, int>> precisionAndScale(const ui::ListItem& row)
+// The precision and scale of a fixed-point column, when they are known and make sense.
+std::optional<std::pair<int, int>> precisionAndScale(const ColumnMapping& column)
 {
-    const QStringList numbers = row.Tag().toString().split(u',');
-    if (numbers.size() != 2)
+    if (column.precision < 1 || column.scale < 0 || column.scale > column.precision)
         return std::nullopt;
-    bool precisionRead = false;
-    bool scaleRead = false;
-    const int precision = numbers[0].toInt(&precisionRead);
-    const int scale = numbers[1].toInt(&scaleRead);
-    if (!precisionRead || !scaleRead || precision < 1 || scale < 0 || scale > precision)
-        return std::nullopt;
-    return std::pair(precision, scale);
+    return std::pair(int(column.precision), int(column.scale));
 }
 
 } // namespace
-
-QString numericShape(int precision, int scale)
-{
-    return QString::number(precision) + u',' + QString::number(scale);
-}
 
 std::optional<double> readNumber(const QString& text)
 {
@@ -313,13 +297,12 @@ bool yesNoWord(vb::Variant& value, const QString& text, int16_t yes)
 
 } // namespace
 
-bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
+bool ValidateData(vb::Variant& value, const listener::ColumnMapping& column, uint8_t truncate)
 {
     bool result = false;
     vb::StepRunner proc(QStringLiteral("InterfaceRoutines.ValidateData"),
                         [](const QString& label) { return ErrorHandler(label); });
-    QString type;
-    proc.step([&] { type = row.SubItems(listener::Datatype).trimmed(); });
+    const QString type = QString::number(column.type);
     QString text;
     proc.step([&] { text = value.isEmpty() ? QString() : vb::CStr(value); });
 
@@ -345,9 +328,9 @@ bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
         if (finite) {
             const listener::Digits digits = listener::digitsOf(*number);
             if (type == u"6") {
-                result = listener::fitsCurrency(digits, row.SubItems(listener::Length).trimmed() == u"4");
+                result = listener::fitsCurrency(digits, column.size == 4);
             } else if (type == u"14" || type == u"131") {
-                const std::optional<std::pair<int, int>> shape = listener::precisionAndScale(row);
+                const std::optional<std::pair<int, int>> shape = listener::precisionAndScale(column);
                 result = !shape || listener::fitsPrecision(digits, shape->first, shape->second);
             } else {
                 result = true;
@@ -376,9 +359,8 @@ bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
         // The defined size of a character column counts characters; other types give bytes.
         bool refused = false;
         proc.step([&] {
-            bool readable = false;
-            const int size = row.SubItems(listener::Length).trimmed().toInt(&readable);
-            if (!readable || size < 0)
+            const int size = column.size;
+            if (size < 0)
                 throw vb::Error(13, QStringLiteral("Type mismatch"));
             const QString current = value.isEmpty() ? QString() : vb::CStr(value);
             if (characterCount(current) <= size)
@@ -389,7 +371,7 @@ bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
                 // Refused whether or not the box can be shown.
                 refused = true;
                 ui::MsgBox(QStringLiteral("The value ") + current + QStringLiteral(" exceeds the maximum length of the column ")
-                               + row.Text() + QStringLiteral(". Choose 'Truncate strings?' from Settings."),
+                               + column.column + QStringLiteral(". Choose 'Truncate strings?' from Settings."),
                            ui::vbOKOnly | ui::vbSystemModal, QStringLiteral("Source data too long"));
             }
         });
@@ -397,7 +379,7 @@ bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
             return false;
     }
 
-    proc.step([&] { DefaultFlagColumns(value, row); });
+    proc.step([&] { DefaultFlagColumns(value, column); });
     return result;
 }
 
@@ -426,7 +408,7 @@ void CleanDecimal(vb::Variant& value)
     });
 }
 
-void DefaultFlagColumns(vb::Variant& value, const ui::ListItem& row)
+void DefaultFlagColumns(vb::Variant& value, const listener::ColumnMapping& mapping)
 {
     vb::StepRunner proc(QStringLiteral("InterfaceRoutines.DefaultFlagColumns"),
                         [](const QString& label) { return ErrorHandler(label); });
@@ -434,7 +416,7 @@ void DefaultFlagColumns(vb::Variant& value, const ui::ListItem& row)
         const bool empty = value.isEmpty() || (value.kind() == vb::Variant::Kind::String && vb::CStr(value).isEmpty());
         if (!empty)
             return;
-        const QString column = row.Text();
+        const QString& column = mapping.column;
         for (const char16_t* flag : listener::flagColumns) {
             if (column.compare(QStringView(flag), Qt::CaseInsensitive) == 0) {
                 value = int16_t(0);

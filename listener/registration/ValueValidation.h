@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace ui {
-class ListItem;
-}
+#include "listener/registration/ColumnMapping.h"
 
 namespace listener {
 
@@ -18,10 +16,6 @@ namespace listener {
 // is too large for a double.
 std::optional<double> readNumber(const QString& text);
 
-// What the column list keeps in the tag of a fixed-point column's row (ADO types 14 and 131):
-// its precision and scale, which its defined size does not tell.
-QString numericShape(int precision, int scale);
-
 // The ADO name of a column type number, "Data type not specified" for the others.
 QString GetTextForDataType(int32_t dataType);
 
@@ -30,9 +24,8 @@ QString GetTextForDataType(int32_t dataType);
 // The checks of document values against the destination's columns.
 namespace InterfaceRoutines {
 
-// Checks `value` against the column of the column list's `row` (its type number in sub-item 4,
-// its defined size in sub-item 6, a fixed-point column's precision and scale in its tag) and
-// normalises it in place. A value that passes is one the column stores as the document meant it:
+// Checks `value` against `column` (its type number, defined size and, for a fixed-point column,
+// precision and scale) and normalises it in place. A value that passes is one the column stores as the document meant it:
 //   2, 3     a whole number in the column's 16- or 32-bit range, as plain digits; a fraction is
 //            refused, never rounded; a small-integer column takes no amount decoration, and the
 //            words yes/true (-1) and no/false (0);
@@ -45,7 +38,7 @@ namespace InterfaceRoutines {
 //            be shown); every other type is refused.
 // An empty value of a flag column becomes 0. True when the value may be written. Failures go to
 // ErrorHandler and never reach the caller.
-bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate);
+bool ValidateData(vb::Variant& value, const listener::ColumnMapping& column, uint8_t truncate);
 
 // Rewrites a number as plain digits with an optional leading minus and '.' as the point: the
 // currency sign, blanks and thousands separators go, a trailing sign or brackets become a
@@ -54,6 +47,6 @@ bool ValidateData(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
 void CleanDecimal(vb::Variant& value);
 
 // An empty value of one of the flag columns becomes 0.
-void DefaultFlagColumns(vb::Variant& value, const ui::ListItem& row);
+void DefaultFlagColumns(vb::Variant& value, const listener::ColumnMapping& column);
 
 } // namespace InterfaceRoutines

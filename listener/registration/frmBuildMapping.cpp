@@ -1,5 +1,6 @@
 #include "listener/registration/frmBuildMapping.h"
 
+#include "listener/registration/ColumnListView.h"
 #include "listener/registration/MainWindowServices.h"
 #include "listener/registration/MappedSource.h"
 #include "listener/registration/ValueValidation.h"
@@ -40,11 +41,7 @@ namespace listener {
 namespace {
 
 // Sub-items of a column-list row.
-constexpr int MappedColumn = 2;
-constexpr int DefaultColumn = 3;
-constexpr int DatatypeColumn = 4;
-constexpr int LengthColumn = 6;
-constexpr int SubItemCount = 6;
+constexpr int SubItemCount = Length;
 
 // ADO's type numbers of the character columns a document's text is written to.
 constexpr int adVarChar = 200;
@@ -74,7 +71,7 @@ qsizetype characterCount(const QString& text) { return static_cast<qsizetype>(te
 bool isCharacterColumn(const ui::ListItem& row)
 {
     bool readable = false;
-    const int type = row.SubItems(DatatypeColumn).trimmed().toInt(&readable);
+    const int type = row.SubItems(Datatype).trimmed().toInt(&readable);
     return readable && (type == adVarChar || type == adLongVarChar);
 }
 
@@ -131,7 +128,7 @@ double heightTwips(const QWidget& control) { return ui::twipsFromPixels(control.
 
 } // namespace
 
-frmBuildMapping::frmBuildMapping(MainWindowServices& mainWindow, QWidget* parent)
+frmBuildMapping::frmBuildMapping(MainWindowControls& mainWindow, QWidget* parent)
     : ui::Form(QStringLiteral("frmBuildMapping"), parent ? parent : dynamic_cast<QWidget*>(&mainWindow)),
       m_main(mainWindow)
 {
@@ -149,7 +146,7 @@ frmBuildMapping::frmBuildMapping(MainWindowServices& mainWindow, QWidget* parent
 
 frmBuildMapping::~frmBuildMapping() = default;
 
-frmBuildMapping* frmBuildMapping::showNew(MainWindowServices& mainWindow, const vb::Variant& document, QWidget* parent)
+frmBuildMapping* frmBuildMapping::showNew(MainWindowControls& mainWindow, const vb::Variant& document, QWidget* parent)
 {
     auto window = std::make_unique<frmBuildMapping>(mainWindow, parent);
     window->setXMLObject(document);
@@ -278,7 +275,9 @@ void frmBuildMapping::Form_Activate()
 {
     vb::StepRunner proc = routine("Form_Activate");
     proc.step([&] {
-        const QString product = m_main.DestinationDatabase() == 1 ? QStringLiteral("TarnCONTROL") : QStringLiteral("TarnPLANNING");
+        const QString product = m_main.settings().destination.code == Destination::BuildingControl
+                                    ? QStringLiteral("TarnCONTROL")
+                                    : QStringLiteral("TarnPLANNING");
         m_lblListView->setText(product + QStringLiteral(" destination columns"));
     });
     proc.step([&] { setCaption(vb::CStr(documentMember(m_xmlObject, "DocumentType")) + QStringLiteral(" mapping template")); });
@@ -361,7 +360,8 @@ void frmBuildMapping::lstControl_OLEDragDrop(const QMimeData* data, int&, int, i
             break;
         proc.step([&] {
             vb::Variant candidate(value->Text());
-            accepted = InterfaceRoutines::ValidateData(candidate, *row, m_main.TruncateStrings());
+            accepted = InterfaceRoutines::ValidateData(candidate, ColumnListView::read(*row),
+                                                       m_main.settings().truncateStrings);
         });
         values.push_back(value);
     }
@@ -401,8 +401,8 @@ void frmBuildMapping::lstControl_OLEDragDrop(const QMimeData* data, int&, int, i
     // setting is read for each value, since it may have changed while a box was up.
     if (isCharacterColumn(*row)) {
         for (const ui::Node* value : values) {
-            if (vb::Val(row->SubItems(LengthColumn)) >= static_cast<double>(characterCount(value->Text()))
-                || m_main.TruncateStrings() != 0)
+            if (vb::Val(row->SubItems(Length)) >= static_cast<double>(characterCount(value->Text()))
+                || m_main.settings().truncateStrings != 0)
                 continue;
             int answer = ui::vbNo;
             proc.step([&] {

@@ -21,7 +21,7 @@ class StepRunner;
 
 namespace listener {
 
-class MainWindowServices;
+class MainWindowControls;
 
 // The mapping builder: a received document's elements as a tree beside a working copy of the
 // main window's column list. Dropping an element on a row maps it (with Shift held, adds it to
@@ -40,10 +40,10 @@ public:
     static constexpr int UnmappedPicture = 1;
     static constexpr int MappedPicture = 2;
 
-    explicit frmBuildMapping(MainWindowServices& mainWindow, QWidget* parent = nullptr);
+    explicit frmBuildMapping(MainWindowControls& mainWindow, QWidget* parent = nullptr);
     ~frmBuildMapping() override;
 
-    static frmBuildMapping* showNew(MainWindowServices& mainWindow, const vb::Variant& document,
+    static frmBuildMapping* showNew(MainWindowControls& mainWindow, const vb::Variant& document,
                                     QWidget* parent = nullptr);
 
     // The received document (the document object as the main window holds it). Set before the
@@ -77,7 +77,7 @@ private:
     // How many rows of the window's list name the element, counting no further than two.
     int rowsNaming(const QString& element) const;
 
-    MainWindowServices& m_main;
+    MainWindowControls& m_main;
     vb::Variant m_xmlObject = vb::Variant::nothing();
 
     QLabel* m_lblTreeView = nullptr;

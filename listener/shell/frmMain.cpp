@@ -348,6 +348,23 @@ void frmMain::setMonitoringText(const QString& text)
     m_stbStatusBar->panel(QStringLiteral("monitoring"))->setText(text);
 }
 
+QString frmMain::statusText() const
+{
+    return m_stbStatusBar->panel(QStringLiteral("monitoring"))->Text();
+}
+
+RegistrationSettings frmMain::settings() const
+{
+    RegistrationSettings settings;
+    settings.destination = Destination::of(DestinationDatabase(), ConnectionString(), CurrentApplicationCode());
+    settings.templateStore = m_templateStore;
+    settings.truncateStrings = TruncateStrings();
+    settings.ddInstalled = DDInstalled();
+    settings.ddConnectionString = DDConnectionString();
+    settings.recordType = m_variables.m_strDefaultType;
+    return settings;
+}
+
 // ---- Life cycle -----------------------------------------------------------------------------
 
 void frmMain::Form_Load()

@@ -37,7 +37,7 @@ namespace listener {
 // ZuduZuru, destination with its connection strings and application codes, template store,
 // data-dictionary settings, truncation, the edited flag), the properties over that state, and
 // the settings kept in the registry. Document registration reaches it through
-// MainWindowServices; it reaches registration through RegistrationServices.
+// MainWindowControls; it reaches registration through RegistrationServices.
 //
 // It has three tabs (the monitor, the templates, the settings), a status bar and the menus
 // "&File", "&ZuduZuru" and "&Help". The tray window loads it hidden and shows it; the user can
@@ -49,7 +49,7 @@ namespace listener {
 // failure instead and leave the mode at -1.
 // (No Q_OBJECT: the window declares no signals or slots of its own, and moc cannot read the
 // Variant types its interfaces carry.)
-class frmMain : public ui::Form, public MainWindowServices {
+class frmMain : public ui::Form, public MainWindowControls {
 public:
     // ZuduZuru's listener object.
     static constexpr const char* ListenerClassId = "{BC605157-4C2A-4A22-A499-196D958B42A4}";
@@ -65,24 +65,28 @@ public:
     void setRegistration(std::unique_ptr<RegistrationServices> registration);
 
     int ErrorHandler(const QString& label) override;
+    // The "monitoring" panel of the status bar.
+    void setStatus(const QString& text) override { setMonitoringText(text); }
+    QString statusText() const override;
+    RegistrationSettings settings() const override;
 
     int32_t ProgramMode() const override { return m_programMode; }
     void setProgramMode(int32_t mode);
-    uint8_t TruncateStrings() const override { return m_truncateStrings; }
+    uint8_t TruncateStrings() const { return m_truncateStrings; }
     void setTruncateStrings(uint8_t truncate) override;
     QString TemplateStore() override;
     void setTemplateStore(const QString& folder);
-    QString ConnectionString() const override;
+    QString ConnectionString() const;
     void setConnectionString(const QString& connection);
     QString DataServerPath() const { return m_dataServerPath; }
     void setDataServerPath(const QString& command);
-    uint8_t DDInstalled() const override { return m_ddInstalled; }
+    uint8_t DDInstalled() const { return m_ddInstalled; }
     void setDDInstalled(uint8_t installed);
-    QString DDConnectionString() const override { return m_ddConnectionString; }
+    QString DDConnectionString() const { return m_ddConnectionString; }
     void setDDConnectionString(const QString& connection);
-    QString CurrentApplicationCode() const override;
+    QString CurrentApplicationCode() const;
     void setCurrentApplicationCode(const QString& code) override;
-    int32_t DestinationDatabase() const override { return m_destinationDatabase; }
+    int32_t DestinationDatabase() const { return m_destinationDatabase; }
     void setDestinationDatabase(int32_t destination) override;
     int16_t MappingFormLoaded() const override { return m_mappingFormLoaded; }
     void setMappingFormLoaded(int16_t loaded) override { m_mappingFormLoaded = loaded; }

@@ -6,6 +6,7 @@
 // same text or its cut); a value that fails has been refused before anything is written.
 #include "FuzzSupport.h"
 
+#include "listener/registration/ColumnListView.h"
 #include "listener/registration/ValueValidation.h"
 
 #include "platform/ado/AdoConstants.h"
@@ -81,7 +82,7 @@ World& world()
             row->setSubItems(4, QString::number(field.Type()));
             row->setSubItems(6, QString::number(field.DefinedSize()));
             if (field.Type() == ado::adNumeric || field.Type() == ado::adDecimal)
-                row->setTag(listener::numericShape(field.Precision(), field.NumericScale()));
+                row->setTag(QString::number(field.Precision()) + u',' + QString::number(field.NumericScale()));
         }
         db->Close();
         return made;
@@ -108,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;  // a document's text holds no null characters
 
     vb::Variant value(given);
-    if (!InterfaceRoutines::ValidateData(value, *row, truncate))
+    if (!InterfaceRoutines::ValidateData(value, listener::ColumnListView::read(*row), truncate))
         return 0;
     const QString column = row->Text();
     const QString written = vb::Trim(vb::CStr(value));

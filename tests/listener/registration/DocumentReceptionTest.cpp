@@ -2,6 +2,7 @@
 // without text, is registered in Auto Register or opened for mapping in Configure mode, and the
 // result goes back; the Error event's box; a document arriving while a box is up.
 #include "RegistrationTest.h"
+#include "tests/fixtures/ado/FailingStatements.h"
 #include "tests/zuduzuru/ZuduZuruTestSupport.h"
 
 #include "listener/registration/DocumentRegistration.h"
@@ -256,6 +257,34 @@ TEST_F(DocumentReceptionTest, AutoRegisterGivesBackWhetherTheDocumentWasRegister
         }
     }
     EXPECT_EQ(added(), std::make_pair(0, 1));
+}
+
+// Received documents reuse the destination's columns and the record types of the template's
+// application read for the ones before; a registration whose write failed at the database has
+// both read again for the next document.
+TEST_F(DocumentReceptionTest, ColumnsAndRecordTypesAreReadOnceUntilAWriteFails)
+{
+    window->setProgramMode(2);
+    quorvane::test::FailingStatements statements;
+    auto reads = [&statements] {
+        int columns = 0;
+        int recordTypes = 0;
+        for (const QString& statement : statements.sent()) {
+            columns += statement.contains(u"FROM \"Applications\" LIMIT 10"_s) ? 1 : 0;
+            recordTypes += statement.startsWith(u"SELECT DescOfApplication, AppDefaultType"_s) ? 1 : 0;
+        }
+        return std::make_pair(columns, recordTypes);
+    };
+
+    EXPECT_EQ(receive(sample(u"DGSAPFULL"_s)), -1);
+    EXPECT_EQ(reads(), std::make_pair(1, 1));
+    statements.failMatching(u"UPDATE \"Applications\""_s, vb::Error(static_cast<int32_t>(0x80040E14u),
+                                                                    u"no such column: SUBID"_s));
+    EXPECT_EQ(receive(sample(u"DGSAPBN"_s)), 1);
+    EXPECT_EQ(reads(), std::make_pair(1, 1));
+    EXPECT_EQ(receive(sample(u"DGSAPBN"_s)), -1);
+    EXPECT_EQ(reads(), std::make_pair(2, 2));
+    EXPECT_EQ(added(), std::make_pair(2, 0));
 }
 
 // Configure mode always answers 1. Without columns the settings come forward and the window

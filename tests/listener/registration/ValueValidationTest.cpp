@@ -1,5 +1,6 @@
 #include "RegistrationTest.h"
 
+#include "listener/registration/ColumnListView.h"
 #include "listener/registration/ValueValidation.h"
 
 #include "platform/ado/ColumnValues.h"
@@ -40,6 +41,12 @@ protected:
         return text.str();
     }
 };
+
+// Checks a value against the column a row of the column list shows.
+bool validate(vb::Variant& value, const ui::ListItem& row, uint8_t truncate)
+{
+    return InterfaceRoutines::ValidateData(value, listener::ColumnListView::read(row), truncate);
+}
 
 // Absent: the value is left as Empty.
 constexpr const char* Unchanged = nullptr;
@@ -149,7 +156,7 @@ TEST_F(ValueValidationTest, EachTypeChecksAndNormalisesItsValue)
         const QString given = QString::fromUtf8(c.value);
         SCOPED_TRACE(std::string(c.column) + " " + c.type + " '" + c.value + "'");
         vb::Variant value(given);
-        EXPECT_EQ(InterfaceRoutines::ValidateData(value, *column(QString::fromUtf8(c.column), QString::fromUtf8(c.type),
+        EXPECT_EQ(validate(value, *column(QString::fromUtf8(c.column), QString::fromUtf8(c.type),
                                                                  QString::fromUtf8(c.size)),
                                                   0),
                   c.valid);
@@ -184,7 +191,7 @@ TEST_F(ValueValidationTest, FixedPointColumnsTakeNumbersThatFitTheirPrecisionAnd
         if (*c.shape)
             row->setTag(QString::fromUtf8(c.shape));
         vb::Variant value(QString::fromUtf8(c.value));
-        EXPECT_EQ(InterfaceRoutines::ValidateData(value, *row, 0), c.valid);
+        EXPECT_EQ(validate(value, *row, 0), c.valid);
         EXPECT_EQ(vb::CStr(value), QString::fromUtf8(c.after));
     }
 }
@@ -242,7 +249,7 @@ TEST_F(ValueValidationTest, EachValueThatPassesIsStoredAsTheDocumentMeantIt)
         ui::ListItem* item = row(column);
         ASSERT_NE(item, nullptr);
         vb::Variant value(QString::fromUtf8(c.value));
-        const bool valid = InterfaceRoutines::ValidateData(value, *item, 0);
+        const bool valid = validate(value, *item, 0);
         EXPECT_EQ(valid, c.stored != nullptr);
         if (!valid || !c.stored)
             continue;
@@ -267,19 +274,19 @@ TEST_F(ValueValidationTest, OverlongTextIsCutByCharactersOrRefusedInABox)
     ui::ListItem* name = column(QStringLiteral("NAME"), QStringLiteral("200"), QStringLiteral("10"));
 
     vb::Variant cut(QStringLiteral("ABCDEFGHIJKL"));
-    EXPECT_TRUE(InterfaceRoutines::ValidateData(cut, *name, 1));
+    EXPECT_TRUE(validate(cut, *name, 1));
     EXPECT_EQ(vb::CStr(cut), QStringLiteral("ABCDEFGHIJ"));
 
     // Characters outside the basic plane count once and are never split.
     vb::Variant wide(QStringLiteral("ÀÉ🏠🏠🏠🏠🏠🏠🏠🏠🏠"));
-    EXPECT_TRUE(InterfaceRoutines::ValidateData(wide, *name, 1));
+    EXPECT_TRUE(validate(wide, *name, 1));
     EXPECT_EQ(vb::CStr(wide), QStringLiteral("ÀÉ🏠🏠🏠🏠🏠🏠🏠🏠"));
 
     vb::Variant refused(QStringLiteral("ABCDEFGHIJKL"));
     prompter().expectMsgBox(QStringLiteral("The value ABCDEFGHIJKL exceeds the maximum length of the column NAME. Choose "
                                            "'Truncate strings?' from Settings."),
                             ui::vbOKOnly | ui::vbSystemModal, QStringLiteral("Source data too long"), ui::vbOK);
-    EXPECT_FALSE(InterfaceRoutines::ValidateData(refused, *name, 0));
+    EXPECT_FALSE(validate(refused, *name, 0));
     EXPECT_EQ(vb::CStr(refused), QStringLiteral("ABCDEFGHIJKL"));
 
     // A refused empty flag column is refused before it would become 0.
@@ -288,7 +295,7 @@ TEST_F(ValueValidationTest, OverlongTextIsCutByCharactersOrRefusedInABox)
     prompter().expectMsgBox(QStringLiteral("The value ABC exceeds the maximum length of the column COUNCIL. Choose "
                                            "'Truncate strings?' from Settings."),
                             ui::vbOKOnly | ui::vbSystemModal, QStringLiteral("Source data too long"), ui::vbOK);
-    EXPECT_FALSE(InterfaceRoutines::ValidateData(flag, *council, 0));
+    EXPECT_FALSE(validate(flag, *council, 0));
 }
 
 TEST_F(ValueValidationTest, OverlongTextIsRefusedWhenNoBoxCanBeShown)
@@ -302,7 +309,7 @@ TEST_F(ValueValidationTest, OverlongTextIsRefusedWhenNoBoxCanBeShown)
     ui::ScopedPrompter scoped(noPerson);
 
     vb::Variant value(QString(25, u'x'));
-    EXPECT_FALSE(InterfaceRoutines::ValidateData(value, *column(QStringLiteral("NAME"), QStringLiteral("200"),
+    EXPECT_FALSE(validate(value, *column(QStringLiteral("NAME"), QStringLiteral("200"),
                                                                 QStringLiteral("20")),
                                                  0));
     EXPECT_EQ(vb::CStr(value), QString(25, u'x'));
@@ -311,7 +318,7 @@ TEST_F(ValueValidationTest, OverlongTextIsRefusedWhenNoBoxCanBeShown)
 TEST_F(ValueValidationTest, AnUnreadableSizeIsRecordedAndTheFlagStepStillRuns)
 {
     vb::Variant value;
-    EXPECT_TRUE(InterfaceRoutines::ValidateData(value, *column(QStringLiteral("REF"), QStringLiteral("200"),
+    EXPECT_TRUE(validate(value, *column(QStringLiteral("REF"), QStringLiteral("200"),
                                                                QStringLiteral("ten")),
                                                 0));
     EXPECT_EQ(vb::CStr(value), QStringLiteral("0"));
