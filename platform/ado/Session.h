@@ -24,9 +24,13 @@ class Dialect;
 // no statement ever keeps the session busy.
 class Session {
 public:
-    // Opens a session of the backend the target names; raises the provider's error when the
-    // database cannot be reached.
+    // Opens a session of the backend the target names, or takes back one that a connection to
+    // the same target closed (SessionPool); raises the provider's error when the database cannot
+    // be reached.
     static std::unique_ptr<Session> open(const ConnectionTarget& target, int32_t commandTimeout);
+    // Hands back a session its connection is done with: kept for the next open of its target
+    // when it came from the pool's backends and is sound, closed otherwise.
+    static void release(std::unique_ptr<Session> session);
 
     virtual ~Session();
     Session(const Session&) = delete;
@@ -55,6 +59,14 @@ public:
     // Whether a transaction begun here is open: false again once its commit went through or
     // its rollback was sent.
     bool inTransaction() const { return m_inTransaction; }
+
+    // For the pool: whether the session may serve another connection (it was opened for the
+    // pool, no statement or transaction control of it failed, and no transaction is open);
+    // puts it back in the state a new session starts in, false when that fails; and whether
+    // a kept session still reaches its database.
+    bool reusable() const { return m_poolable && !m_failed && !m_inTransaction; }
+    bool resetForReuse() noexcept;
+    virtual bool readyForReuse() { return true; }
 
     // Seconds a statement may take (0: no limit); on SQLite, how long it waits for a lock.
     virtual void setCommandTimeout(int32_t seconds) = 0;
@@ -110,6 +122,9 @@ protected:
     void setDialect(const Dialect& dialect) { m_dialect = &dialect; }
     // Runs this thread's busy hook, if any.
     static void stillBusy() noexcept;
+    // The backend's part of resetForReuse(): what a client may have changed of the session's
+    // settings, set back. Throws when it cannot.
+    virtual void resetSettings() = 0;
 
     virtual ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) = 0;
     virtual ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) = 0;
@@ -125,6 +140,8 @@ private:
     const Dialect* m_dialect;
     bool m_inTransaction = false;
     bool m_transactionEnded = false;
+    bool m_poolable = false;
+    bool m_failed = false;
 };
 
 } // namespace ado

@@ -99,14 +99,35 @@ void OdbcSession::createSqliteCatalogue()
     q.setForwardOnly(true);
     q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    bool definesGrants = false;
-    if (q.exec(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN ('table', 'view') "
-                              "AND name = 'sysprotects' COLLATE NOCASE"))
-        && q.next())
-        definesGrants = true;
-    for (const QString& statement : SqliteCatalogue::viewStatements(definesGrants))
+    m_definesGrants = definesGrants();
+    for (const QString& statement : SqliteCatalogue::viewStatements(m_definesGrants))
         if (!q.exec(statement))
             throw failure(q);
+}
+
+bool OdbcSession::definesGrants()
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN ('table', 'view') "
+                                 "AND name = 'sysprotects' COLLATE NOCASE"))
+           && q.next();
+}
+
+bool OdbcSession::readyForReuse()
+{
+    // Through the SQLite driver, a kept session whose catalogue views no longer fit the
+    // database (a grants table made or dropped meanwhile) is not reused.
+    return !dialect().isSqlite() || definesGrants() == m_definesGrants;
+}
+
+void OdbcSession::resetSettings()
+{
+    // Counts on, as the session opened (a client may have sent SET NOCOUNT ON); on SQLite,
+    // foreign keys on.
+    QSqlQuery q(m_db);
+    if (!q.exec(dialect().isSqlite() ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("SET NOCOUNT OFF")))
+        throw failure(q);
 }
 
 void OdbcSession::setCommandTimeout(int32_t seconds)

@@ -1,0 +1,96 @@
+#include "platform/ado/SessionPool.h"
+
+#include "platform/ado/Session.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <vector>
+
+namespace ado {
+
+namespace {
+
+// Sessions kept at most, per target and in all: enough for the connections a thread's work
+// opens one after another and side by side, few enough that idle logins do not pile up.
+constexpr size_t keptPerTarget = 4;
+constexpr size_t keptInAll = 16;
+
+struct Pool {
+    std::vector<std::unique_ptr<Session>> idle;  // oldest first
+};
+
+Pool& pool()
+{
+    thread_local Pool kept;
+    return kept;
+}
+
+// The main thread's sessions close with the application, while the database drivers are still
+// there, rather than at the very end of the process.
+void closeWithTheApplication()
+{
+    static bool registered = false;
+    if (registered || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    registered = true;
+    qAddPostRoutine([] {
+        SessionPool::clear();
+        registered = false;
+    });
+}
+
+} // namespace
+
+namespace SessionPool {
+
+std::unique_ptr<Session> take(const ConnectionTarget& target)
+{
+    auto& idle = pool().idle;
+    // The most recently used first: its pages and statements are the warmest.
+    for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
+        if (!((*it)->target() == target))
+            continue;
+        std::unique_ptr<Session> session = std::move(*it);
+        idle.erase(std::next(it).base());
+        if (session->readyForReuse())
+            return session;
+        // Its database went away meanwhile (the file was replaced): closed, and the next one
+        // is tried.
+        return take(target);
+    }
+    return nullptr;
+}
+
+void give(std::unique_ptr<Session> session)
+{
+    if (!session || !session->reusable())
+        return;
+    if (!session->resetForReuse())
+        return;
+    closeWithTheApplication();
+    auto& idle = pool().idle;
+    const auto sameTarget = [&](const std::unique_ptr<Session>& kept) { return kept->target() == session->target(); };
+    if (static_cast<size_t>(std::count_if(idle.begin(), idle.end(), sameTarget)) >= keptPerTarget)
+        idle.erase(std::find_if(idle.begin(), idle.end(), sameTarget));
+    if (idle.size() >= keptInAll)
+        idle.erase(idle.begin());
+    idle.push_back(std::move(session));
+}
+
+void clear()
+{
+    // Closed outside the list, so that a session's closing never meets the list half changed.
+    std::vector<std::unique_ptr<Session>> closing;
+    closing.swap(pool().idle);
+}
+
+size_t size()
+{
+    return pool().idle.size();
+}
+
+} // namespace SessionPool
+
+} // namespace ado
