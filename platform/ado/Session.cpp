@@ -168,19 +168,48 @@ void Session::stillBusy() noexcept
     }
 }
 
+bool Session::changesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"ALTER", "CREATE", "DROP"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+const std::vector<SchemaColumn>& Session::tableColumns(const QString& catalog, const QString& owner, const QString& table)
+{
+    const std::optional<int64_t> version = schemaVersion();
+    if (version != m_tableColumnsVersion) {
+        m_tableColumns.clear();
+        m_tableColumnsVersion = version;
+    }
+    const QString key = catalog + u'\x1f' + owner + u'\x1f' + table;
+    auto found = m_tableColumns.find(key);
+    if (found == m_tableColumns.end())
+        found = m_tableColumns.emplace(key, columns(catalog, owner, table, QString())).first;
+    return found->second;
+}
+
 template <typename Values>
 ResultSet Session::runChecked(const QString& sql, const Values& values, bool wantInsertId)
 {
     checkText(m_target, sql);
     announce(sql);
     try {
-        return typeExpressions(execute(sql, values, wantInsertId));
+        ResultSet result = typeExpressions(execute(sql, values, wantInsertId));
+        if (changesSchema(sql))
+            m_tableColumns.clear();
+        return result;
     } catch (const vb::Error& error) {
+        // A statement that failed may have met a table that is no longer as it was read.
+        m_tableColumns.clear();
         m_failed = true;
         if (m_inTransaction && endsTransaction(error))
             m_transactionEnded = true;
         throw;
     } catch (...) {
+        m_tableColumns.clear();
         m_failed = true;
         throw;
     }

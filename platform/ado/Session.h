@@ -11,7 +11,10 @@
 #include <QVariant>
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace ado {
@@ -94,6 +97,11 @@ public:
     virtual std::vector<SchemaColumn> columns(const QString& catalog, const QString& owner, const QString& table,
                                               const QString& column) = 0;
     virtual QStringList primaryKey(const QString& owner, const QString& table) = 0;
+    // Every column of a table as columns() gives them, kept by the session: the catalogue is
+    // asked once per table, and again after the schema may have changed: a statement of this
+    // session changed it or failed, or (where the backend can tell, as SQLite can) another
+    // connection changed it.
+    const std::vector<SchemaColumn>& tableColumns(const QString& catalog, const QString& owner, const QString& table);
 
     // A seam for tests and measurements, per thread: the hook sees the text of every statement
     // that a session of this thread sends for its callers, transaction control included
@@ -125,6 +133,11 @@ protected:
     // The backend's part of resetForReuse(): what a client may have changed of the session's
     // settings, set back. Throws when it cannot.
     virtual void resetSettings() = 0;
+    // Whether the statement changes the schema (ALTER, CREATE, DROP).
+    static bool changesSchema(const QString& sql);
+    // A number that changes whenever the database's schema does, where the backend has one
+    // (SQLite's schema version); none elsewhere.
+    virtual std::optional<int64_t> schemaVersion() { return std::nullopt; }
 
     virtual ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) = 0;
     virtual ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) = 0;
@@ -142,6 +155,9 @@ private:
     bool m_transactionEnded = false;
     bool m_poolable = false;
     bool m_failed = false;
+    // tableColumns(), by catalogue, owner and table as asked, and the schema version they fit.
+    std::unordered_map<QString, std::vector<SchemaColumn>> m_tableColumns;
+    std::optional<int64_t> m_tableColumnsVersion;
 };
 
 } // namespace ado

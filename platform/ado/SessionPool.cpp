@@ -17,8 +17,20 @@ namespace {
 constexpr size_t keptPerTarget = 4;
 constexpr size_t keptInAll = 16;
 
+// Set once the thread's pool is gone (the thread ends, or the process exits): a connection
+// closed after that, as one held by a static object is at exit, closes its session itself and
+// never reaches the pool again. Plain data, so that it outlives the pool.
+thread_local bool poolGone = false;
+
 struct Pool {
     std::vector<std::unique_ptr<Session>> idle;  // oldest first
+    ~Pool()
+    {
+        poolGone = true;
+        // Closed outside the list, so that a session's closing never meets the list half gone.
+        std::vector<std::unique_ptr<Session>> closing;
+        closing.swap(idle);
+    }
 };
 
 Pool& pool()
@@ -47,6 +59,8 @@ namespace SessionPool {
 
 std::unique_ptr<Session> take(const ConnectionTarget& target)
 {
+    if (poolGone)
+        return nullptr;
     auto& idle = pool().idle;
     // The most recently used first: its pages and statements are the warmest.
     for (auto it = idle.rbegin(); it != idle.rend(); ++it) {
@@ -65,7 +79,7 @@ std::unique_ptr<Session> take(const ConnectionTarget& target)
 
 void give(std::unique_ptr<Session> session)
 {
-    if (!session || !session->reusable())
+    if (!session || !session->reusable() || poolGone)
         return;
     if (!session->resetForReuse())
         return;
@@ -81,6 +95,8 @@ void give(std::unique_ptr<Session> session)
 
 void clear()
 {
+    if (poolGone)
+        return;
     // Closed outside the list, so that a session's closing never meets the list half changed.
     std::vector<std::unique_ptr<Session>> closing;
     closing.swap(pool().idle);
@@ -88,6 +104,8 @@ void clear()
 
 size_t size()
 {
+    if (poolGone)
+        return 0;
     return pool().idle.size();
 }
 

@@ -4,6 +4,7 @@
 #include "AdoTestDatabase.h"
 #include "ado/FailingStatements.h"
 
+#include "platform/ado/AdoConstants.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/Session.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 using namespace ado;
 using quorvane::test::AdoBackendTest;
@@ -136,6 +139,28 @@ TEST_F(AdoTest, AKeptSessionOfAReplacedFileIsNotReused)
               41);
     again->Close();
     SessionPool::clear();
+}
+
+// An object of a thread's own (as a component's environment is) may keep a connection open to
+// the thread's end, and close it after the thread's pool has gone: its session is then closed
+// with it, not handed to the pool that is no longer there.
+TEST_P(SessionPoolTest, AConnectionClosedAfterItsThreadsPoolHasGoneClosesItsSession)
+{
+    const QString target = connectionString();
+    bool opened = false;
+    std::thread([&] {
+        struct Keeper {
+            std::shared_ptr<Connection> connection = Connection::create();
+        };
+        // Made before the thread's pool, so that it is destroyed after it.
+        thread_local Keeper keeper;
+        auto earlier = Connection::create();
+        earlier->Open(target);
+        earlier->Close();
+        keeper.connection->Open(target);
+        opened = keeper.connection->State() == adStateOpen;
+    }).join();
+    EXPECT_TRUE(opened);
 }
 
 QUORVANE_BOTH_BACKENDS(SessionPoolTest);

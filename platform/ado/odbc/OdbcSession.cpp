@@ -32,15 +32,6 @@ QString connectionName(const void* session)
     return QStringLiteral("ado-session-%1-%2").arg(reinterpret_cast<quintptr>(session), 0, 16).arg(++counter);
 }
 
-bool changesSchema(const QString& sql)
-{
-    const QStringView text = QStringView(sql).trimmed();
-    for (const char* word : {"ALTER", "CREATE", "DROP"})
-        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 } // namespace
 
 OdbcSession::OdbcSession(const ConnectionTarget& target, int32_t commandTimeout)
@@ -119,6 +110,18 @@ bool OdbcSession::readyForReuse()
     // Through the SQLite driver, a kept session whose catalogue views no longer fit the
     // database (a grants table made or dropped meanwhile) is not reused.
     return !dialect().isSqlite() || definesGrants() == m_definesGrants;
+}
+
+std::optional<int64_t> OdbcSession::schemaVersion()
+{
+    // Through the SQLite driver the database numbers its schema; a server does not.
+    if (!dialect().isSqlite())
+        return std::nullopt;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA main.schema_version")) || !q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
 }
 
 void OdbcSession::resetSettings()

@@ -31,6 +31,7 @@ public:
 
 protected:
     void resetSettings() override;
+    std::optional<int64_t> schemaVersion() override;
     ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) override;
     ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) override;
     void beginTransaction() override;

@@ -71,9 +71,18 @@ void SqliteSession::applySettings()
     // (read-only) keeps the one it has.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     m_statements->execute("PRAGMA foreign_keys = ON");
+    m_grantsVersion = schemaVersion();
     m_definesGrants = definesGrants();
     for (const QString& statement : SqliteCatalogue::viewStatements(m_definesGrants))
         m_statements->execute(statement.toUtf8().constData());
+}
+
+std::optional<int64_t> SqliteSession::schemaVersion()
+{
+    const ResultSet read = m_statements->run(QStringLiteral("PRAGMA main.schema_version"), std::span<const QVariant>(), false);
+    if (read.rows.empty() || read.rows.front().empty())
+        return std::nullopt;
+    return read.rows.front().front().toLongLong();
 }
 
 namespace {
@@ -146,8 +155,17 @@ bool SqliteSession::readyForReuse()
     // A database without a file of its own (in memory) is never shared by two connections; a
     // kept session whose catalogue views no longer fit the database (a grants table made or
     // dropped meanwhile) is not reused either.
+    // The grants table is looked for again only when the schema changed since it last was.
     try {
-        return m_file && fileIdentity(target().databaseName) == m_file && definesGrants() == m_definesGrants;
+        if (!m_file || fileIdentity(target().databaseName) != m_file)
+            return false;
+        const std::optional<int64_t> version = schemaVersion();
+        if (version && version == m_grantsVersion)
+            return true;
+        if (definesGrants() != m_definesGrants)
+            return false;
+        m_grantsVersion = version;
+        return true;
     } catch (const vb::Error&) {
         return false;
     }

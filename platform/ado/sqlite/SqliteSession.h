@@ -31,6 +31,7 @@ public:
 
 protected:
     void resetSettings() override;
+    std::optional<int64_t> schemaVersion() override;
     ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) override;
     ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) override;
     void beginTransaction() override;
@@ -55,6 +56,8 @@ private:
     std::optional<std::pair<uint64_t, uint64_t>> m_file;
     // Whether the catalogue views were made over a grants table of the database's own.
     bool m_definesGrants = false;
+    // The schema version at which the grants table was last looked for.
+    std::optional<int64_t> m_grantsVersion;
     bool definesGrants();
     std::unique_ptr<SqliteStatements> m_statements;
 };
