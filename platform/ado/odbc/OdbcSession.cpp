@@ -131,6 +131,10 @@ void OdbcSession::resetSettings()
     QSqlQuery q(m_db);
     if (!q.exec(dialect().isSqlite() ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("SET NOCOUNT OFF")))
         throw failure(q);
+    // The SQLite driver describes a kept statement's expression columns by the values of its
+    // first run: the next connection starts with statements of its own, as a new session would.
+    if (dialect().isSqlite())
+        m_statements.clear();
 }
 
 void OdbcSession::setCommandTimeout(int32_t seconds)
