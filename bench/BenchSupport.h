@@ -1,7 +1,7 @@
 // What the benchmarks share: the empty SQLite database they start from (the schema from db/,
 // application "BC" keyed on Applications.AltRef and the sequence "Refs" from 0; each benchmark
-// adds the defaults of its own record types), the median of a round's figures, and a Qt message
-// filter so the figures are the only output.
+// adds the defaults of its own record types), the timing of some work, the median of a round's
+// figures, and a Qt message filter so the figures are the only output.
 #pragma once
 
 #include "platform/ado/Connection.h"
@@ -12,9 +12,12 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
+
+#include <time.h>
 
 namespace bench {
 
@@ -40,6 +43,30 @@ inline void addDefault(ado::Connection& db, const char* recordType, const char* 
     db.Execute(QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
                               "DefaultType, DefaultValue) VALUES ('BC', ?, 'Applications', ?, ?, ?)"),
                {QString::fromLatin1(recordType), QString::fromLatin1(field), vb::Variant(kind), QString::fromLatin1(value)});
+}
+
+// Wall-clock and processor time of some work: on a busy machine the wall time also counts the
+// time spent waiting for a processor, the processor time does not.
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
+
+inline double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+template <typename F>
+Timing timed(F&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double processor = processorSeconds();
+    work();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processorSeconds() - processor};
 }
 
 inline double median(std::vector<double> values)

@@ -117,6 +117,9 @@ double engineRound(const std::shared_ptr<ado::Connection>& db, int count)
 
 int main(int argc, char* argv[])
 {
+    // No display is needed: the engine's windows are made offscreen, as in the other benchmarks.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;

@@ -62,12 +62,23 @@ bool DebugLog::append(const QString& message)
 
 bool DebugLog::append(const std::string& file, const QString& message)
 {
+    return appendRecords(file, record(message));
+}
+
+QByteArray DebugLog::record(const QString& message)
+{
     QByteArray record;
     record.reserve(message.size() + 4);
     record.append('"').append(message.toUtf8()).append('"').append("\r\n");
+    return record;
+}
 
+bool DebugLog::appendRecords(const std::string& file, const QByteArray& records)
+{
+    if (records.isEmpty())
+        return true;
     std::lock_guard guard(fileLock());
-    return win32::appendToLogFile(file, std::string_view(record.constData(), static_cast<size_t>(record.size())));
+    return win32::appendToLogFile(file, std::string_view(records.constData(), static_cast<size_t>(records.size())));
 }
 
 } // namespace defaults

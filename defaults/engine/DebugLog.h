@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -13,9 +14,10 @@ namespace defaults {
 // Each message is one record as VB's Write # wrote it: a double quote, the message unchanged
 // (inner quotes and line breaks included), a double quote, CR LF; UTF-8.
 //
-// The file is shared by every engine object of the process: each record is appended under a
+// The file is shared by every engine object of the process: each write is appended under a
 // lock with the file opened and closed around it, so two objects tracing at once interleave
-// lines but never lose them, and one object switching its trace off closes nothing for another.
+// their writes but never lose them, and one object switching its trace off closes nothing for
+// another. A creation gathers its records (record()) and writes them at its end in one go.
 //
 // Nothing here fails: a trace that cannot be written is skipped, since a trace must never be
 // the reason a record is not created.
@@ -41,6 +43,9 @@ public:
     // traces a lot finds the file's path() once and hands it in.
     static bool append(const QString& message);
     static bool append(const std::string& path, const QString& message);
+    // The record of one message, as append() writes it; and records gathered so, written at once.
+    static QByteArray record(const QString& message);
+    static bool appendRecords(const std::string& path, const QByteArray& records);
 };
 
 } // namespace defaults

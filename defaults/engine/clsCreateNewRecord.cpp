@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace defaults {
 
@@ -149,7 +150,16 @@ void clsCreateNewRecord::WriteDebugLog(const QString& message)
 {
     if (!m_debugMode)
         return;
-    DebugLog::append(logPath(), message);
+    if (m_trace)
+        m_trace->append(DebugLog::record(message));
+    else
+        DebugLog::append(logPath(), message);
+}
+
+void clsCreateNewRecord::writeTrace()
+{
+    if (m_trace)
+        DebugLog::appendRecords(logPath(), *std::exchange(m_trace, std::nullopt));
 }
 
 const std::string& clsCreateNewRecord::logPath()
@@ -182,6 +192,10 @@ QString clsCreateNewRecord::CreateRecord(QString& ForeignKey)
     m_storedError = vb::Error(0);
     m_creationRan = false;
     DebugLog::rotate(logPath());
+    // The creation's lines reach the file in one write when it ends, by any way out.
+    m_trace.emplace();
+    const std::unique_ptr<clsCreateNewRecord, void (*)(clsCreateNewRecord*)> traceWritten(
+        this, [](clsCreateNewRecord* engine) { engine->writeTrace(); });
     WriteDebugLog(QStringLiteral("Reading in optionl Foreign Key"));
     proc.step([&] {
         fdlgCreatingRecord::Default().setCreateRecord(ForeignKey);

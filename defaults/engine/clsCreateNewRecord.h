@@ -7,6 +7,7 @@
 #include "platform/vb/Variant.h"
 
 #include <QElapsedTimer>
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -101,7 +102,8 @@ public:
     // The creation itself, run by the progress dialog's load on the current object.
     QString RealCreateRecord(QString& ForeignKey);
 
-    // Appends one line to the trace while DebugMode is on; never fails.
+    // Appends one line to the trace while DebugMode is on; never fails. During a creation the
+    // lines are gathered and reach the file in one write when the creation ends, however it ends.
     void WriteDebugLog(const QString& message);
 
 private:
@@ -161,6 +163,10 @@ private:
     QString m_insertTable;
     // The trace file, found on the first line traced.
     std::string m_logPath;
+    // The running creation's trace, written to the file when the creation ends; none outside a
+    // creation, where each line is written as it comes.
+    std::optional<QByteArray> m_trace;
+    void writeTrace();
     // Whether the transaction open on DBConnection is the creation's own, the only one it
     // may commit or roll back.
     bool m_ownTransaction = false;

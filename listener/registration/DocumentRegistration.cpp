@@ -353,6 +353,7 @@ std::optional<int32_t> DocumentRegistration::autoRegister(const vb::Variant& doc
         reportOutcome(documentType, QStringLiteral("not registered: ") + status);
     m_commit.log().WriteLog(QStringLiteral("End of session") + crlf);
     m_commit.log().WriteLog(QString(82, u'-') + crlf);
+    m_commit.log().endSession();
     // A temporary failure leaves the result as passed: the server holds the document, to be
     // delivered again.
     if (committed == DocumentCommit::Held)

@@ -8,6 +8,7 @@
 #include "platform/vb/Format.h"
 #include "platform/vb/StepRunner.h"
 #include "platform/vb/Strings.h"
+#include "platform/win32/FileDescriptor.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/LogFiles.h"
 #include "platform/win32/Paths.h"
@@ -15,7 +16,63 @@
 
 #include <QByteArray>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace listener {
+
+namespace {
+
+bool writeAll(int file, const QByteArray& bytes)
+{
+    return win32::writeAll(file, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+} // namespace
+
+RegistrationLog::~RegistrationLog()
+{
+    endSession();
+}
+
+void RegistrationLog::endSession()
+{
+    if (m_file >= 0)
+        ::close(m_file);
+    m_file = -1;
+    m_path.clear();
+}
+
+int RegistrationLog::file(const std::string& native)
+{
+    if (m_file >= 0 && m_path == native) {
+        // Still the file under that name: not deleted (or moved away) since it was opened.
+        struct stat open {}, named {};
+        if (::fstat(m_file, &open) == 0 && ::lstat(native.c_str(), &named) == 0 && open.st_dev == named.st_dev
+            && open.st_ino == named.st_ino)
+            return m_file;
+    }
+    endSession();
+    // Opened without following a link, so the log never writes through one into another file.
+    QByteArray header;
+    int opened = ::open(native.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (opened < 0 && errno == ENOENT) {
+        opened = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        header = QByteArrayLiteral("QUORVANE PORTVIGIL REGISTRATION LOG - Created on ")
+                 + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")).toUtf8() + QByteArrayLiteral("\r\n\r\n");
+    }
+    if (opened < 0)
+        return -1;
+    if (!header.isEmpty() && !writeAll(opened, header)) {
+        ::close(opened);
+        return -1;
+    }
+    m_file = opened;
+    m_path = native;
+    return m_file;
+}
 
 void RegistrationLog::WriteLog(const QString& message)
 {
@@ -26,17 +83,14 @@ void RegistrationLog::WriteLog(const QString& message)
         const std::string native = win32::nativePath(path.toStdString());
         if (native.empty())
             throw vb::Error(76, QStringLiteral("Path not found"));
-        // Opened without following a link, so the log never writes through one into another file.
-        const QByteArray header = QByteArrayLiteral("QUORVANE PORTVIGIL REGISTRATION LOG - Created on ")
-            + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")).toUtf8() + QByteArrayLiteral("\r\n\r\n");
-        const QByteArray bytes = message.toUtf8() + QByteArrayLiteral("\r\n");
-        win32::LogAppendFailure failure = win32::LogAppendFailure::None;
-        win32::appendToLogFile(native, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                               std::string_view(header.constData(), static_cast<size_t>(header.size())), &failure);
-        if (failure == win32::LogAppendFailure::Open)
+        const int log = file(native);
+        if (log < 0)
             throw vb::Error(75, QStringLiteral("Path/File access error"));
-        if (failure == win32::LogAppendFailure::Write)
+        // Written at once, not gathered: the line is the file's before the next step runs.
+        if (!writeAll(log, message.toUtf8() + QByteArrayLiteral("\r\n"))) {
+            endSession();
             throw vb::Error(57, QStringLiteral("Device I/O error"));
+        }
     });
 }
 

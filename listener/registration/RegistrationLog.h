@@ -1,24 +1,40 @@
 #pragma once
 #include <QString>
 
+#include <string>
+
 namespace listener {
 
 class MainWindowServices;
 
 // "Portvigil_RegistrationLog.txt" in the template store: every step of every registration,
-// appended as 8-bit text with CR LF. A new file starts with its header line. The file is
-// opened and closed for each message; a message that cannot be written is lost silently.
+// appended as UTF-8 text with CR LF. A new file starts with its header line. The file is
+// opened once for a session of lines (a document's registration) and closed at its end: each
+// line is handed to the file as it comes, so every line of a document is in the file before
+// the next document is taken. A file deleted or a store moved meanwhile is opened afresh; a
+// message that cannot be written is lost silently.
 class RegistrationLog {
 public:
     static constexpr const char* FileName = "Portvigil_RegistrationLog.txt";
 
     explicit RegistrationLog(MainWindowServices& window) : m_window(window) {}
+    ~RegistrationLog();
+    RegistrationLog(const RegistrationLog&) = delete;
+    RegistrationLog& operator=(const RegistrationLog&) = delete;
 
     // Appends the message and CR LF.
     void WriteLog(const QString& message);
+    // Ends the session of lines: the file is closed until the next line.
+    void endSession();
 
 private:
+    // The open file for the native path, opened (and started with its header) when need be;
+    // -1 when it cannot be.
+    int file(const std::string& native);
+
     MainWindowServices& m_window;
+    int m_file = -1;
+    std::string m_path;
 };
 
 } // namespace listener

@@ -5,6 +5,7 @@
 #include "listener/shell/SettingNumbers.h"
 #include "listener/shell/ShownConnectionString.h"
 
+#include "platform/ado/SessionPool.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/CreateObject.h"
 #include "platform/com/EventHandlers.h"
@@ -31,6 +32,8 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -185,6 +188,10 @@ void frmMain::createControls()
                                QStyle::SP_DirOpenIcon, m_Frame1);
     m_fleTemplates = new ui::FileListBox(QStringLiteral("fleTemplates"), m_Frame1);
     m_fleTemplates->setPattern(QStringLiteral("*.csv"));
+    // The list follows its folder: a template added, removed or renamed there shows without
+    // the folder being read again on every use of the setting.
+    m_templateWatcher = new QFileSystemWatcher(this);
+    connect(m_templateWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { templateFolderChanged(); });
     m_txtTemplateName = new ui::TextBox(QStringLiteral("txtTemplateName"), m_Frame1);
     m_tabTemplates = new QTabWidget(m_Frame1);
     m_tabTemplates->setObjectName(QStringLiteral("tabTemplates"));
@@ -542,11 +549,8 @@ void frmMain::setTruncateStrings(uint8_t truncate)
 
 QString frmMain::TemplateStore()
 {
-    vb::StepRunner proc(QStringLiteral("frmMain.TemplateStore_Get"),
-                        [this](const QString& label) { return ErrorHandler(label); });
-    // A folder that cannot be listed leaves the list on its old folder.
-    proc.step([&] { m_fleTemplates->setPath(m_templateStore); });
-    proc.step([&] { m_fleTemplates->Refresh(); });
+    // Read for every line of the registration log: the list is kept current by its folder's
+    // watcher, not read again here.
     return m_templateStore;
 }
 
@@ -556,6 +560,36 @@ void frmMain::setTemplateStore(const QString& folder)
                         [this](const QString& label) { return ErrorHandler(label); });
     m_templateStore = folder;
     proc.step([&] { m_txtApplicationStore->setText(m_templateStore); });
+    listTemplateStore();
+}
+
+void frmMain::listTemplateStore()
+{
+    // A folder that cannot be listed leaves the list on its old folder; the folder it shows
+    // already is read again with its selection kept.
+    try {
+        if (m_fleTemplates->Path() == m_templateStore)
+            m_fleTemplates->Refresh();
+        else
+            m_fleTemplates->setPath(m_templateStore);
+    } catch (const std::exception&) {
+    }
+    if (!m_templateWatcher->directories().isEmpty())
+        m_templateWatcher->removePaths(m_templateWatcher->directories());
+    const QString native = QString::fromStdString(win32::nativePath(m_templateStore.toStdString()));
+    if (!native.isEmpty() && QFileInfo(native).isDir())
+        m_templateWatcher->addPath(native);
+}
+
+void frmMain::templateFolderChanged()
+{
+    // Only while the list shows the stored folder: a folder the user is looking at through
+    // the store box keeps its own list until it is read again.
+    if (m_fleTemplates->Path() != m_templateStore)
+        return;
+    vb::StepRunner proc(QStringLiteral("frmMain.TemplateStore_Get"),
+                        [this](const QString& label) { return ErrorHandler(label); });
+    proc.step([&] { m_fleTemplates->Refresh(); });
 }
 
 void frmMain::SetTemplateStore(const QString& folder)
@@ -701,6 +735,9 @@ void frmMain::UpdateApplicationState()
 {
     vb::StepRunner proc(QStringLiteral("frmMain.UpdateApplicationState"),
                         [this](const QString& label) { return ErrorHandler(label); });
+    // Applied settings may follow a change of the databases: the sessions kept for this thread,
+    // and what they know of the tables, are let go, and the next connections read afresh.
+    ado::SessionPool::clear();
     // Option 1 stays selected until option 2 or 3 is, so this may well enter mode 1.
     proc.step([&] {
         for (int index = 1; index <= 3; ++index) {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QCloseEvent;
+class QFileSystemWatcher;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -75,6 +76,7 @@ public:
     uint8_t TruncateStrings() const { return m_truncateStrings; }
     void setTruncateStrings(uint8_t truncate) override;
     QString TemplateStore() override;
+    // Stores the folder, shows it in the store box, points the template list at it and watches it.
     void setTemplateStore(const QString& folder);
     QString ConnectionString() const;
     void setConnectionString(const QString& connection);
@@ -303,6 +305,10 @@ private:
     ui::TextBox* m_txtTemplateName = nullptr;
     ui::TextBox* m_txtDGData = nullptr;
     ui::FileListBox* m_fleTemplates = nullptr;
+    // Watches the stored template folder, so that the list is read again when it changes.
+    QFileSystemWatcher* m_templateWatcher = nullptr;
+    void listTemplateStore();
+    void templateFolderChanged();
     ui::ListView* m_lstControl = nullptr;
     ui::TreeView* m_tvwDefaults = nullptr;
     ui::ImageList* m_imageList1 = nullptr;

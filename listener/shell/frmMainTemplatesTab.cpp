@@ -80,8 +80,9 @@ void frmMain::txtApplicationStore_LostFocus()
 {
     vb::StepRunner proc(QStringLiteral("frmMain.txtApplicationStore_LostFocus"),
                         [this](const QString& label) { return ErrorHandler(label); });
-    // Reading the stored folder also points the list at it again.
     proc.step([&] { DataChanged(TemplateStore(), m_txtApplicationStore->Text()); });
+    // The list shows the stored folder again.
+    listTemplateStore();
 }
 
 void frmMain::imgFiles_Click()

@@ -94,8 +94,8 @@ std::vector<std::optional<FieldType>> columnTypes(Connection& db, const QString&
     const QString tableOwner = parts.size() >= 2 && !parts[parts.size() - 2].isEmpty() ? parts[parts.size() - 2] : owner;
     const QString catalog = parts.size() >= 3 ? parts[parts.size() - 3] : QString();
     const Dialect& dialect = db.dialect();
-    const std::vector<SchemaColumn> described = db.session().columns(
-        dialect.hasOwners() ? catalog : QString(), dialect.hasOwners() ? tableOwner : QString(), tableName, QString());
+    const std::vector<SchemaColumn>& described = db.session().tableColumns(
+        dialect.hasOwners() ? catalog : QString(), dialect.hasOwners() ? tableOwner : QString(), tableName);
     std::vector<std::optional<FieldType>> types(static_cast<size_t>(columns.size()));
     for (qsizetype i = 0; i < columns.size(); ++i) {
         for (const SchemaColumn& column : described) {

@@ -49,6 +49,7 @@ Connection::~Connection()
         } catch (const vb::Error&) {
         }
     }
+    Session::release(std::move(m_session));
 }
 
 QString Connection::ConnectionString() const
@@ -119,7 +120,8 @@ void Connection::Close()
         }
     }
     m_inTransaction = false;
-    m_session.reset();
+    // The session serves the next connection to the same database, unless it failed.
+    Session::release(std::move(m_session));
 }
 
 Session& Connection::session() const

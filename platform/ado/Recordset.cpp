@@ -477,7 +477,7 @@ QStringList Recordset::keyColumns(const QString& table)
         const QString owner = owners && parts.size() >= 2 ? parts[parts.size() - 2] : QString();
         const QString catalog = owners && parts.size() >= 3 ? parts[parts.size() - 3] : QString();
         QStringList key;
-        for (const SchemaColumn& column : m_connection->session().columns(catalog, owner, parts.back(), QString()))
+        for (const SchemaColumn& column : m_connection->session().tableColumns(catalog, owner, parts.back()))
             if (column.primaryKey)
                 key << column.name;
         m_keyColumns = key;

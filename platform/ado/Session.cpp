@@ -1,6 +1,7 @@
 #include "platform/ado/Session.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/SessionPool.h"
 #include "platform/ado/odbc/OdbcSession.h"
 #include "platform/ado/sqlite/SqliteSession.h"
 
@@ -89,7 +90,32 @@ std::unique_ptr<Session> Session::open(const ConnectionTarget& target, int32_t c
 {
     if (const Opener& open = opener())
         return open(target, commandTimeout);
-    return openBackend(target, commandTimeout);
+    if (std::unique_ptr<Session> kept = SessionPool::take(target)) {
+        kept->setCommandTimeout(commandTimeout);
+        return kept;
+    }
+    std::unique_ptr<Session> session = openBackend(target, commandTimeout);
+    session->m_poolable = true;
+    return session;
+}
+
+void Session::release(std::unique_ptr<Session> session)
+{
+    SessionPool::give(std::move(session));
+}
+
+bool Session::resetForReuse() noexcept
+{
+    if (!reusable())
+        return false;
+    try {
+        resetSettings();
+    } catch (...) {
+        m_failed = true;
+        return false;
+    }
+    m_transactionEnded = false;
+    return true;
 }
 
 std::unique_ptr<Session> Session::openBackend(const ConnectionTarget& target, int32_t commandTimeout)
@@ -142,16 +168,49 @@ void Session::stillBusy() noexcept
     }
 }
 
+bool Session::changesSchema(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char* word : {"ALTER", "CREATE", "DROP"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+const std::vector<SchemaColumn>& Session::tableColumns(const QString& catalog, const QString& owner, const QString& table)
+{
+    const std::optional<int64_t> version = schemaVersion();
+    if (version != m_tableColumnsVersion) {
+        m_tableColumns.clear();
+        m_tableColumnsVersion = version;
+    }
+    const QString key = catalog + u'\x1f' + owner + u'\x1f' + table;
+    auto found = m_tableColumns.find(key);
+    if (found == m_tableColumns.end())
+        found = m_tableColumns.emplace(key, columns(catalog, owner, table, QString())).first;
+    return found->second;
+}
+
 template <typename Values>
 ResultSet Session::runChecked(const QString& sql, const Values& values, bool wantInsertId)
 {
     checkText(m_target, sql);
     announce(sql);
     try {
-        return typeExpressions(execute(sql, values, wantInsertId));
+        ResultSet result = typeExpressions(execute(sql, values, wantInsertId));
+        if (changesSchema(sql))
+            m_tableColumns.clear();
+        return result;
     } catch (const vb::Error& error) {
+        // A statement that failed may have met a table that is no longer as it was read.
+        m_tableColumns.clear();
+        m_failed = true;
         if (m_inTransaction && endsTransaction(error))
             m_transactionEnded = true;
+        throw;
+    } catch (...) {
+        m_tableColumns.clear();
+        m_failed = true;
         throw;
     }
 }
@@ -169,7 +228,12 @@ ResultSet Session::run(const QString& sql, const std::vector<QVariant>& boundVal
 void Session::begin()
 {
     announce(QStringLiteral("BEGIN TRANSACTION"));
-    beginTransaction();
+    try {
+        beginTransaction();
+    } catch (...) {
+        m_failed = true;
+        throw;
+    }
     m_inTransaction = true;
     m_transactionEnded = false;
 }
@@ -177,7 +241,12 @@ void Session::begin()
 void Session::commit()
 {
     announce(QStringLiteral("COMMIT TRANSACTION"));
-    commitTransaction();
+    try {
+        commitTransaction();
+    } catch (...) {
+        m_failed = true;
+        throw;
+    }
     m_inTransaction = false;
     m_transactionEnded = false;
 }
@@ -191,6 +260,7 @@ void Session::rollback()
     try {
         rollbackTransaction();
     } catch (const vb::Error&) {
+        m_failed = true;
         if (!ended)
             throw;
     }

@@ -11,7 +11,10 @@
 #include <QVariant>
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace ado {
@@ -24,9 +27,13 @@ class Dialect;
 // no statement ever keeps the session busy.
 class Session {
 public:
-    // Opens a session of the backend the target names; raises the provider's error when the
-    // database cannot be reached.
+    // Opens a session of the backend the target names, or takes back one that a connection to
+    // the same target closed (SessionPool); raises the provider's error when the database cannot
+    // be reached.
     static std::unique_ptr<Session> open(const ConnectionTarget& target, int32_t commandTimeout);
+    // Hands back a session its connection is done with: kept for the next open of its target
+    // when it came from the pool's backends and is sound, closed otherwise.
+    static void release(std::unique_ptr<Session> session);
 
     virtual ~Session();
     Session(const Session&) = delete;
@@ -56,6 +63,14 @@ public:
     // its rollback was sent.
     bool inTransaction() const { return m_inTransaction; }
 
+    // For the pool: whether the session may serve another connection (it was opened for the
+    // pool, no statement or transaction control of it failed, and no transaction is open);
+    // puts it back in the state a new session starts in, false when that fails; and whether
+    // a kept session still reaches its database.
+    bool reusable() const { return m_poolable && !m_failed && !m_inTransaction; }
+    bool resetForReuse() noexcept;
+    virtual bool readyForReuse() { return true; }
+
     // Seconds a statement may take (0: no limit); on SQLite, how long it waits for a lock.
     virtual void setCommandTimeout(int32_t seconds) = 0;
 
@@ -82,6 +97,11 @@ public:
     virtual std::vector<SchemaColumn> columns(const QString& catalog, const QString& owner, const QString& table,
                                               const QString& column) = 0;
     virtual QStringList primaryKey(const QString& owner, const QString& table) = 0;
+    // Every column of a table as columns() gives them, kept by the session: the catalogue is
+    // asked once per table, and again after the schema may have changed: a statement of this
+    // session changed it or failed, or (where the backend can tell, as SQLite can) another
+    // connection changed it.
+    const std::vector<SchemaColumn>& tableColumns(const QString& catalog, const QString& owner, const QString& table);
 
     // A seam for tests and measurements, per thread: the hook sees the text of every statement
     // that a session of this thread sends for its callers, transaction control included
@@ -110,6 +130,14 @@ protected:
     void setDialect(const Dialect& dialect) { m_dialect = &dialect; }
     // Runs this thread's busy hook, if any.
     static void stillBusy() noexcept;
+    // The backend's part of resetForReuse(): what a client may have changed of the session's
+    // settings, set back. Throws when it cannot.
+    virtual void resetSettings() = 0;
+    // Whether the statement changes the schema (ALTER, CREATE, DROP).
+    static bool changesSchema(const QString& sql);
+    // A number that changes whenever the database's schema does, where the backend has one
+    // (SQLite's schema version); none elsewhere.
+    virtual std::optional<int64_t> schemaVersion() { return std::nullopt; }
 
     virtual ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) = 0;
     virtual ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) = 0;
@@ -125,6 +153,11 @@ private:
     const Dialect* m_dialect;
     bool m_inTransaction = false;
     bool m_transactionEnded = false;
+    bool m_poolable = false;
+    bool m_failed = false;
+    // tableColumns(), by catalogue, owner and table as asked, and the schema version they fit.
+    std::unordered_map<QString, std::vector<SchemaColumn>> m_tableColumns;
+    std::optional<int64_t> m_tableColumnsVersion;
 };
 
 } // namespace ado

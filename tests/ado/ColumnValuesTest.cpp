@@ -35,6 +35,27 @@ const DateCase dateCases[] = {
     {"not a date", nullptr},
 };
 
+// A table's column types are kept by the session, and read again once the schema changed, by
+// another connection or by this one.
+TEST_P(ColumnValuesTest, ColumnTypesFollowTheSchema)
+{
+    auto c = open();
+    const QStringList columns{QStringLiteral("AltRef"), QStringLiteral("Noted")};
+    auto types = ColumnValues::columnTypes(*c, QStringLiteral("dbo"), QStringLiteral("Applications"), columns);
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_TRUE(types[0]);
+    EXPECT_FALSE(types[1]);
+
+    auto other = open();
+    other->Execute(QStringLiteral("ALTER TABLE Applications ADD COLUMN Noted DATETIME"));
+    types = ColumnValues::columnTypes(*c, QStringLiteral("dbo"), QStringLiteral("Applications"), columns);
+    EXPECT_TRUE(types[1]);
+
+    c->Execute(QStringLiteral("ALTER TABLE Applications ADD COLUMN Counted INTEGER"));
+    EXPECT_TRUE(ColumnValues::columnTypes(*c, QStringLiteral("dbo"), QStringLiteral("Applications"),
+                                          {QStringLiteral("Counted")})[0]);
+}
+
 TEST_P(ColumnValuesTest, AnInsertBindsTextsForDateColumnsAsDates)
 {
     auto c = open();

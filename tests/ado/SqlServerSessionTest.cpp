@@ -7,6 +7,7 @@
 #include "tests/fixtures/ado/SqlServerDouble.h"
 
 #include "platform/ado/AdoError.h"
+#include "platform/ado/ColumnValues.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -36,6 +37,31 @@ protected:
         return quorvane::test::SampleDatabase::scalarText(*reader, sql);
     }
 };
+
+// A table's column types are read from the server's catalogue once per session, and again only
+// after a statement of the session failed (it may have met a table changed meanwhile) or changed
+// the schema itself.
+TEST_P(SqlServerSessionTest, ColumnTypesAreReadOncePerSession)
+{
+    SqlServerDouble server;
+    auto c = open();
+    const QStringList columns{QStringLiteral("AltRef"), QStringLiteral("DateReceived")};
+    const auto bind = [&] {
+        return ColumnValues::bound(*c, QStringLiteral("dbo"), QStringLiteral("Applications"), columns,
+                                   {vb::Variant(QStringLiteral("A/1")), vb::Variant(QStringLiteral("05/03/2020"))});
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bind().size(), 2u);
+    EXPECT_EQ(server.catalogueReads(), 1);
+
+    EXPECT_TRUE(quorvane::test::caught([&] { c->Execute(QStringLiteral("SELECT Nonesuch FROM Applications")); }));
+    bind();
+    EXPECT_EQ(server.catalogueReads(), 2);
+    c->Execute(QStringLiteral("CREATE TABLE Scratch (Id INTEGER)"));
+    bind();
+    bind();
+    EXPECT_EQ(server.catalogueReads(), 3);
+}
 
 // The table comes from the source: a table opened by name, or the one table a plain SELECT
 // reads, with its owner (and database) kept in every statement that writes.

@@ -125,7 +125,7 @@ TEST_F(clsCreateNewRecordTest, FriendAnswersFollowTheirRules)
     EXPECT_EQ(engine->PromptAnswer(), QStringLiteral("Cancel"));
 }
 
-TEST_F(clsCreateNewRecordTest, CancelledRecordTypePromptAnswersFalseAndTracesEveryStep)
+TEST_F(clsCreateNewRecordTest, CancelledRecordTypePromptAnswersFalseAndTracesEveryStepInOneWrite)
 {
     connect();
     addDefault(QStringLiteral("BC"), QStringLiteral("Full"), QStringLiteral("AppCode"), 1, QStringLiteral("BC"));
@@ -135,10 +135,12 @@ TEST_F(clsCreateNewRecordTest, CancelledRecordTypePromptAnswersFalseAndTracesEve
     std::ofstream(logFile()) << "an old trace";
     engine->setDebugMode(true);
 
-    expectPrompt([](QListWidget& list, ui::Form& form) {
+    expectPrompt([this](QListWidget& list, ui::Form& form) {
         QStringList types = items(list);
         types.sort();
         EXPECT_EQ(types, (QStringList{"Full", "Outline"}));
+        // The old trace was moved aside; the creation's own lines wait for its end.
+        EXPECT_FALSE(std::filesystem::exists(logFile()));
         // The progress dialog is up behind the prompt; its Cancel and Esc change nothing.
         auto& progress = defaults::fdlgCreatingRecord::Default();
         EXPECT_TRUE(progress.isVisible());

@@ -32,15 +32,6 @@ QString connectionName(const void* session)
     return QStringLiteral("ado-session-%1-%2").arg(reinterpret_cast<quintptr>(session), 0, 16).arg(++counter);
 }
 
-bool changesSchema(const QString& sql)
-{
-    const QStringView text = QStringView(sql).trimmed();
-    for (const char* word : {"ALTER", "CREATE", "DROP"})
-        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 } // namespace
 
 OdbcSession::OdbcSession(const ConnectionTarget& target, int32_t commandTimeout)
@@ -99,14 +90,51 @@ void OdbcSession::createSqliteCatalogue()
     q.setForwardOnly(true);
     q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    bool definesGrants = false;
-    if (q.exec(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN ('table', 'view') "
-                              "AND name = 'sysprotects' COLLATE NOCASE"))
-        && q.next())
-        definesGrants = true;
-    for (const QString& statement : SqliteCatalogue::viewStatements(definesGrants))
+    m_definesGrants = definesGrants();
+    for (const QString& statement : SqliteCatalogue::viewStatements(m_definesGrants))
         if (!q.exec(statement))
             throw failure(q);
+}
+
+bool OdbcSession::definesGrants()
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    return q.exec(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN ('table', 'view') "
+                                 "AND name = 'sysprotects' COLLATE NOCASE"))
+           && q.next();
+}
+
+bool OdbcSession::readyForReuse()
+{
+    // Through the SQLite driver, a kept session whose catalogue views no longer fit the
+    // database (a grants table made or dropped meanwhile) is not reused.
+    return !dialect().isSqlite() || definesGrants() == m_definesGrants;
+}
+
+std::optional<int64_t> OdbcSession::schemaVersion()
+{
+    // Through the SQLite driver the database numbers its schema; a server does not.
+    if (!dialect().isSqlite())
+        return std::nullopt;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA main.schema_version")) || !q.next())
+        return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+void OdbcSession::resetSettings()
+{
+    // Counts on, as the session opened (a client may have sent SET NOCOUNT ON); on SQLite,
+    // foreign keys on.
+    QSqlQuery q(m_db);
+    if (!q.exec(dialect().isSqlite() ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("SET NOCOUNT OFF")))
+        throw failure(q);
+    // The SQLite driver describes a kept statement's expression columns by the values of its
+    // first run: the next connection starts with statements of its own, as a new session would.
+    if (dialect().isSqlite())
+        m_statements.clear();
 }
 
 void OdbcSession::setCommandTimeout(int32_t seconds)

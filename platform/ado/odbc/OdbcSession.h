@@ -24,11 +24,14 @@ public:
     QVariant bindValue(const vb::Variant& value) const override;
     QVariant forColumn(const QVariant& bound, const FieldType& columnType) const override;
     std::vector<SourceColumn> describeSource(const QString& sql) override;
+    bool readyForReuse() override;
     std::vector<SchemaColumn> columns(const QString& catalog, const QString& owner, const QString& table,
                                       const QString& column) override;
     QStringList primaryKey(const QString& owner, const QString& table) override;
 
 protected:
+    void resetSettings() override;
+    std::optional<int64_t> schemaVersion() override;
     ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) override;
     ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) override;
     void beginTransaction() override;
@@ -53,6 +56,9 @@ private:
     int32_t m_commandTimeout = 30;
     QHash<QString, Prepared> m_statements;
     QHash<QString, std::vector<SourceColumn>> m_sources;
+    // SQLite through ODBC: whether the catalogue views were made over the database's own grants.
+    bool m_definesGrants = false;
+    bool definesGrants();
 };
 
 } // namespace ado

@@ -9,11 +9,25 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
 
 namespace ado {
+
+namespace {
+
+std::optional<std::pair<uint64_t, uint64_t>> fileIdentity(const QString& path)
+{
+    struct stat status {};
+    if (::stat(path.toUtf8().constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair<uint64_t, uint64_t>(status.st_dev, status.st_ino);
+}
+
+} // namespace
 
 SqliteSession::SqliteSession(const ConnectionTarget& target, int32_t commandTimeout)
     : Session(target, Dialect::sqlite()), m_commandTimeout(commandTimeout)
@@ -26,6 +40,7 @@ SqliteSession::SqliteSession(const ConnectionTarget& target, int32_t commandTime
         throw error;
     }
     m_statements = std::make_unique<SqliteStatements>(m_db, [this] { return failure(); });
+    m_file = fileIdentity(target.databaseName);
     try {
         applySettings();
     } catch (...) {
@@ -56,13 +71,18 @@ void SqliteSession::applySettings()
     // (read-only) keeps the one it has.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     m_statements->execute("PRAGMA foreign_keys = ON");
-    const bool definesGrants = !m_statements
-                                    ->queryOnce(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN "
-                                                               "('table', 'view') AND name = 'sysprotects' COLLATE NOCASE"),
-                                                {})
-                                    .empty();
-    for (const QString& statement : SqliteCatalogue::viewStatements(definesGrants))
+    m_grantsVersion = schemaVersion();
+    m_definesGrants = definesGrants();
+    for (const QString& statement : SqliteCatalogue::viewStatements(m_definesGrants))
         m_statements->execute(statement.toUtf8().constData());
+}
+
+std::optional<int64_t> SqliteSession::schemaVersion()
+{
+    const ResultSet read = m_statements->run(QStringLiteral("PRAGMA main.schema_version"), std::span<const QVariant>(), false);
+    if (read.rows.empty() || read.rows.front().empty())
+        return std::nullopt;
+    return read.rows.front().front().toLongLong();
 }
 
 namespace {
@@ -119,6 +139,44 @@ vb::Error SqliteSession::failure() const
                       .arg(message, target().databaseName, wait);
     }
     return providerError(Raiser::Sqlite, message, QString(), target().password);
+}
+
+bool SqliteSession::definesGrants()
+{
+    return !m_statements
+                ->queryOnce(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN "
+                                           "('table', 'view') AND name = 'sysprotects' COLLATE NOCASE"),
+                            {})
+                .empty();
+}
+
+bool SqliteSession::readyForReuse()
+{
+    // A database without a file of its own (in memory) is never shared by two connections; a
+    // kept session whose catalogue views no longer fit the database (a grants table made or
+    // dropped meanwhile) is not reused either.
+    // The grants table is looked for again only when the schema changed since it last was.
+    try {
+        if (!m_file || fileIdentity(target().databaseName) != m_file)
+            return false;
+        const std::optional<int64_t> version = schemaVersion();
+        if (version && version == m_grantsVersion)
+            return true;
+        if (definesGrants() != m_definesGrants)
+            return false;
+        m_grantsVersion = version;
+        return true;
+    } catch (const vb::Error&) {
+        return false;
+    }
+}
+
+void SqliteSession::resetSettings()
+{
+    // A transaction a statement of the client's own began ("BEGIN" as text) ends here.
+    if (!sqlite3_get_autocommit(m_db))
+        m_statements->execute("ROLLBACK");
+    m_statements->execute("PRAGMA foreign_keys = ON");
 }
 
 QVariant SqliteSession::bindValue(const vb::Variant& value) const

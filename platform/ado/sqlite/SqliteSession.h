@@ -1,7 +1,10 @@
 #pragma once
 #include "platform/ado/Session.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 struct sqlite3;
 
@@ -24,7 +27,11 @@ public:
                                       const QString& column) override;
     QStringList primaryKey(const QString& owner, const QString& table) override;
 
+    bool readyForReuse() override;
+
 protected:
+    void resetSettings() override;
+    std::optional<int64_t> schemaVersion() override;
     ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) override;
     ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) override;
     void beginTransaction() override;
@@ -44,6 +51,14 @@ private:
     int32_t m_commandTimeout = 30;
     // Milliseconds waited so far for the lock the statement now waits for.
     int64_t m_waited = 0;
+    // The file the session opened (device, inode): a kept session is not reused once another
+    // file has taken its name.
+    std::optional<std::pair<uint64_t, uint64_t>> m_file;
+    // Whether the catalogue views were made over a grants table of the database's own.
+    bool m_definesGrants = false;
+    // The schema version at which the grants table was last looked for.
+    std::optional<int64_t> m_grantsVersion;
+    bool definesGrants();
     std::unique_ptr<SqliteStatements> m_statements;
 };
 

@@ -48,6 +48,37 @@ TEST_F(RegistrationLogTest, TheFirstMessageCreatesTheFileWithItsHeaderAndLaterOn
     EXPECT_EQ(fs::status(logFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// A registration's lines go to one open file, each in it as soon as it is written; a file
+// deleted meanwhile is started afresh, and the end of the session closes it.
+TEST_F(RegistrationLogTest, ASessionOfLinesKeepsOneFileOpenAndEachLineIsInItAtOnce)
+{
+    const auto descriptorsOfTheLog = [this] {
+        int count = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ignored;
+            if (fs::read_symlink(entry.path(), ignored) == logFile())
+                ++count;
+        }
+        return count;
+    };
+    const std::string header = "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n";
+    log.WriteLog(QStringLiteral("one"));
+    EXPECT_EQ(bytesOf(logFile()), header + "one\r\n");
+    log.WriteLog(QStringLiteral("two"));
+    EXPECT_EQ(bytesOf(logFile()), header + "one\r\ntwo\r\n");
+    EXPECT_EQ(descriptorsOfTheLog(), 1);
+
+    fs::remove(logFile());
+    log.WriteLog(QStringLiteral("three"));
+    EXPECT_EQ(bytesOf(logFile()), header + "three\r\n");
+    EXPECT_EQ(descriptorsOfTheLog(), 1);
+
+    log.endSession();
+    EXPECT_EQ(descriptorsOfTheLog(), 0);
+    log.WriteLog(QStringLiteral("four"));
+    EXPECT_EQ(bytesOf(logFile()), header + "three\r\nfour\r\n");
+}
+
 TEST_F(RegistrationLogTest, AnExistingFileKeepsWhatItHolds)
 {
     std::ofstream(logFile(), std::ios::binary) << "earlier\r\n";

@@ -137,6 +137,26 @@ TEST_F(TemplatesTabTest, TheStoreBoxRefreshesTheListAndFlagsAnotherFolder)
     EXPECT_EQ(window->TemplateStore(), stored);
 }
 
+// The stored folder's list follows the folder by itself, keeping its selection; reading the
+// setting (as every line of the registration log does) neither reads the folder nor moves the
+// list.
+TEST_F(TemplatesTabTest, TheListFollowsTheStoredFolderAndReadingTheSettingLeavesItAlone)
+{
+    const QString stored = makeFolder("stored", {"DGSAPOne.csv"});
+    const QString other = makeFolder("other", {"DGSAPTwo.csv"});
+    window->setTemplateStore(stored);
+    EXPECT_EQ(listed(), QStringList({"DGSAPOne.csv"}));
+    window->fleTemplates()->setListIndex(0);
+    makeFolder("stored", {"DGSAPThree.csv"});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return listed().size() == 2; }, 10000));
+    EXPECT_EQ(listed(), QStringList({"DGSAPOne.csv", "DGSAPThree.csv"}));
+    EXPECT_EQ(window->fleTemplates()->FileName(), QStringLiteral("DGSAPOne.csv"));
+
+    window->SetTemplateStore(other);
+    EXPECT_EQ(window->TemplateStore(), stored);
+    EXPECT_EQ(listed(), QStringList({"DGSAPTwo.csv"}));
+}
+
 // The folder dialog fills the box when a folder was chosen, or when the box is empty; the
 // folder is stored only when the settings are next applied.
 TEST_F(TemplatesTabTest, TheFolderDialogFillsTheBoxWhenAFolderIsChosen)
