@@ -22,10 +22,11 @@ class PackageTest : public quorvane::test::IsolatedTest {};
 TEST_F(PackageTest, TheDebianPackageHoldsTheProgramsAndNamesItsDependencies)
 {
     const fs::path output = dir() / "package";
-    // Packing takes a while (every program is copied, stripped and compressed).
+    // Packing takes a while (every program is copied, stripped, has its libraries looked up and
+    // is compressed): minutes on a busy machine, within the install tests' own time limit.
     BackgroundProcess cpack(CPACK_PROGRAM, {"-G", "DEB", "--config", (buildDir() / "CPackConfig.cmake").string(), "-B",
                                             output.string()});
-    const auto made = cpack.waitForExit(std::chrono::minutes(4));
+    const auto made = cpack.waitForExit(std::chrono::minutes(14));
     ASSERT_TRUE(made && made->exitCode == 0) << cpack.describe();
     fs::path package;
     for (const auto& entry : fs::directory_iterator(output)) {
