@@ -1,27 +1,34 @@
 #pragma once
 // The launcher's main window: the title bar with the logo animation, the wizard pages and the
-// console at the foot. Controls carry their original names (objectName), so tests and the
-// rest of the launcher find them with findChild.
+// console at the foot. The window holds the wizard's navigation, the console and the waiting
+// state; the system updates page, the product install page and the legacy handlers are
+// classes of their own that it wires to their controls. Controls carry their original names
+// (objectName), so tests and the rest of the launcher find them with findChild.
+#include "launcher/InstallerHost.h"
+#include "launcher/MainFormLayout.h"
 #include "platform/win32/WindowHooks.h"
 
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-class HtmlViewer;
+class InstallPage;
+class LegacyHandlers;
 class LogoAnimation;
 class PageControl;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class SystemUpdatesPage;
 
 // The sample-data page is switched off: its tab stays hidden and the install page's Next
 // goes straight to the finish page.
 inline constexpr bool kSampleDataPageSwitchedOn = false;
 
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, public InstallerHost {
     Q_OBJECT
 
 public:
@@ -32,10 +39,9 @@ public:
     ~TMainForm() override;
 
     // Appends a line to the console, keeps it in view and repaints at once.
-    void AddConsoleLine(const std::string& text);
+    void AddConsoleLine(const std::string& text) override;
 
     // Event handlers, bound to their controls and window events.
-    void FormCreate();
     void FormShow();
     void FormActivate();
     void WizardPagesChange();
@@ -44,46 +50,12 @@ public:
     void GotoAtlavieInstallButtonClick();
     void InstallAtlavieNextButtonClick();
     void InstallSampleDataNextButtonClick();
-
-    // The five system-update buttons: an administrator check, then the installer opened
-    // through the shell or run and waited for, as Misc/DontWaitResults says.
-    void InstallMDAC21ButtonClick();
-    void InstallNetButton2Click();
-    void WindowsInstallerButtonClick();
-    void MSXMLButtonClick();
-    void WindowsScriptButtonClick();
     void StopWaitingButtonClick();
-    // The main product's install through the installer service.
-    void InstallAtlavieDemoButtonClick();
-
     // The readme window (a new one for each click) and the help file.
-    void WelcomeViewReadmeButtonClick();
     void ViewReadmeClick();
     void ViewAdminHelpFileButtonClick();
     // The switched-off sample-data install.
     void InstallSampleDataButtonClick();
-
-    // The legacy page and the hidden fixed-path update buttons, which nothing shows.
-    void InstallAtlavieButtonClick();
-    void Button1Click();
-    void InstallDCOMButtonClick();
-    void InstallDCOMButton2Click();
-    void InstallMDAC20ButtonClick();
-    void InstallMDAC20Button2Click();
-    void InstallCommonControlsUpdateButtonClick();
-    void InstallHTMLHelpUpdateButtonClick();
-    void InstallShFolder2ButtonClick();
-    void InstallBDEButtonClick();
-    void ShapeFileBDEButtonClick();
-    void SupportExploreButtonClick();
-    void SysUpdExploreButtonClick();
-    void ExploreNT4SPButtonClick();
-    void CheckSQLiteButtonClick() {}
-    void TitlePanelClick() {}
-    void stopWaitingPanelClick() {}
-    void CloseButtonPanelDblClick() {}
-    void Panel10DblClick() {}
-
     // Closes the window, which ends the program.
     void TopCloseButtonClick();
     // At destruction: no system fault box for the rest of the process.
@@ -91,9 +63,8 @@ public:
 
     // The waiting state around a run of an installer (wizard area disabled, "Stop Waiting"
     // shown) and the console lines that go with it.
-    void BeginInstallerWait(const std::string& id);
-    void EndInstallerWait();
-    void LogReturnCode(const std::string& id, int32_t code);
+    void BeginInstallerWait(const std::string& id) override;
+    void EndInstallerWait() override;
     bool Waiting() const { return m_waiting; }
 
     // The version checks of the five system updates: true when any update is required.
@@ -102,15 +73,12 @@ public:
     int CheckSystemUpdate(const std::string& id, QPushButton* button);
 
     const std::string& ProductName() const { return FProductName; }
-    bool DontWaitResults() const { return FDontWaitResults; }
-    const std::string& WaitInstallerId() const { return FWaitInstallerId; }
-    bool HideFinishNextButton() const { return FHideFinishNextButton; }
-    bool HideSysUpdNextButton() const { return FHideSysUpdNextButton; }
+    bool DontWaitResults() const;
 
     PageControl* WizardPages() const { return m_wizardPages; }
 
     // This window as the owner that message boxes and the shell calls are given.
-    win32::HWND WindowHandle();
+    win32::HWND WindowHandle() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,33 +87,26 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildForm();
-    void installSystemUpdate(const char* id, const char* defaultPath, const char* noRightsMessage);
-    void installFixedPathUpdate(const char* noRightsMessage, const char* tail);
-    void openFolder(const char* verb, const char* tail);
-    // Opens the installer's log in the configured viewer and says on the console whether it did.
-    void openLogFile(const std::string& logPath);
+    void bindHandlers();
     void construct();
+    void loadIcon();
+    void loadPages();
+    void setWizardEnabled(bool enabled);
     QWidget* page(const char* name) const;
     QPushButton* button(const char* name) const;
-    HtmlViewer* viewer(const char* name) const;
 
     std::string FProductName;
-    bool FDontWaitResults = false;
-    std::string FWaitInstallerId;
     bool FHideFinishNextButton = false;
-    bool FHideSysUpdNextButton = false;
+    std::string FWaitInstallerId;
 
     PageControl* m_wizardPages = nullptr;
     QPlainTextEdit* m_console = nullptr;
     QFrame* m_stopWaitingPanel = nullptr;
     QLabel* m_titlePanel = nullptr;
     LogoAnimation* m_logo = nullptr;
+    std::unique_ptr<SystemUpdatesPage> m_systemUpdates;
+    std::unique_ptr<InstallPage> m_installPage;
+    std::unique_ptr<LegacyHandlers> m_legacy;
     bool m_shown = false;
     bool m_waiting = false;
 };
-
-// Sets a control's hint: kept in its "hint" property and shown as its tool tip unless the
-// control does not show hints (property "showHint" false).
-void SetHint(QWidget* control, const QString& hint);
-QString HintOf(const QWidget* control);

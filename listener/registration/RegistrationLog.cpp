@@ -9,34 +9,13 @@
 #include "platform/vb/StepRunner.h"
 #include "platform/vb/Strings.h"
 #include "platform/win32/LastError.h"
+#include "platform/win32/LogFiles.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/SystemInfo.h"
 
 #include <QByteArray>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace listener {
-
-namespace {
-
-bool writeAll(int file, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(file, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += n;
-    }
-    return true;
-}
-
-} // namespace
 
 void RegistrationLog::WriteLog(const QString& message)
 {
@@ -48,19 +27,15 @@ void RegistrationLog::WriteLog(const QString& message)
         if (native.empty())
             throw vb::Error(76, QStringLiteral("Path not found"));
         // Opened without following a link, so the log never writes through one into another file.
-        QByteArray bytes;
-        int file = ::open(native.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-        if (file < 0 && errno == ENOENT) {
-            file = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            bytes = QByteArrayLiteral("QUORVANE PORTVIGIL REGISTRATION LOG - Created on ")
-                    + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")).toUtf8() + QByteArrayLiteral("\r\n\r\n");
-        }
-        if (file < 0)
+        const QByteArray header = QByteArrayLiteral("QUORVANE PORTVIGIL REGISTRATION LOG - Created on ")
+            + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")).toUtf8() + QByteArrayLiteral("\r\n\r\n");
+        const QByteArray bytes = message.toUtf8() + QByteArrayLiteral("\r\n");
+        win32::LogAppendFailure failure = win32::LogAppendFailure::None;
+        win32::appendToLogFile(native, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                               std::string_view(header.constData(), static_cast<size_t>(header.size())), &failure);
+        if (failure == win32::LogAppendFailure::Open)
             throw vb::Error(75, QStringLiteral("Path/File access error"));
-        bytes += message.toUtf8() + QByteArrayLiteral("\r\n");
-        const bool written = writeAll(file, bytes);
-        ::close(file);
-        if (!written)
+        if (failure == win32::LogAppendFailure::Write)
             throw vb::Error(57, QStringLiteral("Device I/O error"));
     });
 }

@@ -1,5 +1,6 @@
 #include "platform/win32/LogFiles.h"
 
+#include "platform/win32/FileDescriptor.h"
 #include "platform/win32/Paths.h"
 
 #include <cerrno>
@@ -8,25 +9,6 @@
 #include <unistd.h>
 
 namespace win32 {
-
-namespace {
-
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-} // namespace
 
 std::string logFolder(const std::string& besideFolder)
 {
@@ -49,13 +31,34 @@ int openLogFile(const std::string& path)
     return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
-bool appendToLogFile(const std::string& path, std::string_view bytes)
+bool appendToLogFile(const std::string& path, std::string_view bytes, std::string_view headerIfNew,
+                     LogAppendFailure* failure)
 {
-    const int fd = openLogFile(path);
-    if (fd < 0)
+    const auto failed = [failure](LogAppendFailure step) {
+        if (failure)
+            *failure = step;
         return false;
-    const bool written = writeAll(fd, bytes.data(), bytes.size());
-    return ::close(fd) == 0 && written;
+    };
+    constexpr int kAppend = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
+    FileDescriptor file(::open(path.c_str(), kAppend));
+    bool created = false;
+    if (!file.valid() && errno == ENOENT) {
+        // Created here, so the header is this call's to write; a file that another writer
+        // creates in between is appended to as it stands.
+        file = FileDescriptor(::open(path.c_str(), kAppend | O_CREAT | O_EXCL, 0600));
+        created = file.valid();
+        if (!file.valid() && errno == EEXIST)
+            file = FileDescriptor(::open(path.c_str(), kAppend));
+    }
+    if (!file.valid())
+        return failed(LogAppendFailure::Open);
+    const bool written = created && !headerIfNew.empty() ? writeAll(file.get(), std::string(headerIfNew) + std::string(bytes))
+                                                         : writeAll(file.get(), bytes);
+    if (!file.close() || !written)
+        return failed(LogAppendFailure::Write);
+    if (failure)
+        *failure = LogAppendFailure::None;
+    return true;
 }
 
 } // namespace win32

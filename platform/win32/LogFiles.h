@@ -20,8 +20,14 @@ std::string logFolder(const std::string& besideFolder);
 // -1 with errno set when it cannot be opened.
 int openLogFile(const std::string& path);
 
-// Appends `bytes` to the log file `path` in one open-write-close; false when the file could
-// not be opened or written in full.
-bool appendToLogFile(const std::string& path, std::string_view bytes);
+// Which step of an append failed.
+enum class LogAppendFailure { None, Open, Write };
+
+// Appends `bytes` to the log file `path` in one open-write-close, opened as openLogFile opens
+// it. When this call creates the file, `headerIfNew` is written before the bytes, in the same
+// write. False when the file could not be opened or written in full; `failure`, when given,
+// says which.
+bool appendToLogFile(const std::string& path, std::string_view bytes, std::string_view headerIfNew = {},
+                     LogAppendFailure* failure = nullptr);
 
 } // namespace win32

@@ -1,6 +1,7 @@
 #include "standins/zuduzuru/Spool.h"
 
 #include "platform/win32/FaultPoints.h"
+#include "platform/win32/FileDescriptor.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -38,26 +39,13 @@ bool fail(QString* why, const QString& text)
 
 bool writeAll(int fd, const QByteArray& content)
 {
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.constData() + done, static_cast<size_t>(content.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return win32::writeAll(fd, std::string_view(content.constData(), static_cast<size_t>(content.size())));
 }
 
 bool syncFolder(const QString& folder)
 {
-    const int fd = open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = fsync(fd) == 0;
-    close(fd);
-    return ok;
+    const win32::FileDescriptor folderFile(open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folderFile.valid() && fsync(folderFile.get()) == 0;
 }
 
 // Renames without replacing what is there: EEXIST when the target exists.
@@ -155,12 +143,11 @@ QByteArray encodeDocument(const QString& xml)
 DocumentText readDocument(const QString& path)
 {
     DocumentText out;
-    const int fd = open(path.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    win32::FileDescriptor file(open(path.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const int fd = file.get();
     struct stat info{};
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         out.error = fd < 0 ? errno : (S_ISREG(info.st_mode) ? errno : EISDIR);
-        if (fd >= 0)
-            close(fd);
         out.description = QStringLiteral("Cannot read %1: %2").arg(path, systemError(out.error));
         return out;
     }
@@ -182,7 +169,7 @@ DocumentText readDocument(const QString& path)
             }
         }
     }
-    close(fd);
+    file.close();
     if (tooLarge)
         out.error = EFBIG;
     if (out.error != 0) {
@@ -221,12 +208,12 @@ DocumentText readDocument(const QString& path)
 
 bool writeNewFile(const QString& path, const QByteArray& content, QString* why)
 {
-    const int fd = open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    win32::FileDescriptor file(open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.valid())
         return fail(why, QStringLiteral("cannot create %1: %2").arg(path, systemError(errno)));
-    const bool ok = writeAll(fd, content) && fsync(fd) == 0;
+    const bool ok = writeAll(file.get(), content) && fsync(file.get()) == 0;
     const int code = errno;
-    close(fd);
+    file.close();
     if (!ok) {
         unlink(path.toLocal8Bit().constData());
         return fail(why, QStringLiteral("cannot write %1: %2").arg(path, systemError(code)));
@@ -236,12 +223,12 @@ bool writeNewFile(const QString& path, const QByteArray& content, QString* why)
 
 bool appendLine(const QString& path, const QByteArray& line, QString* why)
 {
-    const int fd = open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    win32::FileDescriptor file(open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.valid())
         return fail(why, QStringLiteral("cannot open %1: %2").arg(path, systemError(errno)));
-    const bool ok = writeAll(fd, line + '\n') && fsync(fd) == 0;
+    const bool ok = writeAll(file.get(), line + '\n') && fsync(file.get()) == 0;
     const int code = errno;
-    close(fd);
+    file.close();
     return ok || fail(why, QStringLiteral("cannot write %1: %2").arg(path, systemError(code)));
 }
 

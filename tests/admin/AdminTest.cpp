@@ -1,5 +1,6 @@
 #include "AdminTest.h"
 
+#include "ado/SampleDatabase.h"
 #include "qt/SampleDatabase.h"
 
 #include "defaults/admin/clsDefaultsManagement.h"
@@ -113,20 +114,17 @@ void AdminTest::addDefault(const QString& appCode, const QString& recordType, co
 QString AdminTest::stored(const QString& appCode, const QString& recordType, const QString& field,
                           const QString& column)
 {
-    const auto rs = database()->Execute(
+    return quorvane::test::SampleDatabase::scalarText(
+        *database(),
         QStringLiteral(
             "SELECT %1 FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND FieldName = ?")
             .arg(column),
         {appCode, recordType, field});
-    if (rs->Eof())
-        return QStringLiteral("<none>");
-    const vb::Variant value = rs->Fields(0).Value();
-    return value.isNull() ? QStringLiteral("<null>") : vb::CStr(value);
 }
 
 int AdminTest::count(const QString& sql)
 {
-    return vb::CLng(database()->Execute(sql)->Fields(0).Value());
+    return vb::CLng(quorvane::test::SampleDatabase::scalar(*database(), sql));
 }
 
 } // namespace admintest

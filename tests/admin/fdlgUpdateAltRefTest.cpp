@@ -1,6 +1,7 @@
 // The composite updater's dialog as the administrator reaches it: from the composite builder's
 // Update over the administration window, on the sample database.
 #include "AdminTest.h"
+#include "ado/SampleDatabase.h"
 #include "ui/Palettes.h"
 
 #include "defaults/admin/clsDefaultsManagement.h"
@@ -60,8 +61,7 @@ protected:
 
     QString altRef(const QString& where)
     {
-        auto rows = database()->Execute(QStringLiteral("SELECT AltRef FROM Applications WHERE ") + where);
-        return rows->Eof() ? QStringLiteral("<none>") : vb::CStr(rows->Fields(0).Value());
+        return quorvane::test::SampleDatabase::scalarText(*database(), QStringLiteral("SELECT AltRef FROM Applications WHERE ") + where);
     }
     QString link()
     {

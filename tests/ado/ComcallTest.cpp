@@ -1,6 +1,7 @@
 // The data layer's objects driven late-bound from outside, through the comcall tool as a child
 // process: created by ProgID, and reached through a component's object-valued property.
 #include "AdoTestDatabase.h"
+#include "ado/SampleDatabase.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
@@ -35,12 +36,7 @@ protected:
         return runProgram(QStringLiteral(ADOTEST_COMCALL_PROGRAM), QStringList{QStringLiteral("--registry"), store} + arguments);
     }
 
-    int32_t sequenceValue(const QString& name)
-    {
-        auto c = open();
-        auto rs = c->Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"), {name});
-        return vb::CLng(rs->Fields(0).Value());
-    }
+    int32_t sequenceValue(const QString& name) { return quorvane::test::SampleDatabase::sequenceValue(*open(), name); }
 
     const QString store = QString::fromStdString((dir() / "tool.sqlite3").string());
 };

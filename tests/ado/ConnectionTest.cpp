@@ -1,4 +1,5 @@
 #include "AdoTestDatabase.h"
+#include "ado/SampleDatabase.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
@@ -20,8 +21,7 @@ class ConnectionTest : public AdoBackendTest {};
 
 int32_t sequenceValue(Connection& c, const QString& name)
 {
-    auto rs = c.Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"), {name});
-    return vb::CLng(rs->Fields(0).Value());
+    return quorvane::test::SampleDatabase::sequenceValue(c, name);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // table in the column descriptions, row counts that may be switched off, a deadlock's victim
 // rolled back by the server.
 #include "AdoTestDatabase.h"
+#include "ado/SampleDatabase.h"
 #include "ado/FailingStatements.h"
 #include "ado/SqlServerDouble.h"
 
@@ -32,8 +33,7 @@ protected:
             reader->Open(connectionString());
             Session::setOpener(none);
         }
-        const vb::Variant v = reader->Execute(sql)->Fields(0).Value();
-        return v.isNull() ? QStringLiteral("<null>") : vb::CStr(v);
+        return quorvane::test::SampleDatabase::scalarText(*reader, sql);
     }
 };
 

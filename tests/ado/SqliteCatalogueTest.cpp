@@ -1,4 +1,5 @@
 #include "AdoTestDatabase.h"
+#include "ado/SampleDatabase.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -21,7 +22,7 @@ const QString membership = QStringLiteral("select is_member('db_owner') + IS_SRV
 
 int32_t scalar(Connection& c, const QString& sql, const std::vector<vb::Variant>& parameters = {})
 {
-    return vb::CLng(c.Execute(sql, parameters)->Fields(0).Value());
+    return vb::CLng(quorvane::test::SampleDatabase::scalar(c, sql, parameters));
 }
 
 class CatalogueViewsTest : public AdoBackendTest {};

@@ -1,4 +1,5 @@
 #include "AdoTestDatabase.h"
+#include "ado/SampleDatabase.h"
 #include "ado/FailingStatements.h"
 
 #include "platform/ado/AdoError.h"
@@ -19,11 +20,7 @@ namespace {
 
 class TransactionTest : public AdoBackendTest {
 protected:
-    int32_t count(Connection& c, const QString& sequence)
-    {
-        auto rs = c.Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"), {sequence});
-        return vb::CLng(rs->Fields(0).Value());
-    }
+    int32_t count(Connection& c, const QString& sequence) { return quorvane::test::SampleDatabase::sequenceValue(c, sequence); }
     void bump(Connection& c)
     {
         c.Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue + 1 WHERE SequenceName = 'BCRefNo'"));

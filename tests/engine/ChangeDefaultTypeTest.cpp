@@ -2,6 +2,7 @@
 // differ re-evaluated, composites recomputed, the key and the links moved, and every way out
 // short of the end leaving record, numbers and links as they were.
 #include "EngineTest.h"
+#include "ado/SampleDatabase.h"
 #include "ado/SqlServerDouble.h"
 
 #include "defaults/engine/CreationError.h"
@@ -54,11 +55,7 @@ protected:
     }
     QString scalar(const QString& sql, const std::vector<Variant>& parameters = {})
     {
-        auto rows = database()->Execute(sql, parameters);
-        if (rows->Eof())
-            return QStringLiteral("<none>");
-        const Variant value = rows->Fields(0).Value();
-        return value.isNull() ? QStringLiteral("<null>") : vb::CStr(value);
+        return quorvane::test::SampleDatabase::scalarText(*database(), sql, parameters);
     }
     QString column(const QString& altRef, const QString& name)
     {

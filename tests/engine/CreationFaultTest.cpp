@@ -2,6 +2,7 @@
 // failure is the creation's raised error, and leaves no record, no number drawn, no transaction
 // open, and the error's record in the trace.
 #include "EngineTest.h"
+#include "ado/SampleDatabase.h"
 #include "ado/FailingStatements.h"
 
 #include "defaults/engine/CreationError.h"
@@ -49,7 +50,7 @@ protected:
     }
     QString scalar(const QString& sql)
     {
-        return vb::CStr(database()->Execute(sql)->Fields(0).Value());
+        return vb::CStr(quorvane::test::SampleDatabase::scalar(*database(), sql));
     }
     // Nothing of the creation is left: no record, both sequences where they were.
     void expectNothingLeft(const clsCreateNewRecord& engine)

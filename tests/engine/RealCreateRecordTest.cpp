@@ -1,6 +1,7 @@
 // Whole creations against SQLite databases made from db/: the record, its numbers, the status
 // words, the failure path and the trace.
 #include "EngineTest.h"
+#include "ado/SampleDatabase.h"
 
 #include "defaults/engine/CreationError.h"
 #include "defaults/engine/clsCreateNewRecord.h"
@@ -47,11 +48,7 @@ protected:
     // The first column of the first row, as text; "<none>" without a row, "<null>" for Null.
     QString scalar(const QString& sql, const std::vector<Variant>& parameters = {})
     {
-        auto rows = database()->Execute(sql, parameters);
-        if (rows->Eof())
-            return QStringLiteral("<none>");
-        const Variant value = rows->Fields(0).Value();
-        return value.isNull() ? QStringLiteral("<null>") : vb::CStr(value);
+        return quorvane::test::SampleDatabase::scalarText(*database(), sql, parameters);
     }
     QString column(const QString& table, const QString& altRef, const QString& name)
     {

@@ -7,11 +7,11 @@
 #include "platform/win32/MessageBoxTypes.h"
 #include "platform/win32/Security.h"
 
+#include "RecordingProgram.h"
 #include "ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -32,23 +32,16 @@ protected:
     }
     ~LegacyControlsTest() override { win32::setAdministratorOverride(std::nullopt); }
 
+    // A program that records "started" and its arguments in the file `record` of the test's folder.
     void writeRecorder(const fs::path& script, const std::string& record) const
     {
-        const fs::path file = dir() / record;
-        writeFile(script, "#!/bin/sh\n{ echo started; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
-                              + file.string() + ".part'\nmv '" + file.string() + ".part' '" + file.string() + "'\n");
-        fs::permissions(script, fs::perms::owner_all);
+        quorvane::test::RecordingProgram(script, dir() / record, "echo started");
     }
+    // What the program recorded, once it has; the record is removed for the next run.
     std::vector<std::string> recorded(const std::string& record) const
     {
-        const fs::path file = dir() / record;
-        for (int i = 0; i < 3000 && !fs::exists(file); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(file);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        fs::remove(file);
+        std::vector<std::string> lines = quorvane::test::waitForLines(dir() / record);
+        fs::remove(dir() / record);
         return lines;
     }
 

@@ -8,6 +8,7 @@
 #include "platform/win32/Security.h"
 #include "platform/win32/TempFolder.h"
 
+#include "RecordingProgram.h"
 #include "ScopedEnv.h"
 
 #include <QPlainTextEdit>
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using quorvane::test::DiscTest;
 using quorvane::test::PeImage;
 using quorvane::test::PeImageOptions;
+using quorvane::test::RecordingProgram;
 
 constexpr const char* kProduct = "{6F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8}";
 
@@ -55,11 +57,8 @@ protected:
     // The first line that a started viewer wrote to the file, once it is there.
     static std::string viewed(const fs::path& file)
     {
-        for (int i = 0; i < 3000 && !fs::exists(file); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string line;
-        std::getline(std::ifstream(file), line);
-        return line;
+        const std::vector<std::string> lines = quorvane::test::waitForLines(file);
+        return lines.empty() ? std::string() : lines.front();
     }
     static QStringList console(const TMainForm& form)
     {
@@ -135,9 +134,7 @@ TEST_F(MainProductInstallTest, EachResultEndsTheInstallItsOwnWay)
 
 TEST_F(MainProductInstallTest, AFailureOffersTheLogInTheConfiguredViewer)
 {
-    writeFile(dir() / "viewer.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (dir() / "viewed.part").string() + "'\nmv '"
-                                        + (dir() / "viewed.part").string() + "' '" + (dir() / "viewed").string() + "'\n");
-    fs::permissions(dir() / "viewer.exe", fs::perms::owner_all);
+    RecordingProgram(dir() / "viewer.exe", dir() / "viewed");
     writeSettings(std::string("[Misc]\nLogoPath=cdsetup\\logo.avi\nProductCode=") + kProduct
                   + "\nTextLogfileViewer=" + (dir() / "viewer.exe").string() + "\n");
     TMainForm form;
@@ -152,10 +149,7 @@ TEST_F(MainProductInstallTest, AFailureOffersTheLogInTheConfiguredViewer)
 TEST_F(MainProductInstallTest, TheWindowsTextViewersStandForTheDesktopsOwn)
 {
     // The desktop's opener records what it was given.
-    const fs::path opener = dir() / "bin" / "xdg-open";
-    writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (dir() / "opened.part").string() + "'\nmv '"
-                          + (dir() / "opened.part").string() + "' '" + (dir() / "opened").string() + "'\n");
-    fs::permissions(opener, fs::perms::owner_all);
+    RecordingProgram(dir() / "bin" / "xdg-open", dir() / "opened");
     const quorvane::test::ScopedEnv path{"PATH", (dir() / "bin").string() + ":/usr/bin:/bin"};
     writeFile(win32::nativePath(logPath()), "the installer's log");
     for (const char* viewer : {"notepad.exe", "WRITE.EXE", "C:\\WINDOWS\\notepad.exe"}) {

@@ -5,6 +5,7 @@
 #include "launcher/ViewReadme.h"
 #include "platform/win32/ErrorMode.h"
 
+#include "RecordingProgram.h"
 #include "ScopedEnv.h"
 
 #include <QFileInfo>
@@ -36,20 +37,14 @@ protected:
         for (int i = 1; i <= 60; ++i)
             writeFile(disc() / "docs" / ("p" + std::to_string(i) + ".htm"), "<html><body>page</body></html>");
         // The desktop's opener records what it was given.
-        writeFile(dir() / "bin" / "xdg-open",
-                  "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (dir() / "opened.part").string() + "'\nmv '"
-                      + (dir() / "opened.part").string() + "' '" + (dir() / "opened.txt").string() + "'\n");
-        fs::permissions(dir() / "bin" / "xdg-open", fs::perms::owner_all);
+        quorvane::test::RecordingProgram(dir() / "bin" / "xdg-open", dir() / "opened.txt");
     }
     ~ReadmeTest() override { SetReadmeShowHook({}); }
 
     std::string opened() const
     {
-        for (int i = 0; i < 3000 && !fs::exists(dir() / "opened.txt"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::string line;
-        std::getline(std::ifstream(dir() / "opened.txt"), line);
-        return line;
+        const std::vector<std::string> lines = quorvane::test::waitForLines(dir() / "opened.txt");
+        return lines.empty() ? std::string() : lines.front();
     }
     static QString pageOf(const HtmlViewer& viewer) { return QFileInfo(viewer.CurrentFile()).fileName(); }
     static void follow(HtmlViewer& viewer, const char* link) { viewer.setSource(viewer.source().resolved(QUrl(link))); }

@@ -6,6 +6,8 @@
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/Security.h"
 
+#include "RecordingProgram.h"
+
 #include <QFrame>
 #include <QPlainTextEdit>
 
@@ -84,9 +86,7 @@ TEST_F(SystemUpdateInstallTest, NotWaitingOpensTheInstallerThroughTheShellSilent
     TMainForm form;
     EXPECT_TRUE(form.DontWaitResults());
     child(form, "InstallMDAC21Button2")->click();
-    for (int i = 0; i < 3000 && !fs::exists(dir() / "installer.args"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(fs::exists(dir() / "installer.args"));
+    EXPECT_TRUE(quorvane::test::waitForFile(dir() / "installer.args"));
     EXPECT_EQ(consoleLines(form).size(), 1);
     EXPECT_FALSE(form.Waiting());
 }

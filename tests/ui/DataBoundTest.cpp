@@ -1,4 +1,5 @@
 #include "DataBoundTest.h"
+#include "ado/SampleDatabase.h"
 
 namespace quorvane::test {
 
@@ -20,8 +21,7 @@ std::shared_ptr<ado::Recordset> DataBoundTest::openSequences() const
 vb::Variant DataBoundTest::storedCurrentValue(const QString& sequence) const
 {
     auto other = m_connection->openSibling();
-    auto rs = other->Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"), {sequence});
-    return rs->Eof() ? vb::Variant() : rs->Fields(0).Value();
+    return quorvane::test::SampleDatabase::scalar(*other, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"), {sequence});
 }
 
 } // namespace quorvane::test

@@ -1,48 +1,28 @@
 #include "platform/win32/ShellExecute.h"
 
 #include "IsolatedTest.h"
+#include "RecordingProgram.h"
 #include "ScopedEnv.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 using namespace win32;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A script that records its working folder and arguments, one a line, in `record`; the file
-// appears whole once the script is done.
-void writeRecorder(const fs::path& script, const fs::path& record)
-{
-    fs::create_directories(script.parent_path());
-    std::ofstream(script) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
-                          << record.string() << ".part'\nmv '" << record.string() << ".part' '" << record.string()
-                          << "'\n";
-    fs::permissions(script, fs::perms::owner_all);
-}
-
-std::vector<std::string> waitForRecord(const fs::path& record)
-{
-    // The child runs on its own; give it ample time to write its record.
-    for (int i = 0; i < 3000 && !fs::exists(record); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(record);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using quorvane::test::RecordingProgram;
+using quorvane::test::waitForLines;
 
 class ShellExecuteTest : public quorvane::test::IsolatedTest {
 protected:
     ShellExecuteTest()
     {
-        writeRecorder(dir() / "bin" / "xdg-open", dir() / "opened.txt");
-        writeRecorder(dir() / "disc" / "setup.exe", dir() / "started.txt");
+        // Each records its working folder and its arguments.
+        RecordingProgram(dir() / "bin" / "xdg-open", dir() / "opened.txt", "pwd");
+        RecordingProgram(dir() / "disc" / "setup.exe", dir() / "started.txt", "pwd");
         fs::create_directories(dir() / "disc" / "docs");
         std::ofstream(dir() / "disc" / "readme.htm") << "<html></html>";
         std::ofstream(dir() / "disc" / "locked.exe") << "#!/bin/sh\n";
@@ -57,18 +37,18 @@ TEST_F(ShellExecuteTest, AProgramStartsWithItsParametersSplitInItsFolder)
                                            disc.c_str(), SW_SHOWNORMAL);
     EXPECT_GT(answer, 32);
     const std::vector<std::string> expected = {disc, "/q", "C:\\Program Files\\x", "a\"b"};
-    EXPECT_EQ(waitForRecord(dir() / "started.txt"), expected);
+    EXPECT_EQ(waitForLines(dir() / "started.txt"), expected);
 }
 
 TEST_F(ShellExecuteTest, DocumentsAndFoldersGoToTheDesktopsOpener)
 {
     const std::string readme = disc + "/readme.htm";
     EXPECT_GT(ShellExecuteA(nullptr, nullptr, readme.c_str(), "ignored", nullptr, SW_SHOWNORMAL), 32);
-    EXPECT_EQ(waitForRecord(dir() / "opened.txt"), (std::vector<std::string>{fs::current_path().string(), readme}));
+    EXPECT_EQ(waitForLines(dir() / "opened.txt"), (std::vector<std::string>{fs::current_path().string(), readme}));
     fs::remove(dir() / "opened.txt");
 
     EXPECT_GT(ShellExecuteA(nullptr, "explore", "docs", nullptr, disc.c_str(), SW_SHOWNORMAL), 32);
-    EXPECT_EQ(waitForRecord(dir() / "opened.txt"), (std::vector<std::string>{disc, disc + "/docs"}));
+    EXPECT_EQ(waitForLines(dir() / "opened.txt"), (std::vector<std::string>{disc, disc + "/docs"}));
 }
 
 TEST_F(ShellExecuteTest, FailuresAnswerTheShellsCodes)

@@ -1,4 +1,5 @@
 #include "RegistrationTest.h"
+#include "ado/SampleDatabase.h"
 
 #include "ScopedEnv.h"
 
@@ -82,8 +83,7 @@ protected:
     {
         auto connection = ado::Connection::create();
         connection->Open(connectionString());
-        auto rs = connection->Execute(sql);
-        vb::Variant value = rs->Eof() ? vb::Variant() : rs->Fields(0).Value();
+        vb::Variant value = quorvane::test::SampleDatabase::scalar(*connection, sql);
         connection->Close();
         return value;
     }

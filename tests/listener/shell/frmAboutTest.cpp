@@ -1,5 +1,6 @@
 #include "listener/shell/frmAbout.h"
 
+#include "RecordingProgram.h"
 #include "ShellTest.h"
 
 #include "platform/ui/Application.h"
@@ -44,19 +45,14 @@ protected:
     // A program that leaves "<its path>.ran" behind when it runs.
     std::filesystem::path makeProgram(const std::filesystem::path& path) const
     {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << "#!/bin/sh\ntouch \"$0.ran\"\n";
-        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        quorvane::test::RecordingProgram(path, path.string() + ".ran");
         return path;
     }
 
     // Whether the program left its mark; it runs on its own, so it is given time to.
     static bool ran(const std::filesystem::path& program)
     {
-        const auto mark = std::filesystem::path(program.string() + ".ran");
-        for (int attempt = 0; attempt < 400 && !std::filesystem::exists(mark); ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return std::filesystem::exists(mark);
+        return quorvane::test::waitForFile(program.string() + ".ran", std::chrono::seconds(20));
     }
 
     void expectUnavailable()

@@ -1,5 +1,6 @@
 // The main window's layout, its load, resize and unload, the tab strip and the menus.
 #include "MainWindowTest.h"
+#include "RecordingProgram.h"
 
 #include "platform/com/Object.h"
 #include "platform/ui/CheckBox.h"
@@ -358,8 +359,7 @@ TEST_F(MainWindowLifeCycleTest, StartServerRunsTheConfiguredCommandWithoutAShell
     const std::filesystem::path folder = dir() / "server folder";
     std::filesystem::create_directories(folder);
     const std::filesystem::path script = folder / "fake server.sh";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.ran.tmp\" && mv \"$0.ran.tmp\" \"$0.ran\"\n";
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    quorvane::test::RecordingProgram(script, script.string() + ".ran");
     const std::filesystem::path injected = dir() / "injected";
 
     NotingWindow noting;
@@ -370,13 +370,7 @@ TEST_F(MainWindowLifeCycleTest, StartServerRunsTheConfiguredCommandWithoutAShell
     EXPECT_TRUE(noting.failures.isEmpty()) << noting.failures.join(u'\n').toStdString();
 
     const std::filesystem::path ran = script.string() + ".ran";
-    for (int turn = 0; turn < 1000 && !std::filesystem::exists(ran); ++turn)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream output(ran);
-    std::vector<std::string> arguments;
-    for (std::string line; std::getline(output, line);)
-        arguments.push_back(line);
-    EXPECT_EQ(arguments, (std::vector<std::string>{"--inbox", "two words", ";touch", injected.string()}));
+    EXPECT_EQ(quorvane::test::waitForLines(ran), (std::vector<std::string>{"--inbox", "two words", ";touch", injected.string()}));
     EXPECT_FALSE(std::filesystem::exists(injected));
 
     const struct {
