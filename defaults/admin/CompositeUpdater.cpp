@@ -1,5 +1,6 @@
 #include "defaults/admin/CompositeUpdater.h"
 
+#include "defaults/admin/ManagementQueries.h"
 #include "defaults/engine/CompositeTokens.h"
 
 #include "platform/ado/AdoConstants.h"
@@ -181,9 +182,8 @@ int32_t CompositeUpdater::Count(ado::Connection& counting, const QString& filter
 QStringList CompositeUpdater::fieldList() const
 {
     const auto rows =
-        m_client->Execute(QStringLiteral("SELECT FieldName FROM %1 WHERE AppCode = ? GROUP BY TableName, FieldName "
-                                         "ORDER BY TableName, FieldName")
-                              .arg(applicationTable(QStringLiteral("qsysDefaultsMain"))),
+        m_client->Execute(ManagementQueries(m_client->dialect())
+                              .applicationFields(applicationTable(QStringLiteral("qsysDefaultsMain"))),
                           {m_target.appCode});
     QStringList fields;
     for (; !rows->Eof(); rows->MoveNext()) {
@@ -223,6 +223,103 @@ QStringList CompositeUpdater::primaryKey() const
     return key;
 }
 
+// The columns one run reads: the key first, so the data layer can find each row again; then the
+// configured fields and the composite column, each selected once.
+struct CompositeUpdater::Selection {
+    QStringList names;
+    QStringList key;
+    QStringList fields;
+    std::vector<int32_t> fieldIndex;
+    int32_t columnIndex = 0;
+};
+
+// The link updates that follow a row, one per side, and the types their values go as.
+struct CompositeUpdater::Relinks {
+    QString statement[2];
+    std::vector<std::optional<ado::FieldType>> types[2];
+};
+
+CompositeUpdater::Selection CompositeUpdater::selection() const
+{
+    const Columns columns = readColumns();
+    Selection selected;
+    selected.fields = fieldList();
+    auto select = [&](const QString& name) {
+        const QString spelt = columns.find(name, m_target.tableName);
+        const qsizetype at = selected.names.indexOf(spelt);
+        if (at >= 0)
+            return static_cast<int32_t>(at);
+        selected.names << spelt;
+        return static_cast<int32_t>(selected.names.size() - 1);
+    };
+    for (const QString& part : primaryKey())
+        selected.key << selected.names.at(select(part));
+    for (const QString& field : selected.fields)
+        selected.fieldIndex.push_back(select(field));
+    selected.columnIndex = select(columns.find(m_target.column, m_target.tableName));
+    return selected;
+}
+
+CompositeUpdater::Relinks CompositeUpdater::relinks() const
+{
+    const QString links = applicationTable(QStringLiteral("AssociatedApps"));
+    const ManagementQueries queries(m_client->dialect());
+    Relinks relinks;
+    for (int side = 1; side <= 2; ++side) {
+        relinks.statement[side - 1] = queries.followLink(links, side);
+        // The values go as their columns' text, so that the server finds the links by index.
+        const QString altRef = QStringLiteral("AltRef%1").arg(side);
+        relinks.types[side - 1] = ado::ColumnValues::columnTypes(
+            *m_client, QString(), links, {altRef, altRef, QStringLiteral("ApplicationCode%1").arg(side)});
+    }
+    return relinks;
+}
+
+std::vector<TokenValue> CompositeUpdater::tokenValues(const Selection& selected, ado::Recordset& row,
+                                                      const QString& composite) const
+{
+    std::vector<TokenValue> values;
+    values.reserve(selected.fields.size());
+    for (qsizetype i = 0; i < selected.fields.size(); ++i) {
+        const QString& field = selected.fields[i];
+        const std::optional<QString> value = textOf(row.Fields(selected.fieldIndex[i]).Value());
+        if (!value && composite.contains(u'@' + field + u'@', Qt::CaseInsensitive)) {
+            QStringList keyText;
+            for (const QString& part : selected.key)
+                keyText << part + QStringLiteral(" = ") + textOf(row.Fields(part).Value()).value_or(QStringLiteral("Null"));
+            fail(94, QStringLiteral("Invalid use of Null: the field %1 of the row with %2 is Null, and the composite "
+                                    "uses it")
+                         .arg(field, keyText.join(QStringLiteral(", "))));
+        }
+        values.push_back(TokenValue{field, value});
+    }
+    return values;
+}
+
+void CompositeUpdater::writeRow(ado::Recordset& row, int32_t columnIndex, const Relinks& relinks,
+                                const QString& newValue)
+{
+    const vb::Variant oldValue = row.Fields(columnIndex).Value();
+    m_client->BeginTrans();
+    try {
+        row.Fields(columnIndex).setValue(newValue);
+        row.Update();
+        if (!oldValue.isNull() && !oldValue.isEmpty())
+            for (size_t side = 0; side < 2; ++side)
+                m_client->ExecuteBound(relinks.statement[side],
+                                       ado::ColumnValues::bound(*m_client, relinks.types[side],
+                                                                {vb::Variant(newValue), oldValue,
+                                                                 vb::Variant(m_target.appCode)}));
+        m_client->CommitTrans();
+    } catch (...) {
+        if (row.EditMode() != ado::adEditNone)
+            row.CancelUpdate();
+        if (m_client->InTransaction())
+            m_client->RollbackTrans();
+        throw;
+    }
+}
+
 CompositeUpdater::Outcome CompositeUpdater::Run(const QString& filter, const QString& composite,
                                                 const RowWritten& rowWritten)
 {
@@ -232,99 +329,21 @@ CompositeUpdater::Outcome CompositeUpdater::Run(const QString& filter, const QSt
     // A run may cover a whole table.
     m_client->setCommandTimeout(0);
 
-    const Columns columns = readColumns();
-    const QStringList fields = fieldList();
-    const QString column = columns.find(m_target.column, m_target.tableName);
-
-    // The key first, so the data layer can find each row again; then the configured fields and
-    // the composite column, each selected once.
-    QStringList selected;
-    auto select = [&](const QString& name) {
-        const QString spelt = columns.find(name, m_target.tableName);
-        const qsizetype at = selected.indexOf(spelt);
-        if (at >= 0)
-            return static_cast<int32_t>(at);
-        selected << spelt;
-        return static_cast<int32_t>(selected.size() - 1);
-    };
-    QStringList key;
-    for (const QString& part : primaryKey())
-        key << selected.at(select(part));
-    std::vector<int32_t> fieldIndex;
-    for (const QString& field : fields)
-        fieldIndex.push_back(select(field));
-    const int32_t columnIndex = select(column);
-
+    const Selection selected = selection();
     QStringList quoted;
-    for (const QString& name : selected)
+    for (const QString& name : selected.names)
         quoted << dialect.quoteIdentifier(name);
     const QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                         + tableReference() + whereClause(condition);
     // Read whole as it opens: writing a row never changes what the loop meets next.
     auto rows = ado::Recordset::create();
     rows->Open(sql, m_client, ado::adOpenForwardOnly, ado::adLockOptimistic, ado::adCmdText);
-
-    const QString links = applicationTable(QStringLiteral("AssociatedApps"));
-    // Both sides follow the row. A side that carries an application code follows only when the
-    // code is this application's, as another application may use the same reference; a side
-    // without one (the listener writes none on side 2) names this row.
-    const QString relink[2] = {
-        QStringLiteral("UPDATE %1 SET AltRef1 = ? WHERE AltRef1 = ? AND (ApplicationCode1 IS NULL OR "
-                       "ApplicationCode1 = '' OR ApplicationCode1 = ?)")
-            .arg(links),
-        QStringLiteral("UPDATE %1 SET AltRef2 = ? WHERE AltRef2 = ? AND (ApplicationCode2 IS NULL OR "
-                       "ApplicationCode2 = '' OR ApplicationCode2 = ?)")
-            .arg(links),
-    };
-    // The values go as their columns' text, so that the server finds the links by index.
-    const std::vector<std::optional<ado::FieldType>> relinkTypes[2] = {
-        ado::ColumnValues::columnTypes(*m_client, QString(), links,
-                                       {QStringLiteral("AltRef1"), QStringLiteral("AltRef1"),
-                                        QStringLiteral("ApplicationCode1")}),
-        ado::ColumnValues::columnTypes(*m_client, QString(), links,
-                                       {QStringLiteral("AltRef2"), QStringLiteral("AltRef2"),
-                                        QStringLiteral("ApplicationCode2")}),
-    };
+    const Relinks links = relinks();
 
     Outcome outcome;
     for (; !rows->Eof(); rows->MoveNext()) {
-        std::vector<TokenValue> values;
-        values.reserve(fields.size());
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            const std::optional<QString> value = textOf(rows->Fields(fieldIndex[i]).Value());
-            if (!value && composite.contains(u'@' + fields[i] + u'@', Qt::CaseInsensitive)) {
-                QStringList keyText;
-                for (const QString& part : key)
-                    keyText << part + QStringLiteral(" = ")
-                            + textOf(rows->Fields(part).Value()).value_or(QStringLiteral("Null"));
-                fail(94,
-                     QStringLiteral("Invalid use of Null: the field %1 of the row with %2 is Null, and the composite "
-                                    "uses it")
-                         .arg(fields[i], keyText.join(QStringLiteral(", "))));
-            }
-            values.push_back(TokenValue{fields[i], value});
-        }
-        const QString newValue = ExpandCompositeTokens(composite, values);
-        const vb::Variant oldValue = rows->Fields(columnIndex).Value();
-
-        m_client->BeginTrans();
-        try {
-            rows->Fields(columnIndex).setValue(newValue);
-            rows->Update();
-            if (!oldValue.isNull() && !oldValue.isEmpty())
-                for (size_t side = 0; side < 2; ++side)
-                    m_client->ExecuteBound(relink[side],
-                                           ado::ColumnValues::bound(*m_client, relinkTypes[side],
-                                                                    {vb::Variant(newValue), oldValue,
-                                                                     vb::Variant(m_target.appCode)}));
-            m_client->CommitTrans();
-        } catch (...) {
-            if (rows->EditMode() != ado::adEditNone)
-                rows->CancelUpdate();
-            if (m_client->InTransaction())
-                m_client->RollbackTrans();
-            throw;
-        }
+        const QString newValue = ExpandCompositeTokens(composite, tokenValues(selected, *rows, composite));
+        writeRow(*rows, selected.columnIndex, links, newValue);
         ++outcome.rowsWritten;
         if (rowWritten && !rowWritten(outcome.rowsWritten)) {
             rows->MoveNext();

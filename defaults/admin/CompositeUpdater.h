@@ -1,14 +1,18 @@
 #pragma once
+#include "defaults/engine/CompositeTokens.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ado {
 class Connection;
 class Dialect;
+class Recordset;
 } // namespace ado
 
 namespace defaults {
@@ -86,6 +90,15 @@ public:
 
 private:
     struct Columns;
+    struct Selection;
+    struct Relinks;
+    Selection selection() const;
+    Relinks relinks() const;
+    // The values of a row's configured fields; raises when one the composite uses is Null.
+    std::vector<TokenValue> tokenValues(const Selection& selected, ado::Recordset& row,
+                                        const QString& composite) const;
+    // Writes the row's new composite with its links in one transaction.
+    void writeRow(ado::Recordset& row, int32_t columnIndex, const Relinks& relinks, const QString& newValue);
     // The configured fields of every record type of the application, in the field list's order.
     QStringList fieldList() const;
     // The table's columns by the schema's spelling; raises when the table has none.

@@ -1,8 +1,11 @@
 #include "defaults/admin/envMain.h"
 
+#include "defaults/admin/FieldText.h"
+
 #include "platform/ado/AdoConstants.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
 
 namespace defaults {
 
@@ -51,6 +54,37 @@ void envMain::setCnMain(std::shared_ptr<ado::Connection> connection)
 std::shared_ptr<ado::Connection> envMain::ownConnection() const
 {
     return m_cnMain->openSibling();
+}
+
+ManagementQueries envMain::queries() const
+{
+    return ManagementQueries(m_cnMain->dialect());
+}
+
+std::optional<QString> envMain::applicationCode(const QString& description) const
+{
+    auto rs = ado::Recordset::create();
+    rs->Open(queries().applicationCode(), ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly,
+             ado::adCmdText, {description});
+    if (rs->Eof())
+        return std::nullopt;
+    return fieldText(rs->Fields(QStringLiteral("ApplicationCode")).Value());
+}
+
+std::optional<RegisteredApplication> envMain::registeredApplication(const QString& description) const
+{
+    auto rs = ado::Recordset::create();
+    rs->Open(queries().registerRow(), ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
+             {description});
+    if (rs->Eof())
+        return std::nullopt;
+    RegisteredApplication row;
+    row.applicationCode = fieldText(rs->Fields(QStringLiteral("ApplicationCode")).Value());
+    row.keyTableName = fieldText(rs->Fields(QStringLiteral("KeyTableName")).Value());
+    row.databaseName = fieldText(rs->Fields(QStringLiteral("DatabaseName")).Value());
+    const vb::Variant serverType = rs->Fields(QStringLiteral("ServerType")).Value();
+    row.serverType = serverType.isNull() || serverType.isEmpty() ? 0 : vb::CLng(serverType);
+    return row;
 }
 
 std::shared_ptr<ado::Recordset> envMain::opened(std::shared_ptr<ado::Recordset>& slot, const QString& source,

@@ -1,8 +1,11 @@
 #pragma once
+#include "defaults/admin/ManagementQueries.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ado {
 class Connection;
@@ -10,6 +13,14 @@ class Recordset;
 } // namespace ado
 
 namespace defaults {
+
+// An application's row of the register: where its records are kept.
+struct RegisteredApplication {
+    QString applicationCode;
+    QString keyTableName;
+    QString databaseName;
+    int32_t serverType = 0;
+};
 
 // The administration's data environment: its own connection cnMain and three commands, each
 // yielding a recordset named after it. cnMain is opened by the first ShowManagement and stays
@@ -32,6 +43,14 @@ public:
     void setCnMain(std::shared_ptr<ado::Connection> connection);
     // A new connection to cnMain's database, for one query and closed with it.
     std::shared_ptr<ado::Connection> ownConnection() const;
+
+    // The administration's statements, in the dialect of cnMain's server.
+    ManagementQueries queries() const;
+    // The code of the application shown under a description, read on a connection of its own;
+    // nothing when no application has that description.
+    std::optional<QString> applicationCode(const QString& description) const;
+    // The register's row of the application shown under a description, read the same way.
+    std::optional<RegisteredApplication> registeredApplication(const QString& description) const;
 
     // The commands' recordsets, opened on cnMain on first use (client-side, static; the two
     // tables updatable with optimistic locking, the application list read-only).

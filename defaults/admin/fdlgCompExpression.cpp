@@ -99,13 +99,9 @@ void fdlgCompExpression::Form_Load()
 void fdlgCompExpression::fillFields()
 {
     envMain& environment = envMain::instance();
-    auto app = ado::Recordset::create();
-    app->Open(QStringLiteral("SELECT ApplicationCode FROM zstblAddToSQL WHERE DescOfApplication = ?"),
-              environment.ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-              {m_owner.applicationDescription()});
-    if (app->Eof())
+    const std::optional<QString> appCode = environment.applicationCode(m_owner.applicationDescription());
+    if (!appCode)
         return;
-    const QString appCode = fieldText(app->Fields(QStringLiteral("ApplicationCode")).Value());
 
     ui::Node* selected = m_owner.tvwDefaults().selectedItem();
     if (!selected)
@@ -124,10 +120,8 @@ void fdlgCompExpression::fillFields()
         return;
     }
     auto rs = ado::Recordset::create();
-    rs->Open(QStringLiteral("SELECT FieldName FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? "
-                            "ORDER BY FieldName"),
-             environment.ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-             {appCode, recordType});
+    rs->Open(environment.queries().recordTypeFields(), environment.ownConnection(), ado::adOpenForwardOnly,
+             ado::adLockReadOnly, ado::adCmdText, {*appCode, recordType});
     for (; !rs->Eof(); rs->MoveNext())
         m_cboFields->addItem(fieldText(rs->Fields(QStringLiteral("FieldName")).Value()));
     // The updater recomputes the selected field's composite, so it needs a field node.

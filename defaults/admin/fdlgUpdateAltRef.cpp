@@ -139,14 +139,10 @@ void fdlgUpdateAltRef::loadProperties()
     m_dbOwner = owner.isEmpty() ? QStringLiteral("dbo") : owner;
 
     const QString description = m_management.applicationDescription();
-    auto app = ado::Recordset::create();
-    app->Open(QStringLiteral("SELECT ApplicationCode FROM zstblAddToSQL WHERE DescOfApplication = ?"),
-              envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-              {description});
-    if (app->Eof())
+    const std::optional<QString> appCode = envMain::instance().applicationCode(description);
+    if (!appCode)
         throw vb::Error(3021, QStringLiteral("No application is registered as \"%1\"").arg(description), source);
-    m_strAppCode = fieldText(app->Fields(QStringLiteral("ApplicationCode")).Value());
-    app->Close();
+    m_strAppCode = *appCode;
 
     // The composite field is the field node selected in the tree; its parent is its record type.
     ui::Node* selected = m_management.tvwDefaults().selectedItem();
@@ -156,8 +152,8 @@ void fdlgUpdateAltRef::loadProperties()
 
     const CompositeUpdater tables(client, CompositeUpdater::Target{m_databaseName, m_dbOwner, {}, {}, m_strAppCode});
     const auto rows =
-        client->Execute(QStringLiteral("SELECT TableName FROM %1 WHERE AppCode = ? AND AppDefaultType = ?")
-                            .arg(tables.applicationTable(QStringLiteral("qsysDefaultsMain"))),
+        client->Execute(ManagementQueries(client->dialect())
+                            .recordTypeTables(tables.applicationTable(QStringLiteral("qsysDefaultsMain"))),
                         {m_strAppCode, recordType});
     if (rows->Eof())
         throw vb::Error(3021,
@@ -296,9 +292,8 @@ QString fdlgUpdateAltRef::CalculateDTypes2(const QString& field) const
             return {};
         const ado::Dialect& dialect = own->dialect();
         auto rs = ado::Recordset::create();
-        rs->Open(QStringLiteral("SELECT %1 FROM %2 WHERE 1 = 0")
-                     .arg(dialect.quoteIdentifier(field),
-                          CompositeUpdater::tableReference(dialect, m_databaseName, m_dbOwner, m_tableName)),
+        rs->Open(ManagementQueries(dialect).columnType(
+                     CompositeUpdater::tableReference(dialect, m_databaseName, m_dbOwner, m_tableName), field),
                  own, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
         return frmManagement::dataClass(rs->Fields(0).Type());
     } catch (const std::exception&) {

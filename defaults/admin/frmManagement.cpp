@@ -1,7 +1,10 @@
 #include "defaults/admin/frmManagement.h"
 
+#include "defaults/admin/DefaultEditor.h"
+#include "defaults/admin/ErrorBox.h"
 #include "defaults/admin/FieldText.h"
 #include "defaults/admin/envMain.h"
+#include "defaults/admin/frmManagementDesign.h"
 #include "defaults/admin/fdlgBuildExpression.h"
 #include "defaults/admin/fdlgBuildRowSource.h"
 #include "defaults/admin/PictureButton.h"
@@ -42,9 +45,11 @@
 
 namespace defaults {
 
+using namespace management;
+
 namespace {
 
-const QString title = QStringLiteral("Defaults");
+const QString& title = adminTitle();
 const QString newTypePrompt = QStringLiteral("Input Name for New Default Type");
 const QString saveQuestion = QStringLiteral("Data has been changed, do you want to save?");
 
@@ -70,24 +75,29 @@ frmManagement::~frmManagement()
 void frmManagement::buildControls()
 {
     buildMenus();
+    buildToolbar();
+    m_tabDefaults = new ui::TabStrip(QStringLiteral("tabDefaults"), this);
+    m_tabDefaults->addTab(QStringLiteral("DefConfig"), QStringLiteral("Defaults Configuration"),
+                          QStringLiteral("Setup and Configure Defaults"));
+    m_tabDefaults->addTab(QStringLiteral("SeqConfig"), QStringLiteral("Sequence Configuration"),
+                          QStringLiteral("Setup and Configure Sequences (AutoNumber values)"));
+    m_tabDefaults->setFocusPolicy(Qt::NoFocus);
+    m_fraDefaults = new QGroupBox(QStringLiteral("Defaults Configuration"), this);
+    m_fraDefaults->setObjectName(QStringLiteral("fraDefaults"));
+    buildTreeSide();
+    m_editor = new DefaultEditor(*m_fraDefaults);
+    m_fraSequenceConfig = new QGroupBox(QStringLiteral("Sequence Configuration"), this);
+    m_fraSequenceConfig->setObjectName(QStringLiteral("fraSequenceConfig"));
+    buildSequences();
+    ui::layOut(*this, windowDesign);
+    fitFrames();
+}
 
+void frmManagement::buildToolbar()
+{
     m_toolBar = new ui::Toolbar(QStringLiteral("ctlToolBar"), this);
-    struct Button {
-        const char* key;
-        const char* toolTip;
-        QStyle::StandardPixmap picture;
-    };
-    const Button buttons[] = {
-        {"New", "Insert New Default", QStyle::SP_FileIcon},
-        {"Delete", "Delete Selected Default", QStyle::SP_TrashIcon},
-        {"Save", "Save Data", QStyle::SP_DialogSaveButton},
-        {"Spacer1", "", QStyle::SP_CustomBase},
-        {"Cut", "Cut Selected Text to Clipboard", QStyle::SP_DialogDiscardButton},
-        {"Copy", "Copy Selected Text to Clipboard", QStyle::SP_FileDialogContentsView},
-        {"Paste", "Paste Clipboard Contents", QStyle::SP_DialogApplyButton},
-    };
-    for (const Button& b : buttons) {
-        const QString key = QString::fromLatin1(b.key);
+    for (const PictureCommand& b : toolButtons) {
+        const QString key = QString::fromLatin1(b.name);
         const bool separator = key == QLatin1String("Spacer1");
         QAction* action = m_toolBar->addButton(key, {}, separator ? ui::tbrSeparator : ui::tbrDefault, {},
                                                QString::fromLatin1(b.toolTip));
@@ -98,102 +108,54 @@ void frmManagement::buildControls()
         if (QWidget* widget = m_toolBar->widgetForAction(action))
             widget->setFocusPolicy(Qt::NoFocus);
     }
-    m_toolBar->setGeometry(0, m_menu->sizeHint().height(), ui::pixelsFromTwips(10620),
-                           ui::pixelsFromTwips(420));
+    m_toolBar->setGeometry(0, m_menu->sizeHint().height(), ui::pixelsFromTwips(10620), ui::pixelsFromTwips(420));
+}
 
-    m_tabDefaults = new ui::TabStrip(QStringLiteral("tabDefaults"), this);
-    m_tabDefaults->addTab(QStringLiteral("DefConfig"), QStringLiteral("Defaults Configuration"),
-                          QStringLiteral("Setup and Configure Defaults"));
-    m_tabDefaults->addTab(QStringLiteral("SeqConfig"), QStringLiteral("Sequence Configuration"),
-                          QStringLiteral("Setup and Configure Sequences (AutoNumber values)"));
-    m_tabDefaults->setFocusPolicy(Qt::NoFocus);
-    ui::place(*m_tabDefaults, 120, 780, 10260, 360);
-
-    m_fraDefaults = new QGroupBox(QStringLiteral("Defaults Configuration"), this);
-    m_fraDefaults->setObjectName(QStringLiteral("fraDefaults"));
-    ui::place(*m_fraDefaults, 120, 1140, 10260, 5700);
-
-    auto* lblApp = new QLabel(QStringLiteral("Application Code"), m_fraDefaults);
-    ui::place(*lblApp, 120, 240, 3600, 240);
+void frmManagement::buildTreeSide()
+{
     m_cboAppCode = new ui::DataCombo(QStringLiteral("cboAppCode"), m_fraDefaults);
     m_cboAppCode->setStyle(ui::dbcDropdownList);
-    ui::place(*m_cboAppCode, 120, 480, 3600, 315);
-    ui::labelField(*lblApp, *m_cboAppCode);
-
-    auto* lblTree = new QLabel(QStringLiteral("DefaultsConfigured"), m_fraDefaults);
-    ui::place(*lblTree, 120, 900, 3600, 240);
     m_imgForTree = new ui::ImageList(QStringLiteral("imgForTree"), this);
     m_imgForTree->add(QStringLiteral("OFolder"), style()->standardIcon(QStyle::SP_DirOpenIcon));
     m_imgForTree->add(QStringLiteral("DataSet"), style()->standardIcon(QStyle::SP_FileDialogListView));
     m_imgForTree->add(QStringLiteral("Field"), style()->standardIcon(QStyle::SP_FileIcon));
     m_tvwDefaults = new ui::TreeView(QStringLiteral("tvwDefaults"), m_fraDefaults);
     m_tvwDefaults->setImageList(m_imgForTree);
-    ui::place(*m_tvwDefaults, 120, 1140, 3600, 4400);
-    ui::labelField(*lblTree, *m_tvwDefaults);
+    for (const PictureCommand& b : treeButtons)
+        pictureButton(QString::fromLatin1(b.name), QString::fromLatin1(b.toolTip), b.picture, m_fraDefaults);
+    ui::layOut(*m_fraDefaults, treeSideDesign);
+    ui::labelField(*ui::designed<QLabel>(*m_fraDefaults, "lblApp"), *m_cboAppCode);
+    ui::labelField(*ui::designed<QLabel>(*m_fraDefaults, "lblTree"), *m_tvwDefaults);
+}
 
-    m_cmdAddNewDefault = pictureButton(QStringLiteral("cmdAddNewDefault"),
-                                       QStringLiteral("Create New Default"), QStyle::SP_FileIcon,
-                                       m_fraDefaults);
-    m_cmdSaveChanges = pictureButton(QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Changes"),
-                                     QStyle::SP_DialogSaveButton, m_fraDefaults);
-    m_cmdDelete = pictureButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete Seleted"),
-                                QStyle::SP_TrashIcon, m_fraDefaults);
-    m_cmdRefreshView = pictureButton(QStringLiteral("cmdRefreshView"),
-                                     QStringLiteral("Refresh Defaults List"), QStyle::SP_BrowserReload,
-                                     m_fraDefaults);
-    m_cmdCopyDefault = pictureButton(QStringLiteral("cmdCopyDefault"),
-                                     QStringLiteral("Copy Select Default Configuration to New Default"),
-                                     QStyle::SP_FileDialogNewFolder, m_fraDefaults);
-    int top = 1140;
-    for (QPushButton* button :
-         {m_cmdAddNewDefault, m_cmdSaveChanges, m_cmdDelete, m_cmdRefreshView, m_cmdCopyDefault}) {
-        ui::place(*button, 3780, top, 420, 420);
-        top += 480;
-    }
-
-    auto* lblField = new QLabel(QStringLiteral("Select Field"), m_fraDefaults);
-    ui::place(*lblField, 4320, 240, 2800, 240);
-    m_cboFields = new QComboBox(m_fraDefaults);
-    m_cboFields->setObjectName(QStringLiteral("cboFields"));
-    m_cboFields->setEditable(false);
-    ui::place(*m_cboFields, 4320, 480, 2800, 315);
-    ui::labelField(*lblField, *m_cboFields);
-    auto* lblType = new QLabel(QStringLiteral("Datatype"), m_fraDefaults);
-    ui::place(*lblType, 7260, 240, 2800, 240);
-    m_txtDatatype = new ui::TextBox(QStringLiteral("txtDatatype"), m_fraDefaults);
-    m_txtDatatype->setLocked(true);
-    ui::greyField(*m_txtDatatype);
-    ui::labelField(*lblType, *m_txtDatatype);
-    ui::place(*m_txtDatatype, 7260, 480, 2800, 315);
-
-    m_fraDefType = new QGroupBox(QStringLiteral("Default Type"), m_fraDefaults);
-    m_fraDefType->setObjectName(QStringLiteral("fraDefType"));
-    m_fraDefType->setEnabled(false);
-    ui::place(*m_fraDefType, 4320, 900, 5820, 4680);
-    buildEditor(m_fraDefType);
-
-    m_fraSequenceConfig = new QGroupBox(QStringLiteral("Sequence Configuration"), this);
-    m_fraSequenceConfig->setObjectName(QStringLiteral("fraSequenceConfig"));
-    ui::place(*m_fraSequenceConfig, 120, 1140, 10260, 5700);
-    buildSequences(m_fraSequenceConfig);
-    fitFrames();
+void frmManagement::buildSequences()
+{
+    m_grdSequences = new ui::DataGrid(QStringLiteral("grdSequences"), m_fraSequenceConfig);
+    m_grdSequences->addColumn(QStringLiteral("SequenceName"), QStringLiteral("Name"));
+    m_grdSequences->addColumn(QStringLiteral("CurrentValue"), QStringLiteral("Current Value"));
+    m_grdSequences->addColumn(QStringLiteral("StepInterval"), QStringLiteral("Interval"));
+    m_grdSequences->addColumn(QStringLiteral("StartValue"), QStringLiteral("Initial Value"));
+    ui::layOut(*m_fraSequenceConfig, sequencesDesign);
 }
 
 void frmManagement::fitFrames()
 {
     // The editor's frame takes what its captions need (they are never cut), and the frames
     // round it grow with it.
-    const QSize needed = spaceNeeded(*m_fraDefType);
-    const int wider = std::max(0, needed.width() - m_fraDefType->width());
-    const int taller = std::max(0, needed.height() - m_fraDefType->height());
-    m_fraDefType->resize(m_fraDefType->width() + wider, m_fraDefType->height() + taller);
+    QGroupBox& editorFrame = m_editor->fraDefType();
+    QRect used;
+    for (const QWidget* child : editorFrame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        used |= child->geometry();
+    const int margin = ui::pixelsFromTwips(120);
+    const int wider = std::max(0, used.right() + 1 + margin - editorFrame.width());
+    const int taller = std::max(0, used.bottom() + 1 + margin - editorFrame.height());
+    editorFrame.resize(editorFrame.width() + wider, editorFrame.height() + taller);
     for (QWidget* frame : std::initializer_list<QWidget*>{m_fraDefaults, m_fraSequenceConfig})
         frame->resize(frame->width() + wider, frame->height() + taller);
     m_grdSequences->resize(m_grdSequences->width() + wider, m_grdSequences->height() + taller);
     m_tvwDefaults->resize(m_tvwDefaults->width(), m_tvwDefaults->height() + taller);
     m_tabDefaults->resize(m_tabDefaults->width() + wider, m_tabDefaults->height());
     // The window ends a margin past its frames: no empty band under them.
-    const int margin = ui::pixelsFromTwips(120);
     const QRect frames = m_fraDefaults->geometry();
     setFixedSize(frames.right() + 1 + margin, frames.bottom() + 1 + margin);
     m_toolBar->resize(width(), m_toolBar->height());
@@ -203,23 +165,15 @@ void frmManagement::buildMenus()
 {
     m_menu = new QMenuBar(this);
     m_menu->setObjectName(QStringLiteral("mnuMain"));
-    struct Entry {
-        const char* name;
-        const char* caption;
-    };
-    auto addMenu = [this](const char* name, const char* caption, std::initializer_list<Entry> entries) {
-        QMenu* menu = m_menu->addMenu(QString::fromLatin1(caption));
-        menu->setObjectName(QString::fromLatin1(name));
-        for (const Entry& e : entries) {
-            QAction* action = menu->addAction(QString::fromLatin1(e.caption));
-            action->setObjectName(QString::fromLatin1(e.name));
+    QMenu* menu = nullptr;
+    for (const MenuEntry& e : menuDesign) {
+        if (!e.menu) {
+            menu = m_menu->addMenu(QString::fromLatin1(e.caption));
+            menu->setObjectName(QString::fromLatin1(e.name));
+        } else {
+            menu->addAction(QString::fromLatin1(e.caption))->setObjectName(QString::fromLatin1(e.name));
         }
-    };
-    addMenu("mnuFile", "&File", {{"mnuFileExit", "&Exit"}});
-    addMenu("mnuEdit", "&Edit",
-            {{"mnuEditCut", "&Cut"}, {"mnuEditCopy", "&Copy"}, {"mnuEditPaste", "&Paste"}});
-    addMenu("mnuRecord", "&Record",
-            {{"mnuRecordInsert", "&Insert New Default"}, {"mnuRecordDelete", "&Delete Default"}});
+    }
     m_menu->setGeometry(0, 0, ui::pixelsFromTwips(10620), m_menu->sizeHint().height());
 }
 
@@ -229,35 +183,38 @@ void frmManagement::connectEvents()
         connect(sender, signal, this,
                 [this, procedure, handler]() { guard(QString::fromLatin1(procedure), [&] { handler(); }); });
     };
+    auto button = [this](const char* name) { return ui::designed<QPushButton>(*m_fraDefaults, name); };
     on(m_cboAppCode, &ui::DataCombo::Click, "cboAppCode_Click", [this] { cboAppCode_Click(); });
     connect(m_tvwDefaults, &ui::TreeView::NodeClick, this, [this](ui::Node* node) {
         guard(QStringLiteral("tvwDefaults_NodeClick"), [&] { NodeClick(node); });
     });
-    on(m_cmdAddNewDefault, &QPushButton::clicked, "cmdAddNewDefault_Click", [this] { AddDefault(); });
-    on(m_cmdCopyDefault, &QPushButton::clicked, "cmdCopyDefault_Click", [this] { CopyDefault(); });
-    on(m_cmdDelete, &QPushButton::clicked, "cmdDelete_Click", [this] { DeleteDefault(); });
-    on(m_cmdRefreshView, &QPushButton::clicked, "cmdRefreshView_Click", [this] { BuildTree(); });
-    on(m_cmdSaveChanges, &QPushButton::clicked, "cmdSaveChanges_Click", [this] { SaveDefault(); });
-    on(m_cmdBuildExpr, &QPushButton::clicked, "cmdBuildExpr_Click", [this] { cmdBuildExpr_Click(); });
-    on(m_cmdBuildComposite, &QPushButton::clicked, "cmdBuildComposite_Click",
+    on(button("cmdAddNewDefault"), &QPushButton::clicked, "cmdAddNewDefault_Click", [this] { AddDefault(); });
+    on(button("cmdCopyDefault"), &QPushButton::clicked, "cmdCopyDefault_Click", [this] { CopyDefault(); });
+    on(button("cmdDelete"), &QPushButton::clicked, "cmdDelete_Click", [this] { DeleteDefault(); });
+    on(button("cmdRefreshView"), &QPushButton::clicked, "cmdRefreshView_Click", [this] { BuildTree(); });
+    on(button("cmdSaveChanges"), &QPushButton::clicked, "cmdSaveChanges_Click", [this] { SaveDefault(); });
+    on(&m_editor->cmdBuildExpr(), &QPushButton::clicked, "cmdBuildExpr_Click", [this] { cmdBuildExpr_Click(); });
+    on(&m_editor->cmdBuildComposite(), &QPushButton::clicked, "cmdBuildComposite_Click",
        [this] { cmdBuildComposite_Click(); });
-    on(m_cmdBuildRowSource, &QPushButton::clicked, "cmdBuildRowSource_Click",
+    on(&m_editor->cmdBuildRowSource(), &QPushButton::clicked, "cmdBuildRowSource_Click",
        [this] { cmdBuildRowSource_Click(); });
+    // Any change of the chosen field, by mouse, keyboard or code, shows the field's class.
+    connect(&m_editor->cboFields(), &QComboBox::currentIndexChanged, this, [this](int) {
+        guard(QStringLiteral("cboFields_Click"), [this] { m_editor->CalculateDTypes(m_cboAppCode->Text()); });
+    });
     on(m_tabDefaults, &ui::TabStrip::Click, "tabDefaults_Click", [this] { tabDefaults_Click(); });
     connect(m_toolBar, &ui::Toolbar::ButtonClick, this, [this](const QString& key) {
         guard(QStringLiteral("ctlToolBar_ButtonClick"), [&] { ctlToolBar_ButtonClick(key); });
     });
-    auto menuAction = [this](const char* name) {
-        return m_menu->findChild<QAction*>(QString::fromLatin1(name));
-    };
+    on(m_grdSequences, &ui::DataGrid::AfterUpdate, "grdSequences_AfterUpdate", [this] { sequencesChanged(); });
+    auto menuAction = [this](const char* name) { return m_menu->findChild<QAction*>(QString::fromLatin1(name)); };
     on(menuAction("mnuFileExit"), &QAction::triggered, "mnuFileExit_Click", [this] { Unload(); });
     for (const char* name : {"mnuEditCut", "mnuEditCopy", "mnuEditPaste"}) {
         const QString key = QString::fromLatin1(name).mid(7);
         connect(menuAction(name), &QAction::triggered, this, [this, key] { clipboardCommand(key); });
     }
     on(menuAction("mnuRecordInsert"), &QAction::triggered, "mnuRecordInsert_Click", [this] { AddDefault(); });
-    on(menuAction("mnuRecordDelete"), &QAction::triggered, "mnuRecordDelete_Click",
-       [this] { DeleteDefault(); });
+    on(menuAction("mnuRecordDelete"), &QAction::triggered, "mnuRecordDelete_Click", [this] { DeleteDefault(); });
 }
 
 void frmManagement::Form_Load()
@@ -275,9 +232,9 @@ void frmManagement::Form_Load()
     m_cboAppCode->setCurrentIndex(-1);
     const std::shared_ptr<ado::Recordset> sequences = environment.rsqsysSequences();
     m_grdSequences->setDataSource(sequences);
-    m_cboSequences->setListField(QStringLiteral("SequenceName"));
-    m_cboSequences->setRowSource(sequences);
-    m_cboSequences->setText({});
+    m_editor->cboSequences().setListField(QStringLiteral("SequenceName"));
+    m_editor->cboSequences().setRowSource(sequences);
+    m_editor->cboSequences().setText({});
     // A write the grid refuses comes back through the thread's error routing while the window
     // is up; anything else goes where it went before.
     m_previousHandler = ui::setErrorHandler([this](const QString& procedure, std::exception_ptr error) {
@@ -288,13 +245,13 @@ void frmManagement::Form_Load()
     });
     m_handlerInstalled = true;
     m_fraSequenceConfig->hide();
-    m_blnChanged = false;
+    m_editor->markUnchanged();
 }
 
 void frmManagement::Form_QueryUnload(int&, int)
 {
     // Unsaved changes are saved without asking; the window closes whatever the save did.
-    if (m_blnChanged)
+    if (m_editor->changed())
         SaveDefault();
 }
 
@@ -320,55 +277,57 @@ frmManagement::NodeKind frmManagement::kindOf(const ui::Node& node)
 
 void frmManagement::showError(std::exception_ptr error)
 {
-    int32_t number = 0;
-    QString description;
-    try {
-        std::rethrow_exception(error);
-    } catch (const vb::Error& e) {
-        number = e.number();
-        description = e.description();
-    } catch (const std::exception& e) {
-        const vb::Error converted = vb::toError(e);
-        number = converted.number();
-        description = converted.description();
-    } catch (...) {
-        number = 5;
-        description = vb::standardDescription(5);
-    }
-    ui::MsgBox(QStringLiteral("Error %1\r\n%2").arg(number).arg(description), ui::vbOKOnly, title);
+    showErrorBox(error);
 }
 
-std::optional<QString> frmManagement::lookUpApplication(const QString& description) const
+QString frmManagement::dataClass(int32_t adoType)
 {
-    auto rs = ado::Recordset::create();
-    rs->Open(QStringLiteral("SELECT ApplicationCode FROM zstblAddToSQL WHERE DescOfApplication = ?"),
-             envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-             {description});
-    if (rs->Eof())
-        return std::nullopt;
-    return fieldText(rs->Fields(QStringLiteral("ApplicationCode")).Value());
+    return DefaultEditor::dataClass(adoType);
 }
 
-std::optional<frmManagement::RegisterRow> frmManagement::registerRow(const QString& description) const
+QString frmManagement::recordType() const
 {
-    auto rs = ado::Recordset::create();
-    rs->Open(QStringLiteral("SELECT * FROM zstblAddToSQL WHERE DescOfApplication = ?"),
-             envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-             {description});
-    if (rs->Eof())
-        return std::nullopt;
-    RegisterRow row;
-    row.applicationCode = fieldText(rs->Fields(QStringLiteral("ApplicationCode")).Value());
-    row.keyTableName = fieldText(rs->Fields(QStringLiteral("KeyTableName")).Value());
-    row.databaseName = fieldText(rs->Fields(QStringLiteral("DatabaseName")).Value());
-    const vb::Variant serverType = rs->Fields(QStringLiteral("ServerType")).Value();
-    row.serverType = serverType.isNull() || serverType.isEmpty() ? 0 : vb::CLng(serverType);
-    return row;
+    return m_editor->recordType();
+}
+
+bool frmManagement::changed() const
+{
+    return m_editor->changed();
+}
+
+bool frmManagement::newDefault() const
+{
+    return m_editor->newDefault();
+}
+
+ui::TextBox& frmManagement::txtExpressionSQL()
+{
+    return m_editor->txtExpressionSQL();
+}
+
+ui::TextBox& frmManagement::txtComposite()
+{
+    return m_editor->txtComposite();
+}
+
+ui::TextBox& frmManagement::txtRowSource()
+{
+    return m_editor->txtRowSource();
+}
+
+QComboBox& frmManagement::cboFields()
+{
+    return m_editor->cboFields();
 }
 
 QString frmManagement::applicationDescription() const
 {
     return m_cboAppCode->Text();
+}
+
+bool frmManagement::SaveDefault()
+{
+    return m_editor->SaveDefault(m_cboAppCode->Text());
 }
 
 void frmManagement::cmdBuildExpr_Click()
@@ -386,7 +345,7 @@ void frmManagement::cmdBuildComposite_Click()
 void frmManagement::cmdBuildRowSource_Click()
 {
     fdlgBuildRowSource dialog(*this);
-    const QString rowSource = m_txtRowSource->Text();
+    const QString rowSource = m_editor->txtRowSource().Text();
     // A row source without a known type digit opens as an empty value list, never on the body
     // that an earlier showing left behind.
     if (rowSource.isEmpty() || (rowSource.front() != QLatin1Char('0') && rowSource.front() != QLatin1Char('1')))
@@ -399,9 +358,9 @@ void frmManagement::cmdBuildRowSource_Click()
 void frmManagement::cboAppCode_Click()
 {
     // Unsaved changes belong to the application that was shown: ask before leaving it.
-    if (m_blnChanged && !askToSave()) {
+    if (m_editor->changed() && !askToSave()) {
         // The save failed: the window stays on the application whose default is in the editor.
-        m_cboAppCode->setText(m_editorApplication);
+        m_cboAppCode->setText(m_editor->application());
         return;
     }
     try {
@@ -413,16 +372,14 @@ void frmManagement::cboAppCode_Click()
 
 void frmManagement::BuildTree()
 {
-    const std::optional<QString> code = lookUpApplication(m_cboAppCode->Text());
+    envMain& environment = envMain::instance();
+    const std::optional<QString> code = environment.applicationCode(m_cboAppCode->Text());
     if (!code)
         return;
     m_strAppCode = *code;
     auto rs = ado::Recordset::create();
-    rs->Open(
-        QStringLiteral("SELECT AppCode, AppDefaultType, FieldName FROM qsysDefaultsMain WHERE AppCode = ? "
-                       "ORDER BY AppDefaultType, FieldName"),
-        envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-        {m_strAppCode});
+    rs->Open(environment.queries().configuredFields(), environment.ownConnection(), ado::adOpenForwardOnly,
+             ado::adLockReadOnly, ado::adCmdText, {m_strAppCode});
     m_tvwDefaults->Clear();
     if (rs->Eof())
         return;
@@ -460,31 +417,31 @@ bool frmManagement::askToSave()
 {
     if (ui::MsgBox(saveQuestion, ui::vbQuestion + ui::vbYesNo, title) == ui::vbYes)
         return SaveDefault();
-    discardEditor();
+    m_editor->discard();
     return true;
-}
-
-void frmManagement::discardEditor()
-{
-    m_blnChanged = false;
-    m_blnNewDefault = false;
 }
 
 void frmManagement::NodeClick(ui::Node* node)
 {
     if (!node)
         return;
-    m_fraDefType->setEnabled(true);
+    m_editor->fraDefType().setEnabled(true);
     // A save that failed keeps the editor as it was, so the user can put it right and retry.
-    if (m_blnChanged && !askToSave())
+    if (m_editor->changed() && !askToSave())
         return;
     if (kindOf(*node) == NodeKind::Field) {
-        m_strRecordType = node->data(0, RecordTypeRole).toString();
-        if (!LoadDefault(*node))
+        m_editor->setRecordType(node->data(0, RecordTypeRole).toString());
+        switch (m_editor->LoadDefault(m_strAppCode, node->data(0, FieldRole).toString(), m_cboAppCode->Text())) {
+        case DefaultEditor::Loaded::Yes:
+            break;
+        case DefaultEditor::Loaded::FieldDropped:
+            DeleteDefault();
             return;
+        case DefaultEditor::Loaded::No:
+            return;
+        }
     }
-    m_cboFields->setEnabled(false);
-    m_blnChanged = false;
+    m_editor->settle();
 }
 
 void frmManagement::AddDefault()
@@ -499,17 +456,7 @@ void frmManagement::AddDefault()
         } else {
             name = selected->data(0, RecordTypeRole).toString();
         }
-        m_strRecordType = name;
-        m_blnNewDefault = true;
-        m_editorApplication = m_cboAppCode->Text();
-        selectOption(1);
-        OptionSwitch(1);
-        m_cboFields->setEnabled(true);
-        m_fraDefType->setEnabled(true);
-        for (ui::TextBox* box : {m_txtLiteralValue, m_txtExpressionSQL, m_txtComposite, m_txtPrompt})
-            box->setText({});
-        m_cboSequences->setText({});
-        PopulateFields();
+        m_editor->startNew(name, m_cboAppCode->Text());
     } catch (...) {
         showError(std::current_exception());
     }
@@ -517,11 +464,10 @@ void frmManagement::AddDefault()
 
 bool frmManagement::recordTypeExists(const QString& appCode, const QString& recordType) const
 {
+    envMain& environment = envMain::instance();
     auto rs = ado::Recordset::create();
-    rs->Open(
-        QStringLiteral("SELECT FieldName FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?"),
-        envMain::instance().ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
-        {appCode, recordType});
+    rs->Open(environment.queries().recordTypeFields(), environment.ownConnection(), ado::adOpenForwardOnly,
+             ado::adLockReadOnly, ado::adCmdText, {appCode, recordType});
     return !rs->Eof();
 }
 
@@ -540,13 +486,9 @@ void frmManagement::CopyDefault()
                        title);
             return;
         }
-        envMain::instance().cnMain()->Execute(
-            QStringLiteral(
-                "INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, DefaultType, DefaultValue, "
-                "FieldName, "
-                "TableName) SELECT AppCode, ?, DefaultType, DefaultValue, FieldName, TableName FROM "
-                "qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?"),
-            {name, m_strAppCode, selected->data(0, RecordTypeRole).toString()});
+        envMain& environment = envMain::instance();
+        environment.cnMain()->Execute(environment.queries().copyRecordType(),
+                                      {name, m_strAppCode, selected->data(0, RecordTypeRole).toString()});
         BuildTree();
     } catch (...) {
         showError(std::current_exception());
@@ -558,26 +500,23 @@ void frmManagement::DeleteDefault()
     try {
         if (!m_tvwDefaults->count())
             return;
-        const std::optional<QString> code = lookUpApplication(m_cboAppCode->Text());
+        envMain& environment = envMain::instance();
+        const std::optional<QString> code = environment.applicationCode(m_cboAppCode->Text());
         if (!code)
             return;
         m_strAppCode = *code;
         ui::Node* selected = m_tvwDefaults->selectedItem();
         if (!selected || kindOf(*selected) == NodeKind::Root)
             return;
-        const QString field = m_cboFields->currentText().isEmpty() ? selected->Text()
-                                                                   : m_cboFields->currentText();
-        m_strRecordType = selected->data(0, RecordTypeRole).toString();
-        const std::shared_ptr<ado::Connection> cnMain = envMain::instance().cnMain();
+        const QString chosen = m_editor->cboFields().currentText();
+        const QString field = chosen.isEmpty() ? selected->Text() : chosen;
+        const QString recordType = selected->data(0, RecordTypeRole).toString();
+        m_editor->setRecordType(recordType);
+        const ManagementQueries queries = environment.queries();
         if (kindOf(*selected) == NodeKind::RecordType)
-            cnMain->Execute(
-                QStringLiteral("DELETE FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?"),
-                {m_strAppCode, m_strRecordType});
+            environment.cnMain()->Execute(queries.deleteRecordType(), {m_strAppCode, recordType});
         else
-            cnMain->Execute(
-                QStringLiteral("DELETE FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? "
-                               "AND FieldName = ?"),
-                {m_strAppCode, m_strRecordType, field});
+            environment.cnMain()->Execute(queries.deleteFieldDefault(), {m_strAppCode, recordType, field});
         BuildTree();
     } catch (...) {
         // Delete ends silently on any failure.
@@ -640,6 +579,24 @@ void frmManagement::clipboardCommand(const QString& key)
             plain->cut();
         else if (paste && !plain->isReadOnly())
             plain->paste();
+    }
+}
+
+void frmManagement::sequencesChanged()
+{
+    m_editor->cboSequences().ReFill();
+}
+
+void frmManagement::grdSequences_Error(std::exception_ptr error)
+{
+    showError(error);
+    // The grid shows what is stored, not what it was refused.
+    try {
+        envMain::instance().reopenSequences();
+        m_grdSequences->ReBind();
+        m_editor->cboSequences().ReFill();
+    } catch (...) {
+        showError(std::current_exception());
     }
 }
 
