@@ -1,5 +1,7 @@
 #include "platform/win32/LogFiles.h"
 
+#include "platform/win32/FileDescriptor.h"
+
 #include "tests/fixtures/IsolatedTest.h"
 #include "tests/fixtures/ScopedEnv.h"
 
@@ -80,6 +82,53 @@ TEST_F(LogFilesTest, FilesArePrivateAppendedAndNeverFollowALink)
     EXPECT_LT(openLogFile(planted.string()), 0);
     EXPECT_FALSE(appendToLogFile(planted.string(), "redirected"));
     EXPECT_EQ(read(target), "kept");
+}
+
+TEST_F(LogFilesTest, OnlyTheAppendThatCreatesTheFileWritesTheHeader)
+{
+    const auto file = dir() / "Registration.log";
+    LogAppendFailure failure = LogAppendFailure::Write;
+    EXPECT_TRUE(appendToLogFile(file.string(), "first\r\n", "HEADER\r\n\r\n", &failure));
+    EXPECT_EQ(failure, LogAppendFailure::None);
+    EXPECT_TRUE(appendToLogFile(file.string(), "second\r\n", "HEADER\r\n\r\n"));
+    EXPECT_EQ(read(file), "HEADER\r\n\r\nfirst\r\nsecond\r\n");
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    const struct {
+        std::filesystem::path path;
+        LogAppendFailure failure;
+    } cases[] = {
+        {dir() / "missing" / "Registration.log", LogAppendFailure::Open},
+        {dir(), LogAppendFailure::Open}, // a folder cannot be written as a file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(appendToLogFile(c.path.string(), "lost", "HEADER", &failure));
+        EXPECT_EQ(failure, c.failure);
+    }
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_FALSE(appendToLogFile("/dev/full", "lost", {}, &failure));
+        EXPECT_EQ(failure, LogAppendFailure::Write);
+    }
+}
+
+TEST_F(LogFilesTest, ADescriptorIsClosedOnceByItsOwner)
+{
+    int fd = ::open((dir() / "owned").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    {
+        FileDescriptor owner(fd);
+        FileDescriptor moved(std::move(owner));
+        EXPECT_FALSE(owner.valid());
+        EXPECT_TRUE(writeAll(moved.get(), "all of it"));
+    }
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1); // closed at the end of the owner's life
+    EXPECT_EQ(read(dir() / "owned"), "all of it");
+
+    FileDescriptor owner(::open((dir() / "owned").c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_TRUE(owner.close());
+    EXPECT_FALSE(owner.close()); // nothing left to close
+    EXPECT_FALSE(writeAll(-1, "x"));
 }
 
 } // namespace
