@@ -157,23 +157,28 @@ fi
 # process ids are in $pids. They are ended here, each only while it is still the program this
 # job started, before the new run starts its own.
 pids="$data/run.pids"
+# Ends a program this script did not start itself, only while `pid` is still that program.
+end_program() {
+  local name=$1 pid=$2 why=$3 program waited
+  [[ $pid =~ ^[0-9]+$ ]] || return 0
+  program=$(readlink "/proc/$pid/exe" 2>/dev/null) || return 0
+  [ "$(basename "$program")" = "$name" ] || return 0
+  echo "run.sh: ending $name (pid $pid), $why"
+  kill -TERM "$pid" 2>/dev/null || true
+  for ((waited = 0; waited < 150; waited++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "run.sh: $name (pid $pid) did not end within 30 seconds of SIGTERM; killing it" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
+}
 end_left_over() {
-  local name pid program waited
+  local name pid
   [ -f "$pids" ] || return 0
   while read -r name pid; do
-    [[ $pid =~ ^[0-9]+$ ]] || continue
-    program=$(readlink "/proc/$pid/exe" 2>/dev/null) || continue
-    [ "$(basename "$program")" = "$name" ] || continue
-    echo "run.sh: ending $name (pid $pid), left running by an earlier run that was killed"
-    kill -TERM "$pid" 2>/dev/null || true
-    for ((waited = 0; waited < 150; waited++)); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.2
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-      echo "run.sh: $name (pid $pid) did not end within 30 seconds of SIGTERM; killing it" >&2
-      kill -KILL "$pid" 2>/dev/null || true
-    fi
+    end_program "$name" "$pid" "left running by an earlier run that was killed"
   done < <(tac "$pids") # the listener first, as a stop does
   rm -f "$pids"
 }
@@ -267,6 +272,7 @@ fi
 # then ends them by their process ids: the listener first (it saves its settings and leaves
 # the server), then the server.
 server_pid=""
+server_started=""
 listener_pid=""
 stop() {
   local name=$1 pid=$2 waited=0
@@ -294,6 +300,12 @@ stop_both() {
   listener_pid=""
   stop "zuduzuru-server" "$server_pid" || status=1
   server_pid=""
+  # The listener's object starts a server of its own when it finds none (after the job's server
+  # died); that one is the job's too, and would keep the next run from starting. (A server that
+  # kept the job's own from starting is someone else's and is left alone.)
+  if [ -n "$server_started" ]; then
+    end_program "zuduzuru-server" "$(cat "$spool/server.pid" 2>/dev/null)" "started by the listener during this run"
+  fi
   rm -f "$pids"
   return "$status"
 }
@@ -335,6 +347,7 @@ if ! await_report '^listening on ' "$server_pid" 100; then
   server_report >&2
   fail "zuduzuru-server did not start (its log: $server_log)"
 fi
+server_started=1
 echo "run.sh: zuduzuru-server started (pid $server_pid)"
 
 for sample in "$source_dir/$samples"/*.xml; do

@@ -339,15 +339,15 @@ bool ValidateData(vb::Variant& value, const listener::ColumnMapping& column, uin
                 proc.step([&] { CleanDecimal(value); });
         }
     } else if (type == u"11") {
-        // A flag: zero as written, any other number 1, the words by their meaning. A zero that
-        // is written as an amount or with separators would be stored as that text: refused.
+        // A flag: zero 0, any other number 1, the words by their meaning; the flag is stored,
+        // never the text it was written as (a server refuses "-  .0" for a bit). A zero that is
+        // written as an amount or with separators is refused.
         if (number) {
             if (finite && !number->decorated && !number->grouped) {
                 result = true;
                 // Zero by its digits: a tiny number that a double would round to zero is none.
                 const listener::Digits digits = listener::digitsOf(*number);
-                if (!digits.whole.isEmpty() || !digits.fraction.isEmpty())
-                    value = int16_t(1);
+                value = int16_t(!digits.whole.isEmpty() || !digits.fraction.isEmpty() ? 1 : 0);
             }
         } else {
             result = yesNoWord(value, text, 1);

@@ -93,10 +93,17 @@ std::vector<std::pair<QString, QString>> leafValues(const xml::Node& top)
 }
 
 // Text as element content: markup characters as entities, and a carriage return as a
-// reference, as a parser would otherwise read it as a line feed.
+// reference, as a parser would otherwise read it as a line feed. A value of white space alone
+// goes wholly as references, as a reader drops content that is only white space.
 QString escaped(const QString& text)
 {
-    return text.toHtmlEscaped().replace(u'\r', QStringLiteral("&#13;"));
+    QString out = text.toHtmlEscaped().replace(u'\r', QStringLiteral("&#13;"));
+    if (!text.isEmpty() && text.trimmed().isEmpty()) {
+        out.replace(u'\n', QStringLiteral("&#10;"));
+        out.replace(u'\t', QStringLiteral("&#9;"));
+        out.replace(u' ', QStringLiteral("&#32;"));
+    }
+    return out;
 }
 
 } // namespace

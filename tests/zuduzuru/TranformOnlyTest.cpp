@@ -148,6 +148,19 @@ TEST_F(TranformOnlyTest, ValuesKeepTheirCarriageReturns)
     EXPECT_EQ(planningValues(flatten(u"<R><A>x&#13;</A></R>"_s)), (Values{{u"Out"_s, u"x\r"_s}}));
 }
 
+// A value of white space alone, given as references, is written as references, so that the
+// answer reads back with it rather than with nothing.
+TEST_F(TranformOnlyTest, AValueOfWhiteSpaceAloneIsKept)
+{
+    const QString answer = vb::CStr(flatten(u"<R><A>&#10;</A><B>&#32;&#9;</B><C> x </C></R>"_s));
+    xml::Document dom;
+    ASSERT_TRUE(dom.loadXML(answer)) << answer.toStdString();
+    Values values;
+    for (const xml::Node& node : dom.getElementsByTagName(u"Planning_Applications"_s).item(0).childNodes())
+        values.emplace_back(node.nodeName(), node.text());
+    EXPECT_EQ(values, (Values{{u"A"_s, u"\n"_s}, {u"B"_s, u" \t"_s}, {u"C"_s, u" x "_s}})) << answer.toStdString();
+}
+
 TEST_F(TranformOnlyTest, TheOutputTemplateNamesTheValuesAndWhereTheyAreFound)
 {
     writeNative(outputTemplate, shippedTemplate());

@@ -61,7 +61,7 @@ TEST_F(ValueValidationTest, EachTypeChecksAndNormalisesItsValue)
         bool valid;
         const char* after;  // Unchanged: the value as given
     } cases[] = {
-        // Yes/no: zero stays as written, other numbers become 1, words by type; a zero written
+        // Yes/no: zero becomes 0, other numbers 1, words by type; a zero written
         // as an amount is no flag.
         {"FLAG", "2", "2", "yes", true, "-1"},
         {"FLAG", "11", "2", "Yes", true, "1"},
@@ -71,8 +71,9 @@ TEST_F(ValueValidationTest, EachTypeChecksAndNormalisesItsValue)
         {"FLAG", "2", "2", "maybe", false, Unchanged},
         {"FLAG", "11", "2", "-3", true, "1"},
         {"FLAG", "11", "2", "1.5", true, "1"},
-        {"FLAG", "11", "2", "0", true, Unchanged},
-        {"FLAG", "11", "2", "0.0", true, Unchanged},
+        {"FLAG", "11", "2", "0", true, "0"},
+        {"FLAG", "11", "2", "0.0", true, "0"},
+        {"FLAG", "11", "2", "-           .0", true, "0"},
         {"FLAG", "11", "2", "", false, Unchanged},
         {"FLAG", "11", "2", "$0", false, Unchanged},
         {"FLAG", "11", "2", "(0)", false, Unchanged},
