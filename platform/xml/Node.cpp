@@ -64,11 +64,54 @@ std::string withCarriageReturnsAsReferences(const std::string& printed)
     return out;
 }
 
+// Text of white space alone between two tags is dropped by a reader (this layer's own loading
+// among them): written as character references, it reads back as itself. Printed raw, such a
+// run only ever comes from a text node. Comments, CDATA sections and instructions are copied
+// as they are.
+std::string withBlankTextAsReferences(const std::string& printed)
+{
+    static constexpr std::pair<std::string_view, std::string_view> verbatim[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    const std::string_view text(printed);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::string out;
+    out.reserve(printed.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        bool skipped = false;
+        for (const auto& [open, close] : verbatim) {
+            if (text[at] == '<' && text.substr(at, open.size()) == open) {
+                const size_t end = text.find(close, at + open.size());
+                const size_t stop = end == std::string_view::npos ? text.size() : end + close.size();
+                out.append(text.substr(at, stop - at));
+                at = stop;
+                skipped = true;
+                break;
+            }
+        }
+        if (!skipped)
+            out += text[at++];
+        if (out.empty() || out.back() != '>')
+            continue;
+        size_t end = at;
+        while (end < text.size() && blank(text[end]))
+            ++end;
+        if (end == at || end == text.size() || text[end] != '<')
+            continue;
+        for (; at < end; ++at)
+            out += "&#" + std::to_string(static_cast<int>(text[at])) + ';';
+    }
+    return out;
+}
+
 QString printed(const pugi::xml_node& node)
 {
     StringWriter writer;
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return QString::fromStdString(withCarriageReturnsAsReferences(writer.out));
+    const bool blankText = writer.out.find(">\n") != std::string::npos || writer.out.find("> ") != std::string::npos
+        || writer.out.find(">\t") != std::string::npos || writer.out.find(">\r") != std::string::npos;
+    return QString::fromStdString(
+        withCarriageReturnsAsReferences(blankText ? withBlankTextAsReferences(writer.out) : writer.out));
 }
 
 // Removes every child of `node` and what lies below them, deepest first, without recursion

@@ -194,6 +194,25 @@ TEST(XmlDocument, DocumentsNestedDeeperThanTheLimitAreRefused)
     EXPECT_EQ(doc.getElementsByTagName(u"e"_s).length(), 0);
 }
 
+// Text of white space alone is written as references, so it reads back as itself instead of
+// being dropped as the blanks between elements are.
+TEST(XmlDocument, WrittenTextOfWhiteSpaceAloneIsKept)
+{
+    xml::Document doc;
+    ASSERT_TRUE(doc.loadXML(u"<R><A>&#32;</A><B>&#10;&#9;</B><C>x</C><D> y </D></R>"_s));
+    doc.documentElement().childNodes().item(2).setText(u"  "_s);
+    const QString written = doc.xml();
+    EXPECT_EQ(written, u"<R><A>&#32;</A><B>&#10;&#9;</B><C>&#32;&#32;</C><D> y </D></R>\r\n"_s);
+
+    xml::Document again;
+    ASSERT_TRUE(again.loadXML(written)) << again.parseError().toStdString();
+    const xml::NodeList fields = again.documentElement().childNodes();
+    EXPECT_EQ(fields.item(0).text(), u" "_s);
+    EXPECT_EQ(fields.item(1).text(), u"\n\t"_s);
+    EXPECT_EQ(fields.item(2).text(), u"  "_s);
+    EXPECT_EQ(fields.item(3).text(), u" y "_s);
+}
+
 // A carriage return in text is written as a reference, so the text reads back as it was;
 // comments and CDATA sections, where a reference means nothing, keep theirs as they stand.
 TEST(XmlDocument, WrittenTextKeepsItsCarriageReturns)
