@@ -26,56 +26,28 @@ struct StringWriter final : pugi::xml_writer {
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
-// A carriage return in text would be read back as a line feed (or, ending a line, as nothing):
-// written as a character reference, it reads back as itself. Markup as printed holds a raw CR
-// only in text and inside comments, CDATA sections and instructions, where a reference means
-// nothing and the CR stays as it is. Attribute values are printed with their CRs as references.
-std::string withCarriageReturnsAsReferences(const std::string& printed)
+// Text that a reader would not read back as written is given as character references, in one
+// pass over the printed markup:
+// - a carriage return would be read as a line feed (or, ending a line, as nothing). Markup as
+//   printed holds a raw CR only in text and inside comments, CDATA sections and instructions,
+//   where a reference means nothing and the CR stays as it is; attribute values are printed
+//   with their CRs as references already.
+// - text of white space alone between two tags is dropped by a reader (this layer's own loading
+//   among them). Printed raw, such a run only ever comes from a text node.
+std::string withTextAsReferences(const std::string& printed)
 {
-    if (printed.find('\r') == std::string::npos)
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    const bool carriageReturn = printed.find('\r') != std::string::npos;
+    const bool blankAfterTag = printed.find(">\n") != std::string::npos || printed.find("> ") != std::string::npos
+        || printed.find(">\t") != std::string::npos;
+    if (!carriageReturn && !blankAfterTag)
         return printed;
-    std::string out;
-    out.reserve(printed.size() + 16);
     // Openers of what a reference means nothing in, with what closes each.
     static constexpr std::pair<std::string_view, std::string_view> verbatim[] = {
         {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
     const std::string_view text(printed);
-    size_t at = 0;
-    while (at < text.size()) {
-        bool skipped = false;
-        for (const auto& [open, close] : verbatim) {
-            if (text[at] == '<' && text.substr(at, open.size()) == open) {
-                const size_t end = text.find(close, at + open.size());
-                const size_t stop = end == std::string_view::npos ? text.size() : end + close.size();
-                out.append(text.substr(at, stop - at));
-                at = stop;
-                skipped = true;
-                break;
-            }
-        }
-        if (skipped)
-            continue;
-        if (text[at] == '\r')
-            out += "&#13;";
-        else
-            out += text[at];
-        ++at;
-    }
-    return out;
-}
-
-// Text of white space alone between two tags is dropped by a reader (this layer's own loading
-// among them): written as character references, it reads back as itself. Printed raw, such a
-// run only ever comes from a text node. Comments, CDATA sections and instructions are copied
-// as they are.
-std::string withBlankTextAsReferences(const std::string& printed)
-{
-    static constexpr std::pair<std::string_view, std::string_view> verbatim[] = {
-        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
-    const std::string_view text(printed);
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     std::string out;
-    out.reserve(printed.size());
+    out.reserve(printed.size() + 16);
     size_t at = 0;
     while (at < text.size()) {
         bool skipped = false;
@@ -89,8 +61,10 @@ std::string withBlankTextAsReferences(const std::string& printed)
                 break;
             }
         }
-        if (!skipped)
-            out += text[at++];
+        if (!skipped) {
+            out += text[at] == '\r' ? std::string_view("&#13;") : text.substr(at, 1);
+            ++at;
+        }
         if (out.empty() || out.back() != '>')
             continue;
         size_t end = at;
@@ -108,10 +82,7 @@ QString printed(const pugi::xml_node& node)
 {
     StringWriter writer;
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    const bool blankText = writer.out.find(">\n") != std::string::npos || writer.out.find("> ") != std::string::npos
-        || writer.out.find(">\t") != std::string::npos || writer.out.find(">\r") != std::string::npos;
-    return QString::fromStdString(
-        withCarriageReturnsAsReferences(blankText ? withBlankTextAsReferences(writer.out) : writer.out));
+    return QString::fromStdString(withTextAsReferences(writer.out));
 }
 
 // Removes every child of `node` and what lies below them, deepest first, without recursion
