@@ -28,21 +28,24 @@ inline QString makeDatabase(const std::filesystem::path& file, const char* sourc
                  {QStringLiteral("--empty"), QStringLiteral("--force"), QString::fromStdString(file.string())});
     if (!create.waitForFinished(60000) || create.exitCode() != 0)
         throw std::runtime_error("could not create " + file.string());
-    const QString connectionString = QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(file.string());
+    const QString connectionString =
+        QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(file.string());
     auto db = ado::Connection::create();
     db->Open(connectionString);
     db->Execute(QStringLiteral("INSERT INTO zstblAddToSQL (ApplicationCode, KeyTableName, UniqueIdentifier) "
                                "VALUES ('BC', 'Applications', 'AltRef')"));
-    db->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue, StepInterval) VALUES ('Refs', 0, 1)"));
+    db->Execute(
+        QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue, StepInterval) VALUES ('Refs', 0, 1)"));
     return connectionString;
 }
 
 // One configured default of application "BC": field, kind and value, for a record type.
 inline void addDefault(ado::Connection& db, const char* recordType, const char* field, int kind, const char* value)
 {
-    db.Execute(QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
-                              "DefaultType, DefaultValue) VALUES ('BC', ?, 'Applications', ?, ?, ?)"),
-               {QString::fromLatin1(recordType), QString::fromLatin1(field), vb::Variant(kind), QString::fromLatin1(value)});
+    db.Execute(
+        QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
+                       "DefaultType, DefaultValue) VALUES ('BC', ?, 'Applications', ?, ?, ?)"),
+        {QString::fromLatin1(recordType), QString::fromLatin1(field), vb::Variant(kind), QString::fromLatin1(value)});
 }
 
 // Wall-clock and processor time of some work: on a busy machine the wall time also counts the
@@ -80,10 +83,11 @@ inline double median(std::vector<double> values)
 inline void keepOnlySeriousQtMessages()
 {
     static QtMessageHandler qtDefaultHandler = nullptr;
-    qtDefaultHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler)
-            qtDefaultHandler(type, context, message);
-    });
+    qtDefaultHandler =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if ((type == QtCriticalMsg || type == QtFatalMsg) && qtDefaultHandler)
+                qtDefaultHandler(type, context, message);
+        });
 }
 
 } // namespace bench

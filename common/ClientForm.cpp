@@ -24,13 +24,34 @@ ui::Form& ClientForm::form() const
     return *m_form;
 }
 
-double ClientForm::Width() const { return form().Width(); }
-double ClientForm::Height() const { return form().Height(); }
-double ClientForm::Left() const { return form().Left(); }
-double ClientForm::Top() const { return form().Top(); }
-void ClientForm::setLeft(double twips) const { form().setLeft(twips); }
-void ClientForm::setTop(double twips) const { form().setTop(twips); }
-WId ClientForm::hwnd() const { return form().hwnd(); }
+double ClientForm::Width() const
+{
+    return form().Width();
+}
+double ClientForm::Height() const
+{
+    return form().Height();
+}
+double ClientForm::Left() const
+{
+    return form().Left();
+}
+double ClientForm::Top() const
+{
+    return form().Top();
+}
+void ClientForm::setLeft(double twips) const
+{
+    form().setLeft(twips);
+}
+void ClientForm::setTop(double twips) const
+{
+    form().setTop(twips);
+}
+WId ClientForm::hwnd() const
+{
+    return form().hwnd();
+}
 
 QString ClientForm::typeName() const
 {

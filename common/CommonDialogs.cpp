@@ -1,12 +1,13 @@
 #include "common/CommonDialogs.h"
 
-#include "platform/ui/DialogHost.h"
-#include "platform/ui/FolderDialog.h"
 #include "common/Enumerations.h"
 #include "common/Printers.h"
+#include "platform/ui/DialogHost.h"
+#include "platform/ui/FolderDialog.h"
 #include "platform/vb/Error.h"
 #include "platform/win32/Paths.h"
 
+#include "platform/vb/Conversions.h"
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -15,7 +16,6 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
-#include "platform/vb/Conversions.h"
 
 namespace TNCommon362 {
 
@@ -87,7 +87,7 @@ int16_t paperSizeOf(const QPageSize& size)
     case QPageSize::A4: return 9;
     case QPageSize::A5: return 11;
     case QPageSize::B5: return 13;
-    default: return 256;  // user-defined
+    default: return 256; // user-defined
     }
 }
 
@@ -118,9 +118,8 @@ CommonDialogs::CommonDialogs()
     m_customColors.fill(White);
 }
 
-QString CommonDialogs::ShowOpenFileDialog(int32_t ParentHWND, const QString& DefaultFileName,
-                                          const QString& FileFilter, const QString& DialogTitle, int32_t FlagsIn,
-                                          const QString& InitialDirectory)
+QString CommonDialogs::ShowOpenFileDialog(int32_t ParentHWND, const QString& DefaultFileName, const QString& FileFilter,
+                                          const QString& DialogTitle, int32_t FlagsIn, const QString& InitialDirectory)
 {
     return showFileDialog(false, ParentHWND, DefaultFileName, FileFilter, DialogTitle, FlagsIn, InitialDirectory);
 }
@@ -162,7 +161,8 @@ QString CommonDialogs::showFileDialog(bool save, int32_t ParentHWND, const QStri
     if (!defaultName.isEmpty())
         dialog->selectFile(defaultName);
 
-    ui::DialogHost host(save ? QStringLiteral("GetSaveFileName") : QStringLiteral("GetOpenFileName"), dialog, ParentHWND);
+    ui::DialogHost host(save ? QStringLiteral("GetSaveFileName") : QStringLiteral("GetOpenFileName"), dialog,
+                        ParentHWND);
     if (!host.exec())
         return {};
     // The filter the user ended on is where the next file dialog of this object starts.
@@ -181,7 +181,7 @@ QString CommonDialogs::showFileDialog(bool save, int32_t ParentHWND, const QStri
 
 int32_t CommonDialogs::ShowColorDialog(int32_t ParentHWND, int32_t FlagsIn)
 {
-    (void)FlagsIn;  // the initial colour is always black, so no flag changes what is shown
+    (void)FlagsIn; // the initial colour is always black, so no flag changes what is shown
     // The custom colours of the dialog are shared by the whole program: each object puts its
     // own table in place for its dialog.
     for (int i = 0; i < 16; ++i)
@@ -288,7 +288,8 @@ std::shared_ptr<Printer> CommonDialogs::ShowPrinterDialog(int32_t ParentHWND, in
 
     ignoringErrors([&] { current->setCopies(static_cast<int16_t>(printer.copyCount())); });
     ignoringErrors([&] { current->setDuplex(duplexOf(printer.duplex())); });
-    ignoringErrors([&] { current->setOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1); });
+    ignoringErrors(
+        [&] { current->setOrientation(printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1); });
     ignoringErrors([&] { current->setPaperSize(paperSizeOf(printer.pageLayout().pageSize())); });
     ignoringErrors([&] { current->setPrintQuality(static_cast<int16_t>(printer.resolution())); });
     ignoringErrors([&] { current->setColorMode(printer.colorMode() == QPrinter::Color ? 2 : 1); });
@@ -326,7 +327,8 @@ const com::MemberTable& CommonDialogs::members() const
                         return self.ShowSaveDialog(vb::CLng(a[0]), vb::CStr(a[1]), vb::CStr(a[2]), vb::CStr(a[3]),
                                                    vb::CLng(a[4]), vb::CStr(a[5]));
                     })
-            .method("ShowColorDialog", {{QStringLiteral("ParentHWND")}, {QStringLiteral("FlagsIn"), false, true, int32_t{0}}},
+            .method("ShowColorDialog",
+                    {{QStringLiteral("ParentHWND")}, {QStringLiteral("FlagsIn"), false, true, int32_t{0}}},
                     [](CommonDialogs& self, Args a) { return self.ShowColorDialog(vb::CLng(a[0]), vb::CLng(a[1])); })
             .method("ShowFontDialog",
                     {{QStringLiteral("ParentHWND")}, {QStringLiteral("FlagsIn"), false, true, DefaultFontFlags}},

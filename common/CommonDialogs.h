@@ -17,7 +17,7 @@ namespace TNCommon362 {
 // dialogs last ended on and the table of 16 custom colours.
 class CommonDialogs : public com::Object {
 public:
-    static const QString StandardFilter;  // "All Files (*.*)|*.*|"
+    static const QString StandardFilter; // "All Files (*.*)|*.*|"
     static constexpr int32_t DefaultFontFlags = 74051;
     static constexpr int32_t DefaultFolderFlags = 65;
     static constexpr int MaxFileNameLength = 254;

@@ -1,7 +1,7 @@
 #include "common/FontObject.h"
 
-#include "platform/vb/Strings.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
 
 namespace TNCommon362 {
 
@@ -18,7 +18,8 @@ void FontObject::setFontFaceName(const QString& value)
 const com::MemberTable& FontObject::members() const
 {
     using com::Args;
-    static const com::MemberTable table = com::Members<FontObject>()
+    static const com::MemberTable table =
+        com::Members<FontObject>()
             .get("FontFaceName", [](FontObject& f, Args) { return f.FontFaceName(); })
             .let("FontFaceName", [](FontObject& f, Args a) { f.setFontFaceName(vb::CStr(a[0])); })
             .get("FontPitchAndFamily", [](FontObject& f, Args) { return f.FontPitchAndFamily(); })

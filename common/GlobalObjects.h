@@ -17,9 +17,8 @@
 namespace TNCommon362 {
 
 template <class T>
-concept GlobalClass = std::is_same_v<T, FormFunctions> || std::is_same_v<T, MathFunctions>
-    || std::is_same_v<T, RegistryFunctions> || std::is_same_v<T, StringFunctions>
-    || std::is_same_v<T, CommonDialogs>;
+concept GlobalClass = std::is_same_v<T, FormFunctions> || std::is_same_v<T, MathFunctions> || std::is_same_v<
+    T, RegistryFunctions> || std::is_same_v<T, StringFunctions> || std::is_same_v<T, CommonDialogs>;
 
 template <GlobalClass T>
 std::shared_ptr<T> globalObject()

@@ -24,8 +24,8 @@ namespace typeflags {
 constexpr uint32_t TYPEFLAG_FAPPOBJECT = 0x1;
 constexpr uint32_t TYPEFLAG_FCANCREATE = 0x2;
 constexpr uint32_t TYPEFLAG_FPREDECLID = 0x8;
-constexpr uint32_t GlobalClass = TYPEFLAG_FAPPOBJECT | TYPEFLAG_FCANCREATE | TYPEFLAG_FPREDECLID;  // 0xB
-constexpr uint32_t CreatableClass = TYPEFLAG_FCANCREATE;                                            // 0x2
+constexpr uint32_t GlobalClass = TYPEFLAG_FAPPOBJECT | TYPEFLAG_FCANCREATE | TYPEFLAG_FPREDECLID; // 0xB
+constexpr uint32_t CreatableClass = TYPEFLAG_FCANCREATE; // 0x2
 // Dual, hidden, non-extensible, automation-compatible, dispatchable.
 constexpr uint32_t DefaultInterface = 0x11D0;
 } // namespace typeflags
@@ -39,24 +39,39 @@ struct ClassIdentity {
     uint32_t flags;
 };
 
-inline constexpr ClassIdentity FormFunctionsIdentity{
-    "FormFunctions", "TNCommon362.FormFunctions", "{E6E352A4-9991-4C95-8D3B-3B506CA16DE8}",
-    "_FormFunctions", "{1911DFA9-8DC9-485B-A0ED-C7365351F2BE}", typeflags::GlobalClass};
-inline constexpr ClassIdentity MathFunctionsIdentity{
-    "MathFunctions", "TNCommon362.MathFunctions", "{C4AD72BC-E89C-428C-A09F-0EE507BD4984}",
-    "_MathFunctions", "{B7787B46-964E-4D81-988B-24AD32969C06}", typeflags::GlobalClass};
+inline constexpr ClassIdentity FormFunctionsIdentity{"FormFunctions",
+                                                     "TNCommon362.FormFunctions",
+                                                     "{E6E352A4-9991-4C95-8D3B-3B506CA16DE8}",
+                                                     "_FormFunctions",
+                                                     "{1911DFA9-8DC9-485B-A0ED-C7365351F2BE}",
+                                                     typeflags::GlobalClass};
+inline constexpr ClassIdentity MathFunctionsIdentity{"MathFunctions",
+                                                     "TNCommon362.MathFunctions",
+                                                     "{C4AD72BC-E89C-428C-A09F-0EE507BD4984}",
+                                                     "_MathFunctions",
+                                                     "{B7787B46-964E-4D81-988B-24AD32969C06}",
+                                                     typeflags::GlobalClass};
 inline constexpr ClassIdentity RegistryFunctionsIdentity{
-    "RegistryFunctions", "TNCommon362.RegistryFunctions", "{0A621E97-4FB1-4F6B-BD14-65D68C64610C}",
+    "RegistryFunctions",  "TNCommon362.RegistryFunctions",          "{0A621E97-4FB1-4F6B-BD14-65D68C64610C}",
     "_RegistryFunctions", "{CD60B645-1849-4CBD-A029-3BB50FC89E6C}", typeflags::GlobalClass};
-inline constexpr ClassIdentity StringFunctionsIdentity{
-    "StringFunctions", "TNCommon362.StringFunctions", "{9C809E8F-4CDA-463A-A640-56AD5C5B1C9A}",
-    "_StringFunctions", "{E4C0C974-FAB5-488C-A46F-3EB9D3D7242D}", typeflags::GlobalClass};
-inline constexpr ClassIdentity CommonDialogsIdentity{
-    "CommonDialogs", "TNCommon362.CommonDialogs", "{7EED24A0-5041-41D7-AB08-0F8E21FE8936}",
-    "_CommonDialogs", "{B0A20F07-80EF-4AC9-8D0E-8A7D2BCEC72B}", typeflags::GlobalClass};
-inline constexpr ClassIdentity FontObjectIdentity{
-    "FontObject", "TNCommon362.FontObject", "{FEA9E460-199E-4442-AB6A-4BAC84F2BF63}",
-    "_FontObject", "{C03C158D-22FE-49D9-8847-7385931A6529}", typeflags::CreatableClass};
+inline constexpr ClassIdentity StringFunctionsIdentity{"StringFunctions",
+                                                       "TNCommon362.StringFunctions",
+                                                       "{9C809E8F-4CDA-463A-A640-56AD5C5B1C9A}",
+                                                       "_StringFunctions",
+                                                       "{E4C0C974-FAB5-488C-A46F-3EB9D3D7242D}",
+                                                       typeflags::GlobalClass};
+inline constexpr ClassIdentity CommonDialogsIdentity{"CommonDialogs",
+                                                     "TNCommon362.CommonDialogs",
+                                                     "{7EED24A0-5041-41D7-AB08-0F8E21FE8936}",
+                                                     "_CommonDialogs",
+                                                     "{B0A20F07-80EF-4AC9-8D0E-8A7D2BCEC72B}",
+                                                     typeflags::GlobalClass};
+inline constexpr ClassIdentity FontObjectIdentity{"FontObject",
+                                                  "TNCommon362.FontObject",
+                                                  "{FEA9E460-199E-4442-AB6A-4BAC84F2BF63}",
+                                                  "_FontObject",
+                                                  "{C03C158D-22FE-49D9-8847-7385931A6529}",
+                                                  typeflags::CreatableClass};
 
 struct EnumerationIdentity {
     const char* name;

@@ -81,13 +81,25 @@ vb::Variant MathFunctions::mathDateDiffW(vb::Variant& BegDate, vb::Variant& EndD
 
     // Each adjustment reaches the caller as it is made.
     switch (vb::Weekday(begin)) {
-    case vb::vbSunday: begin = vb::DateAdd(QStringLiteral("d"), 1, begin); BegDate = begin; break;
-    case vb::vbSaturday: begin = vb::DateAdd(QStringLiteral("d"), 2, begin); BegDate = begin; break;
+    case vb::vbSunday:
+        begin = vb::DateAdd(QStringLiteral("d"), 1, begin);
+        BegDate = begin;
+        break;
+    case vb::vbSaturday:
+        begin = vb::DateAdd(QStringLiteral("d"), 2, begin);
+        BegDate = begin;
+        break;
     default: break;
     }
     switch (vb::Weekday(end)) {
-    case vb::vbSunday: end = vb::DateAdd(QStringLiteral("d"), -2, end); EndDate = end; break;
-    case vb::vbSaturday: end = vb::DateAdd(QStringLiteral("d"), -1, end); EndDate = end; break;
+    case vb::vbSunday:
+        end = vb::DateAdd(QStringLiteral("d"), -2, end);
+        EndDate = end;
+        break;
+    case vb::vbSaturday:
+        end = vb::DateAdd(QStringLiteral("d"), -1, end);
+        EndDate = end;
+        break;
     default: break;
     }
 

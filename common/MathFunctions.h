@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/vb/Date.h"
 #include "platform/com/Object.h"
+#include "platform/vb/Date.h"
 #include "platform/vb/Variant.h"
 
 namespace TNCommon362 {

@@ -1,7 +1,7 @@
 #include "common/Printer.h"
 
-#include "platform/vb/Error.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 
 namespace TNCommon362 {
 
@@ -17,7 +17,8 @@ namespace {
 } // namespace
 
 Printer::Printer(const PrinterDescription& description, int32_t deviceContext)
-    : m_description(description), m_deviceContext(deviceContext)
+    : m_description(description),
+      m_deviceContext(deviceContext)
 {
 }
 
@@ -40,10 +41,22 @@ const Printer::Settings& Printer::settings() const
     return m_settings;
 }
 
-QString Printer::DeviceName() const { return description().deviceName; }
-QString Printer::DriverName() const { return description().driverName; }
-QString Printer::Port() const { return description().port; }
-int32_t Printer::Width() const { return description().widthTwips; }
+QString Printer::DeviceName() const
+{
+    return description().deviceName;
+}
+QString Printer::DriverName() const
+{
+    return description().driverName;
+}
+QString Printer::Port() const
+{
+    return description().port;
+}
+int32_t Printer::Width() const
+{
+    return description().widthTwips;
+}
 
 int32_t Printer::hDC() const
 {
@@ -51,25 +64,68 @@ int32_t Printer::hDC() const
     return m_deviceContext;
 }
 
-int16_t Printer::Copies() const { return settings().copies; }
-void Printer::setCopies(int16_t value) { settings().copies = value; }
-int16_t Printer::Duplex() const { return settings().duplex; }
-void Printer::setDuplex(int16_t value) { settings().duplex = value; }
-int16_t Printer::Orientation() const { return settings().orientation; }
-void Printer::setOrientation(int16_t value) { settings().orientation = value; }
-int16_t Printer::PaperSize() const { return settings().paperSize; }
-void Printer::setPaperSize(int16_t value) { settings().paperSize = value; }
-int16_t Printer::PrintQuality() const { return settings().printQuality; }
-void Printer::setPrintQuality(int16_t value) { settings().printQuality = value; }
-int16_t Printer::ColorMode() const { return settings().colorMode; }
-void Printer::setColorMode(int16_t value) { settings().colorMode = value; }
-int16_t Printer::PaperBin() const { return settings().paperBin; }
-void Printer::setPaperBin(int16_t value) { settings().paperBin = value; }
+int16_t Printer::Copies() const
+{
+    return settings().copies;
+}
+void Printer::setCopies(int16_t value)
+{
+    settings().copies = value;
+}
+int16_t Printer::Duplex() const
+{
+    return settings().duplex;
+}
+void Printer::setDuplex(int16_t value)
+{
+    settings().duplex = value;
+}
+int16_t Printer::Orientation() const
+{
+    return settings().orientation;
+}
+void Printer::setOrientation(int16_t value)
+{
+    settings().orientation = value;
+}
+int16_t Printer::PaperSize() const
+{
+    return settings().paperSize;
+}
+void Printer::setPaperSize(int16_t value)
+{
+    settings().paperSize = value;
+}
+int16_t Printer::PrintQuality() const
+{
+    return settings().printQuality;
+}
+void Printer::setPrintQuality(int16_t value)
+{
+    settings().printQuality = value;
+}
+int16_t Printer::ColorMode() const
+{
+    return settings().colorMode;
+}
+void Printer::setColorMode(int16_t value)
+{
+    settings().colorMode = value;
+}
+int16_t Printer::PaperBin() const
+{
+    return settings().paperBin;
+}
+void Printer::setPaperBin(int16_t value)
+{
+    settings().paperBin = value;
+}
 
 const com::MemberTable& Printer::members() const
 {
     using com::Args;
-    static const com::MemberTable table = com::Members<Printer>()
+    static const com::MemberTable table =
+        com::Members<Printer>()
             .get("DeviceName", [](Printer& p, Args) { return p.DeviceName(); })
             .get("DriverName", [](Printer& p, Args) { return p.DriverName(); })
             .get("Port", [](Printer& p, Args) { return p.Port(); })

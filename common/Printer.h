@@ -13,7 +13,7 @@ struct PrinterDescription {
     QString deviceName;
     QString driverName;
     QString port;
-    int32_t widthTwips = 11906;  // the default paper's width (A4)
+    int32_t widthTwips = 11906; // the default paper's width (A4)
     bool isDefault = false;
 };
 
@@ -31,20 +31,20 @@ public:
     QString DeviceName() const;
     QString DriverName() const;
     QString Port() const;
-    int32_t Width() const;  // twips
+    int32_t Width() const; // twips
     int32_t hDC() const;
 
     int16_t Copies() const;
     void setCopies(int16_t value);
     int16_t Duplex() const;
     void setDuplex(int16_t value);
-    int16_t Orientation() const;  // 1 portrait, 2 landscape
+    int16_t Orientation() const; // 1 portrait, 2 landscape
     void setOrientation(int16_t value);
     int16_t PaperSize() const;
     void setPaperSize(int16_t value);
     int16_t PrintQuality() const;
     void setPrintQuality(int16_t value);
-    int16_t ColorMode() const;  // 1 monochrome, 2 colour
+    int16_t ColorMode() const; // 1 monochrome, 2 colour
     void setColorMode(int16_t value);
     int16_t PaperBin() const;
     void setPaperBin(int16_t value);
@@ -60,12 +60,12 @@ public:
 private:
     struct Settings {
         int16_t copies = 1;
-        int16_t duplex = 1;        // simplex
-        int16_t orientation = 1;   // portrait
-        int16_t paperSize = 9;     // A4
+        int16_t duplex = 1; // simplex
+        int16_t orientation = 1; // portrait
+        int16_t paperSize = 9; // A4
         int16_t printQuality = -4; // high
         int16_t colorMode = 2;
-        int16_t paperBin = 7;      // automatic
+        int16_t paperBin = 7; // automatic
     };
 
     const PrinterDescription& description() const;

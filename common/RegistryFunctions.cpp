@@ -103,8 +103,7 @@ vb::Variant RegistryFunctions::SetKeyValue(int32_t lPredefinedKey, const QString
         data.assign(bytes, bytes + sizeof number);
         break;
     }
-    default:
-        return {};
+    default: return {};
     }
 
     const auto root = predefinedRoot(lPredefinedKey);
@@ -152,8 +151,7 @@ vb::Variant RegistryFunctions::QueryValue(int32_t lPredefinedKey, const QString&
             return {};
         return number;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -175,7 +173,10 @@ const com::MemberTable& RegistryFunctions::members() const
             .method("CreateNewKey", {root, {QStringLiteral("sNewKeyName"), true}},
                     [](RegistryFunctions& self, Args a) { return self.CreateNewKey(vb::CLng(a[0]), vb::CStr(a[1])); })
             .method("SetKeyValue",
-                    {root, keyName, valueName, {QStringLiteral("vValueSetting"), true},
+                    {root,
+                     keyName,
+                     valueName,
+                     {QStringLiteral("vValueSetting"), true},
                      {QStringLiteral("lValueType"), true}},
                     [](RegistryFunctions& self, Args a) {
                         return self.SetKeyValue(vb::CLng(a[0]), vb::CStr(a[1]), vb::CStr(a[2]), a[3], vb::CLng(a[4]));

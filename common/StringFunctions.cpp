@@ -1,7 +1,7 @@
 #include "common/StringFunctions.h"
 
-#include "platform/vb/Error.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Error.h"
 
 namespace TNCommon362 {
 

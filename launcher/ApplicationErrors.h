@@ -13,8 +13,8 @@ class QWidget;
 class LauncherError : public std::runtime_error {
 public:
     LauncherError(std::string className, const std::string& message)
-        : std::runtime_error(message)
-        , m_className(std::move(className))
+        : std::runtime_error(message),
+          m_className(std::move(className))
     {
     }
     const std::string& ClassName() const { return m_className; }

@@ -11,10 +11,7 @@ constexpr uint32_t BI_RLE8 = 1;
 
 class Refused {
 public:
-    explicit Refused(std::string reason)
-        : m_reason(std::move(reason))
-    {
-    }
+    explicit Refused(std::string reason) : m_reason(std::move(reason)) { }
     const std::string& reason() const { return m_reason; }
 
 private:

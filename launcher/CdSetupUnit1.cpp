@@ -39,7 +39,8 @@ namespace {
 using namespace settings;
 
 constexpr std::array<const char*, 4> kHelpButtons{"Button4", "Button5", "Button7", "ViewAdminHelpFileButton"};
-constexpr std::array<const char*, 5> kReadmeButtons{"WelcomeViewReadmeButton", "Button8", "Button3", "Button2", "Button6"};
+constexpr std::array<const char*, 5> kReadmeButtons{"WelcomeViewReadmeButton", "Button8", "Button3", "Button2",
+                                                    "Button6"};
 
 QFont formFont()
 {
@@ -50,8 +51,7 @@ QFont formFont()
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* owner)
-    : QWidget(owner)
+TMainForm::TMainForm(QWidget* owner) : QWidget(owner)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Quorvane Setup Launcher"));
@@ -284,7 +284,8 @@ void TMainForm::ViewReadmeClick()
 void TMainForm::ViewAdminHelpFileButtonClick()
 {
     const std::string path = ProgramFolder() + "\\" + ReadSettingString(kMisc, kHelpFilePath, kHelpFilePathAtClick);
-    const win32::HINSTANCE opened = RunShellExecute(WindowHandle(), nullptr, path, nullptr, nullptr, win32::SW_SHOWNORMAL);
+    const win32::HINSTANCE opened =
+        RunShellExecute(WindowHandle(), nullptr, path, nullptr, nullptr, win32::SW_SHOWNORMAL);
     if (!ShellOpened(opened))
         AddConsoleLine("Could not open help file " + win32::nativePath(path) + ": " + ShellFailureReason(opened));
 }

@@ -51,8 +51,9 @@ QByteArray declaredCharset(const QByteArray& page)
     while (at < head.size() && (head[at] == '"' || head[at] == '\'' || head[at] == ' '))
         ++at;
     qsizetype end = at;
-    while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-' || head[end] == '_'
-                                 || head[end] == '.' || head[end] == ':'))
+    while (end < head.size()
+           && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-' || head[end] == '_'
+               || head[end] == '.' || head[end] == ':'))
         ++end;
     return head.mid(at, end - at);
 }
@@ -83,8 +84,7 @@ QString pageText(const QByteArray& page)
 
 } // namespace
 
-HtmlViewer::HtmlViewer(QWidget* parent)
-    : QTextBrowser(parent)
+HtmlViewer::HtmlViewer(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenExternalLinks(false);
     setOpenLinks(true);

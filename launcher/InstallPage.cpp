@@ -16,9 +16,9 @@
 using namespace settings;
 
 InstallPage::InstallPage(QWidget& form, InstallerHost& host, PageControl& pages)
-    : m_form(form)
-    , m_host(host)
-    , m_pages(pages)
+    : m_form(form),
+      m_host(host),
+      m_pages(pages)
 {
 }
 
@@ -50,22 +50,15 @@ void InstallPage::show(const ProductInstallOutcome& outcome)
         next.setEnabled(true);
         break;
     }
-    case InstallResult::Stopped:
-        m_host.AddConsoleLine("User stopped waiting for installer to complete");
-        break;
-    case InstallResult::RestartInitiated:
-        break;
+    case InstallResult::Stopped: m_host.AddConsoleLine("User stopped waiting for installer to complete"); break;
+    case InstallResult::RestartInitiated: break;
     case InstallResult::RestartRequired:
         m_host.AddConsoleLine("Launched installation completed successfully but installer requested a machine restart");
         FormControl<QPushButton>(m_form, "InstallAtlavieNextButton").setEnabled(true);
         break;
-    case InstallResult::Cancelled:
-        m_host.AddConsoleLine("Launched installer was cancelled");
-        break;
+    case InstallResult::Cancelled: m_host.AddConsoleLine("Launched installer was cancelled"); break;
     case InstallResult::LogFailure:
-    case InstallResult::Failed:
-        showFailure(outcome);
-        break;
+    case InstallResult::Failed: showFailure(outcome); break;
     }
 }
 
@@ -100,5 +93,6 @@ void InstallPage::openLogFile(const std::string& logPath)
     else if (desktop)
         m_host.AddConsoleLine("Could not open log file " + log + ": " + ShellFailureReason(opened));
     else
-        m_host.AddConsoleLine("Could not launch log file viewer " + viewer + " for " + log + ": " + ShellFailureReason(opened));
+        m_host.AddConsoleLine("Could not launch log file viewer " + viewer + " for " + log + ": "
+                              + ShellFailureReason(opened));
 }

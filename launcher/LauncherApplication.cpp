@@ -40,44 +40,25 @@ int showMessageBox(win32::HWND owner, const char* text, const char* caption, win
     box.setWindowTitle(QString::fromUtf8(caption ? caption : "Error"));
     box.setText(QString::fromUtf8(text ? text : ""));
     switch (type & win32::mb::ICON_MASK) {
-    case win32::mb::ICONERROR:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case win32::mb::ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case win32::mb::ICONWARNING:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case win32::mb::ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
-        break;
-    default:
-        break;
+    case win32::mb::ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case win32::mb::ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case win32::mb::ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case win32::mb::ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
     }
     switch (type & win32::mb::BUTTONS_MASK) {
-    case win32::mb::OKCANCEL:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case win32::mb::YESNO:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
+    case win32::mb::OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case win32::mb::YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case win32::mb::YESNOCANCEL:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
-    default:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
+    default: box.setStandardButtons(QMessageBox::Ok); break;
     }
     switch (box.exec()) {
-    case QMessageBox::Yes:
-        return win32::id::YES;
-    case QMessageBox::No:
-        return win32::id::NO;
-    case QMessageBox::Cancel:
-        return win32::id::CANCEL;
-    default:
-        return win32::id::OK;
+    case QMessageBox::Yes: return win32::id::YES;
+    case QMessageBox::No: return win32::id::NO;
+    case QMessageBox::Cancel: return win32::id::CANCEL;
+    default: return win32::id::OK;
     }
 }
 

@@ -17,11 +17,12 @@ using namespace settings;
 
 namespace {
 
-constexpr const char* kSuggestAdministrator
-    = "It is suggested you have your 'system administrator' assign youlocal administrator rights on this machine, at "
-      "least on a temporary basis.";
+constexpr const char* kSuggestAdministrator =
+    "It is suggested you have your 'system administrator' assign youlocal administrator rights on this machine, at "
+    "least on a temporary basis.";
 const std::string kNoRightsAtlavie = std::string(kNoRightsFirstLine)
-    + "Atlavie normally requires 'local administrator' rights to install (though not to run).\n.\n" + kSuggestAdministrator;
+    + "Atlavie normally requires 'local administrator' rights to install (though not to run).\n.\n"
+    + kSuggestAdministrator;
 const std::string kNoRightsDcom = NoRightsForUpdateText("DCOM95") + kSuggestAdministrator;
 const std::string kNoRightsMdac20 = NoRightsForUpdateText("MDAC 2.0");
 const std::string kNoRightsCommonControls = NoRightsForUpdateText("Common Controls 4.71") + kSuggestAdministrator;
@@ -37,9 +38,7 @@ void openFolder(const char* verb, const char* tail)
 
 } // namespace
 
-LegacyHandlers::LegacyHandlers(QWidget& form, InstallerHost& host)
-    : m_form(form)
-    , m_host(host)
+LegacyHandlers::LegacyHandlers(QWidget& form, InstallerHost& host) : m_form(form), m_host(host)
 {
 }
 
@@ -114,8 +113,8 @@ void LegacyHandlers::InstallSampleDataButtonClick()
     const std::string folder = ProgramFolder();
     const quorvane::Y2001M08::filedir::StkPushdPopd<char> guard(folder.c_str());
     const int files = ReadSettingInteger(kSampleData, kNumFiles, kNumFilesDefault);
-    const uint64_t totalBytes
-        = static_cast<uint64_t>(int64_t{ReadSettingInteger(kSampleData, kTotalFileSizeInKB, kTotalFileSizeInKBDefault)} * 1024);
+    const uint64_t totalBytes = static_cast<uint64_t>(
+        int64_t{ReadSettingInteger(kSampleData, kTotalFileSizeInKB, kTotalFileSizeInKBDefault)} * 1024);
     uint64_t required = 0;
     uint64_t freeBytes = 0;
     if (!IsDiskSpaceSufficientForTotal("C:\\", files, totalBytes, &required, &freeBytes)) {
@@ -126,7 +125,8 @@ void LegacyHandlers::InstallSampleDataButtonClick()
         if (!allowed || answer != win32::id::OK)
             return;
     }
-    if (RunShellExecute(nullptr, nullptr, "regedit.exe", "/s cdsetup\\mergeaft.reg", nullptr, win32::SW_SHOWNORMAL) < 32)
+    if (RunShellExecute(nullptr, nullptr, "regedit.exe", "/s cdsetup\\mergeaft.reg", nullptr, win32::SW_SHOWNORMAL)
+        < 32)
         throw LauncherError("Exception", "Unable to merge data registry settings");
     if (RunShellExecute(nullptr, nullptr, "cdsetup\\copysamp.bat", folder.c_str(), nullptr, win32::SW_SHOWNORMAL) < 32)
         throw LauncherError("Exception", "Unable to run 'copysamp' batch file");

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-LogoAnimation::LogoAnimation(QWidget* parent)
-    : QLabel(parent)
+LogoAnimation::LogoAnimation(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     connect(&m_timer, &QTimer::timeout, this, &LogoAnimation::advance);

@@ -153,10 +153,7 @@ struct Container {
 
 class PageBuilder {
 public:
-    explicit PageBuilder(PageControl& pages)
-        : m_pages(pages)
-    {
-    }
+    explicit PageBuilder(PageControl& pages) : m_pages(pages) { }
 
     void build(const Control& control)
     {
@@ -170,11 +167,8 @@ public:
             m_containers[control.name] = {into.owner, row};
             return;
         }
-        case Kind::Stretch:
-            into.layout->addStretch();
-            return;
-        default:
-            break;
+        case Kind::Stretch: into.layout->addStretch(); return;
+        default: break;
         }
         QWidget* widget = make(control, into.owner);
         if (control.flags & kHidden)
@@ -240,8 +234,7 @@ private:
             viewer->setFrameStyle(QFrame::Box | QFrame::Plain);
             return viewer;
         }
-        default:
-            return makeButton(control, owner);
+        default: return makeButton(control, owner);
         }
     }
 
@@ -331,8 +324,9 @@ QFrame* buildConsole(QWidget& form)
     QFrame* stopPanel = panel(bottom, "stopWaitingPanel", 145);
     auto* stop = new QPushButton(QStringLiteral("Stop Waiting"), stopPanel);
     stop->setObjectName(QStringLiteral("StopWaitingButton"));
-    SetHint(stop, QStringLiteral("Stop waiting for running installation ( not this does not itself cancel the "
-                                 "installation - just doesn't wait for it to return )"));
+    SetHint(stop,
+            QStringLiteral("Stop waiting for running installation ( not this does not itself cancel the "
+                           "installation - just doesn't wait for it to return )"));
     stop->setFixedSize(121, 41);
     row(stopPanel, 0)->addWidget(stop);
     layout->addWidget(stopPanel);

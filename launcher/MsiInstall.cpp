@@ -35,20 +35,13 @@ std::string BuildMsiArguments(bool logging, const std::string& logOptions, const
 InstallResult ClassifyInstallResult(int32_t code)
 {
     switch (code) {
-    case 0:
-        return InstallResult::Succeeded;
-    case 0x20E44A4F:
-        return InstallResult::Stopped;
-    case 1641:
-        return InstallResult::RestartInitiated;
-    case 3010:
-        return InstallResult::RestartRequired;
-    case 1602:
-        return InstallResult::Cancelled;
-    case 1622:
-        return InstallResult::LogFailure;
-    default:
-        return InstallResult::Failed;
+    case 0: return InstallResult::Succeeded;
+    case 0x20E44A4F: return InstallResult::Stopped;
+    case 1641: return InstallResult::RestartInitiated;
+    case 3010: return InstallResult::RestartRequired;
+    case 1602: return InstallResult::Cancelled;
+    case 1622: return InstallResult::LogFailure;
+    default: return InstallResult::Failed;
     }
 }
 

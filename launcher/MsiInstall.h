@@ -23,12 +23,12 @@ inline constexpr uint64_t kMinimumMsiVersion = 0x000200000A280000ull;
 std::string ConfirmUpgradeText(const std::string& installedVersion);
 std::string InstallFailureText(int32_t code, const std::string& logPath);
 std::string ReturnCodeText(int32_t code);
-inline constexpr const char* kRepairNoteText
-    = "The first dialog shown gives the option to 'Repair' or 'Remove' with 'Repair' selected.\n"
-      " Leave the 'Repair' option selected and click 'Finish' to perform the upgrade\n";
-inline constexpr const char* kNoRightsForProductText
-    = "You are not running under a user account with Local Administrator rights.\n"
-      "Atlavie Explorer requires 'local administrator' rights to install (though not to run).\n.\n";
+inline constexpr const char* kRepairNoteText =
+    "The first dialog shown gives the option to 'Repair' or 'Remove' with 'Repair' selected.\n"
+    " Leave the 'Repair' option selected and click 'Finish' to perform the upgrade\n";
+inline constexpr const char* kNoRightsForProductText =
+    "You are not running under a user account with Local Administrator rights.\n"
+    "Atlavie Explorer requires 'local administrator' rights to install (though not to run).\n.\n";
 
 // Runs the installer and waits for it, answering its exit code or the stop code; by default
 // RunProcessAndWait with the launcher's process callback. Answers the runner it replaces; an

@@ -9,10 +9,10 @@
 #include <stdexcept>
 
 PageControl::PageControl(QWidget* parent)
-    : QWidget(parent)
-    , m_tabs(new QHBoxLayout)
-    , m_group(new QButtonGroup(this))
-    , m_stack(new QStackedWidget(this))
+    : QWidget(parent),
+      m_tabs(new QHBoxLayout),
+      m_group(new QButtonGroup(this)),
+      m_stack(new QStackedWidget(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

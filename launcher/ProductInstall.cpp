@@ -16,15 +16,11 @@
 using namespace settings;
 
 struct ProductInstall::FolderGuard {
-    explicit FolderGuard(const std::string& folder)
-        : guard(folder.c_str())
-    {
-    }
+    explicit FolderGuard(const std::string& folder) : guard(folder.c_str()) { }
     quorvane::Y2001M08::filedir::StkPushdPopd<char> guard;
 };
 
-InstallerWait::InstallerWait(InstallerHost& host, const std::string& id)
-    : m_host(host)
+InstallerWait::InstallerWait(InstallerHost& host, const std::string& id) : m_host(host)
 {
     m_host.BeginInstallerWait(id);
 }
@@ -38,9 +34,7 @@ InstallerWait::~InstallerWait()
     }
 }
 
-ProductInstall::ProductInstall(InstallerHost& host, bool logging)
-    : m_host(host)
-    , m_logging(logging)
+ProductInstall::ProductInstall(InstallerHost& host, bool logging) : m_host(host), m_logging(logging)
 {
 }
 
@@ -99,12 +93,14 @@ ProductInstallOutcome ProductInstall::run()
     outcome.logging = m_logging;
     outcome.logPath = AppendBackslash(temporary) + ReadSettingString(kMisc, kLogFileName, kLogFileNameDefault);
     const std::string logOptions = m_logging ? ReadSettingString(kMisc, kMsiLogOptions, kMsiLogOptionsDefault) : "";
-    const std::string reinstallMode
-        = *upgrade ? ReadSettingString(kMisc, kMinorUpgradeMsiReinstallMode, kMinorUpgradeMsiReinstallModeDefault)
-                   : ReadSettingString(kMisc, kFirstInstallMsiReinstallMode, "");
-    const std::string upgradeProperties = *upgrade ? ReadSettingString(kMisc, kUpgradeProperties, kUpgradePropertiesDefault) : "";
-    const std::string arguments = BuildMsiArguments(m_logging, logOptions, outcome.logPath, AppendBackslash(folder) + setupPath,
-                                                    *upgrade, reinstallMode, upgradeProperties);
+    const std::string reinstallMode = *upgrade
+        ? ReadSettingString(kMisc, kMinorUpgradeMsiReinstallMode, kMinorUpgradeMsiReinstallModeDefault)
+        : ReadSettingString(kMisc, kFirstInstallMsiReinstallMode, "");
+    const std::string upgradeProperties =
+        *upgrade ? ReadSettingString(kMisc, kUpgradeProperties, kUpgradePropertiesDefault) : "";
+    const std::string arguments =
+        BuildMsiArguments(m_logging, logOptions, outcome.logPath, AppendBackslash(folder) + setupPath, *upgrade,
+                          reinstallMode, upgradeProperties);
 
     win32::DWORD code;
     {
@@ -153,7 +149,8 @@ std::optional<bool> ProductInstall::upgradeDecision(const std::string& msiLibrar
     if (status != 0)
         throw LauncherError("", "{409053EE-D886-4677-9152-8583CC7297A2} Unable to get existing product status");
     const std::string question = ConfirmUpgradeText(installedVersion);
-    if (win32::MessageBoxA(m_host.WindowHandle(), question.c_str(), "Confirm Upgrade", win32::mb::YESNO) != win32::id::YES)
+    if (win32::MessageBoxA(m_host.WindowHandle(), question.c_str(), "Confirm Upgrade", win32::mb::YESNO)
+        != win32::id::YES)
         return std::nullopt;
     if (ReadSettingBool(kMisc, kMinorUpgradeShowRepairMessage, false))
         win32::MessageBoxA(m_host.WindowHandle(), kRepairNoteText, "Note", win32::mb::OK);

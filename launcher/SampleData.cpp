@@ -29,9 +29,10 @@ bool IsDiskSpaceSufficient(const char* rootPath, int64_t fileCount, const uint64
     win32::DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
     if (!win32::GetDiskFreeSpaceA(rootPath, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
         throw "{16B5481B-86F5-452D-B5F5-A01AB519D9BD} GetFreeDiskSpaceA failed";
-    using FreeSpaceEx = win32::BOOL (*)(const char*, win32::ULARGE_INTEGER*, win32::ULARGE_INTEGER*, win32::ULARGE_INTEGER*);
-    const auto freeSpaceEx
-        = reinterpret_cast<FreeSpaceEx>(win32::GetProcAddress(win32::GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA"));
+    using FreeSpaceEx =
+        win32::BOOL (*)(const char*, win32::ULARGE_INTEGER*, win32::ULARGE_INTEGER*, win32::ULARGE_INTEGER*);
+    const auto freeSpaceEx = reinterpret_cast<FreeSpaceEx>(
+        win32::GetProcAddress(win32::GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA"));
     if (!freeSpaceEx)
         throw "{C8F88EF7-C227-41BA-8AEC-9DBFA1EA9087} Unable to get GetDiskFreeSpaceExA Proc address";
     win32::ULARGE_INTEGER available{}, total{}, totalFree{};
@@ -54,7 +55,8 @@ bool IsDiskSpaceSufficientForTotal(const char* rootPath, int64_t fileCount, uint
 
 std::string InsufficientDiskSpaceText(uint64_t freeBytes, uint64_t required, bool overrideAllowed)
 {
-    std::string text = "Atlavie setup launcher has not found enough disk space to install the sample data on the C: drive.";
+    std::string text =
+        "Atlavie setup launcher has not found enough disk space to install the sample data on the C: drive.";
     text += "\n\n" + std::to_string(freeBytes / 1048576) + " Mb is available. " + "\n";
     text += std::to_string(required / 1048576 + 1) + " Mb is required. " + "\n\n";
     if (overrideAllowed)

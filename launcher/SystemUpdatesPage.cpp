@@ -43,8 +43,8 @@ const std::array<SystemUpdate, 5> kSystemUpdates{{
      "support\\system_updates\\os_specific\\win2k\\msi\\InstMsi.exe", kNoRightsShellFolder},
     {kScriptingInstallPath, "WindowsScriptButton", "Launch Windows Scripting System Update",
      "win2k\\script56\\scripten.exe", kNoRightsShellFolder},
-    {kNetFrameworkInstallPath, "NetFrameworkInstallButton", "Launch .NET Framework System Update", "stuff\\dotnetfx.exe",
-     kNoRightsNet},
+    {kNetFrameworkInstallPath, "NetFrameworkInstallButton", "Launch .NET Framework System Update",
+     "stuff\\dotnetfx.exe", kNoRightsNet},
 }};
 
 void showDecision(QPushButton* control, const UpdateDecision& decision)
@@ -115,9 +115,7 @@ std::optional<int32_t> RunSystemUpdate(InstallerHost& host, const SystemUpdate& 
     return static_cast<int32_t>(bn::RunProcessAndWait(&program, &arguments, &TheProcessCallBack(), 0));
 }
 
-SystemUpdatesPage::SystemUpdatesPage(QWidget& form, InstallerHost& host)
-    : m_form(form)
-    , m_host(host)
+SystemUpdatesPage::SystemUpdatesPage(QWidget& form, InstallerHost& host) : m_form(form), m_host(host)
 {
 }
 
@@ -133,15 +131,9 @@ void SystemUpdatesPage::ApplyLabels()
         const std::string value = ReadSettingString(kHintsOrDisable, update.id, update.labelAtShow);
         QPushButton& control = button(update.button);
         switch (LabelActionOf(value)) {
-        case LabelAction::Disable:
-            control.setEnabled(false);
-            break;
-        case LabelAction::Hide:
-            control.hide();
-            break;
-        case LabelAction::Label:
-            SetHint(&control, DisplayText(LaunchHint(value)));
-            break;
+        case LabelAction::Disable: control.setEnabled(false); break;
+        case LabelAction::Hide: control.hide(); break;
+        case LabelAction::Label: SetHint(&control, DisplayText(LaunchHint(value))); break;
         }
     }
 }
@@ -175,14 +167,9 @@ int SystemUpdatesPage::CheckSystemUpdate(const std::string& id, QPushButton* con
         const std::string module = ReadSettingString(kIndicatorModule, id.c_str(), "");
         update.label = ReadSettingString(kHintsOrDisable, id.c_str(), "");
         switch (LabelActionOf(update.label)) {
-        case LabelAction::Disable:
-            control->setEnabled(false);
-            return 0;
-        case LabelAction::Hide:
-            control->hide();
-            return 0;
-        case LabelAction::Label:
-            break;
+        case LabelAction::Disable: control->setEnabled(false); return 0;
+        case LabelAction::Hide: control->hide(); return 0;
+        case LabelAction::Label: break;
         }
         const UpdateDecision decision = DecideSystemUpdate(update, installedVersion(module));
         showDecision(control, decision);

@@ -24,7 +24,8 @@ struct SystemUpdate {
 };
 
 // The first line of every warning about missing administrator rights.
-inline constexpr const char* kNoRightsFirstLine = "You are not running under a user account with Local Administrator rights.\n";
+inline constexpr const char* kNoRightsFirstLine =
+    "You are not running under a user account with Local Administrator rights.\n";
 // The warning for a system update: "... System updates such as <what> require ...".
 std::string NoRightsForUpdateText(const char* what);
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <utility>
 
-TIniFile::TIniFile(std::string fileName)
-    : m_fileName(std::move(fileName))
+TIniFile::TIniFile(std::string fileName) : m_fileName(std::move(fileName))
 {
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const
+std::string TIniFile::ReadString(const std::string& section, const std::string& key,
+                                 const std::string& defaultValue) const
 {
     char buffer[2048];
     const win32::DWORD length = win32::GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(),

@@ -8,8 +8,9 @@ namespace {
 int32_t readPiece(const std::string& piece)
 {
     size_t i = 0;
-    while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t' || piece[i] == '\n' || piece[i] == '\r'
-                                || piece[i] == '\v' || piece[i] == '\f'))
+    while (i < piece.size()
+           && (piece[i] == ' ' || piece[i] == '\t' || piece[i] == '\n' || piece[i] == '\r' || piece[i] == '\v'
+               || piece[i] == '\f'))
         ++i;
     bool negative = false;
     if (i < piece.size() && (piece[i] == '-' || piece[i] == '+'))

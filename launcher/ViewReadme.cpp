@@ -29,9 +29,7 @@ QFrame* panel(QWidget* parent, const char* name)
 
 } // namespace
 
-TShowReadmeForm::TShowReadmeForm(QWidget* owner)
-    : QDialog(owner)
-    , m_viewer(nullptr)
+TShowReadmeForm::TShowReadmeForm(QWidget* owner) : QDialog(owner), m_viewer(nullptr)
 {
     setObjectName(QStringLiteral("ShowReadmeForm"));
     setWindowTitle(QStringLiteral("Readme"));
@@ -109,10 +107,12 @@ void TShowReadmeForm::ForwardButtonClick()
 void TShowReadmeForm::BrowserButtonClick()
 {
     const std::string page = m_viewer->CurrentFile().toStdString();
-    const win32::HINSTANCE opened = RunShellExecute(HandleOf(this), nullptr, page, nullptr, nullptr, win32::SW_SHOWNORMAL);
+    const win32::HINSTANCE opened =
+        RunShellExecute(HandleOf(this), nullptr, page, nullptr, nullptr, win32::SW_SHOWNORMAL);
     // The readme window has no console: a box says why the page did not open.
     if (!ShellOpened(opened))
-        win32::MessageBoxA(HandleOf(this), ("Could not open " + page + " in the browser: " + ShellFailureReason(opened)).c_str(),
+        win32::MessageBoxA(HandleOf(this),
+                           ("Could not open " + page + " in the browser: " + ShellFailureReason(opened)).c_str(),
                            kApplicationTitle, win32::mb::OK);
 }
 

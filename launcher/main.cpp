@@ -7,10 +7,11 @@
 
 int main(int argc, char* argv[])
 {
-    if (win32::answeredStandardOption(argc, argv, "discstart2",
-                                      "usage: discstart2\n"
-                                      "The disc's setup launcher: its settings (cdsetup/cdsetup.ini), pages and pictures\n"
-                                      "are read from the folder that holds the program.\n"))
+    if (win32::answeredStandardOption(
+            argc, argv, "discstart2",
+            "usage: discstart2\n"
+            "The disc's setup launcher: its settings (cdsetup/cdsetup.ini), pages and pictures\n"
+            "are read from the folder that holds the program.\n"))
         return 0;
     QApplication application(argc, argv);
     InstallWindowHooks();

@@ -10,9 +10,9 @@ namespace bn {
 HRESULT ChkCOM(HRESULT result, const char* text = nullptr);
 
 // A zero result throws bnWin32Error with the thread's last error.
-BOOL ChkWin(BOOL result);                          // "ChkWin (BOOL) Failed"
-DWORD ChkWin(DWORD result);                        // "ChkWin (DWORD) Failed"
-DWORD ChkWin(DWORD count, const char* failure);    // a count of characters or bytes
+BOOL ChkWin(BOOL result); // "ChkWin (BOOL) Failed"
+DWORD ChkWin(DWORD result); // "ChkWin (DWORD) Failed"
+DWORD ChkWin(DWORD count, const char* failure); // a count of characters or bytes
 
 [[noreturn]] void ThrowLastWin32Error(const char* failure);
 

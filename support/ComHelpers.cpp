@@ -17,7 +17,7 @@ IUnknown* CoCreateInstanceX(const GUID& clsid, const IID& iid)
 {
     void* object = nullptr;
     ChkCOM(win32::CoCreateInstance(clsid, nullptr, win32::CLSCTX_INPROC_SERVER, iid, &object),
-        "CoCreateInstanceX Failed");
+           "CoCreateInstanceX Failed");
     return static_cast<IUnknown*>(object);
 }
 

@@ -21,10 +21,7 @@ public:
 
 protected:
     CommonComPtrBase() = default;
-    explicit CommonComPtrBase(T* p)
-        : m_p(p)
-    {
-    }
+    explicit CommonComPtrBase(T* p) : m_p(p) { }
     ~CommonComPtrBase() = default;
 
     T* m_p = nullptr;
@@ -38,10 +35,7 @@ public:
 
 protected:
     ComPtrBase() = default;
-    explicit ComPtrBase(T* p)
-        : CommonComPtrBase<T>(p)
-    {
-    }
+    explicit ComPtrBase(T* p) : CommonComPtrBase<T>(p) { }
     ~ComPtrBase()
     {
         if (this->m_p)
@@ -54,20 +48,13 @@ class ComPtr : public ComPtrBase<T> {
 public:
     ComPtr() = default;
     // Adds a reference when not null.
-    ComPtr(T* p)
-        : ComPtrBase<T>(p)
+    ComPtr(T* p) : ComPtrBase<T>(p)
     {
         if (p)
             p->AddRef();
     }
-    ComPtr(const ValidRetPtr<T>& other)
-        : ComPtr(other.Get())
-    {
-    }
-    ComPtr(const ComPtr& other)
-        : ComPtr(other.Get())
-    {
-    }
+    ComPtr(const ValidRetPtr<T>& other) : ComPtr(other.Get()) { }
+    ComPtr(const ComPtr& other) : ComPtr(other.Get()) { }
 
     // Holding the same pointer again changes nothing. The new reference is taken before the
     // old one goes, so a Release that reaches back into this holder finds it consistent.
@@ -121,17 +108,13 @@ template <class T>
 class AltComPtr : public ComPtrBase<T> {
 public:
     // Adds a reference when not empty; the RetPtr keeps its own.
-    AltComPtr(const RetPtr<T>& other)
-        : ComPtrBase<T>(other.Get())
+    AltComPtr(const RetPtr<T>& other) : ComPtrBase<T>(other.Get())
     {
         if (this->m_p)
             this->m_p->AddRef();
     }
     // Takes over a reference that an operation just returned.
-    explicit AltComPtr(T* returned)
-        : ComPtrBase<T>(returned)
-    {
-    }
+    explicit AltComPtr(T* returned) : ComPtrBase<T>(returned) { }
     AltComPtr(const AltComPtr&) = delete;
     AltComPtr& operator=(const AltComPtr&) = delete;
 };
@@ -139,21 +122,14 @@ public:
 template <class T>
 class ValidComPtrBase : public CommonComPtrBase<T> {
 protected:
-    explicit ValidComPtrBase(T* p)
-        : CommonComPtrBase<T>(p)
-    {
-    }
+    explicit ValidComPtrBase(T* p) : CommonComPtrBase<T>(p) { }
     ~ValidComPtrBase() { this->m_p->Release(); }
 };
 
 template <class T>
 class AltValidComPtr : public ValidComPtrBase<T> {
 public:
-    AltValidComPtr(const ValidRetPtr<T>& other)
-        : ValidComPtrBase<T>(other.Get())
-    {
-        this->m_p->AddRef();
-    }
+    AltValidComPtr(const ValidRetPtr<T>& other) : ValidComPtrBase<T>(other.Get()) { this->m_p->AddRef(); }
     AltValidComPtr(const AltValidComPtr&) = delete;
     AltValidComPtr& operator=(const AltValidComPtr&) = delete;
 };

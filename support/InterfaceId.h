@@ -23,9 +23,9 @@ const IID& IIDOf()
 
 // Declares the static GetIID of an interface; BN_DEFINE_IID gives its body.
 #define BN_DECLARE_IID static const ::bn::IID& GetIID()
-#define BN_DEFINE_IID(Interface, text)                                                   \
-    const ::bn::IID& Interface::GetIID()                                                 \
-    {                                                                                    \
-        static const ::bn::IID parsed = ::bn::InterfaceIdFromText(text);                 \
-        return parsed;                                                                   \
+#define BN_DEFINE_IID(Interface, text)                                                                                 \
+    const ::bn::IID& Interface::GetIID()                                                                               \
+    {                                                                                                                  \
+        static const ::bn::IID parsed = ::bn::InterfaceIdFromText(text);                                               \
+        return parsed;                                                                                                 \
     }

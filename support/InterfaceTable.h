@@ -11,15 +11,21 @@
 #include "support/ThrowText.h"
 
 #define BN_DECLARE_UNKNOWN(name)
-#define BN_DECLARE_RESERVED(index)                                                       \
-    virtual void Reserved##index() { ::bn::ReservedCall(this, index, GetIID()); }
-#define BN_DECLARE_DEFAULT(type, name, params, value)                                    \
-    virtual type name params { return value; }
+#define BN_DECLARE_RESERVED(index)                                                                                     \
+    virtual void Reserved##index()                                                                                     \
+    {                                                                                                                  \
+        ::bn::ReservedCall(this, index, GetIID());                                                                     \
+    }
+#define BN_DECLARE_DEFAULT(type, name, params, value)                                                                  \
+    virtual type name params                                                                                           \
+    {                                                                                                                  \
+        return value;                                                                                                  \
+    }
 #define BN_DECLARE_ABSTRACT(type, name, params) virtual type name params = 0;
 #define BN_DECLARE_OP(type, name, params) virtual type name params;
 
 #define BN_COUNT_SLOT(...) +1
 #define BN_COUNT_SLOTS(table) (0 table(BN_COUNT_SLOT, BN_COUNT_SLOT, BN_COUNT_SLOT, BN_COUNT_SLOT, BN_COUNT_SLOT))
 
-#define BN_DECLARE_OPERATIONS(table)                                                     \
+#define BN_DECLARE_OPERATIONS(table)                                                                                   \
     table(BN_DECLARE_UNKNOWN, BN_DECLARE_RESERVED, BN_DECLARE_DEFAULT, BN_DECLARE_ABSTRACT, BN_DECLARE_OP)

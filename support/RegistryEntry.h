@@ -11,10 +11,10 @@ namespace bn {
 
 // What ExamineStringRegistryEntry found.
 enum : uint8_t {
-    kEntryRead = 0,         // the value was read
-    kEntryNoValue = 1,      // every key exists, the value cannot be read
-    kEntryNoLastKey = 2,    // the key named by the last segment cannot be opened
-    kEntryNoMiddleKey = 4,  // a key before the last segment cannot be opened
+    kEntryRead = 0, // the value was read
+    kEntryNoValue = 1, // every key exists, the value cannot be read
+    kEntryNoLastKey = 2, // the key named by the last segment cannot be opened
+    kEntryNoMiddleKey = 4, // a key before the last segment cannot be opened
 };
 
 // Reads the value without creating anything. With kEntryRead and `text` given, *text
@@ -22,8 +22,7 @@ enum : uint8_t {
 // alone. Throws bnSimpleError "Bad registry base path <root>" for an unknown root, and
 // bnSimpleError "ExamineStringRegistryEntry - value type is not string" for a value of
 // another type, after storing its type through `type`. `reserved` is not read.
-uint8_t ExamineStringRegistryEntry(iVirtStr* path, iVirtStr* valueName, int32_t reserved, DWORD* type,
-                                   iVirtStr** text);
+uint8_t ExamineStringRegistryEntry(iVirtStr* path, iVirtStr* valueName, int32_t reserved, DWORD* type, iVirtStr** text);
 
 // Writes a REG_SZ value, creating the missing keys on the way (they stay when the write
 // then fails). Throws bnSimpleError for an unknown root, the bare text

@@ -88,8 +88,8 @@ HKEY OpenRegistryKey(HKEY parent, const char* subKey, win32::REGSAM access)
 HKEY CreateRegistryKey(HKEY parent, const char* subKey, win32::REGSAM access)
 {
     HKEY key = kNoKey;
-    ChkReg(win32::RegCreateKeyExA(parent, subKey, 0, nullptr, win32::regoption::REG_OPTION_NON_VOLATILE, access, nullptr,
-                                  &key, nullptr),
+    ChkReg(win32::RegCreateKeyExA(parent, subKey, 0, nullptr, win32::regoption::REG_OPTION_NON_VOLATILE, access,
+                                  nullptr, &key, nullptr),
            kRegistryFailed);
     return key;
 }

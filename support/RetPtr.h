@@ -23,10 +23,7 @@ public:
 
 protected:
     CommonRetPtrBase() = default;
-    explicit CommonRetPtrBase(T* p)
-        : m_p(p)
-    {
-    }
+    explicit CommonRetPtrBase(T* p) : m_p(p) { }
     ~CommonRetPtrBase() = default;
 
     T* take()
@@ -47,10 +44,7 @@ public:
 
 protected:
     RetPtrBase() = default;
-    explicit RetPtrBase(T* p)
-        : CommonRetPtrBase<T>(p)
-    {
-    }
+    explicit RetPtrBase(T* p) : CommonRetPtrBase<T>(p) { }
     ~RetPtrBase()
     {
         if (T* p = this->take())
@@ -66,31 +60,20 @@ class RetPtr : public RetPtrBase<T> {
 public:
     RetPtr() = default;
     // Adds a reference when not null.
-    RetPtr(T* p)
-        : RetPtrBase<T>(p)
+    RetPtr(T* p) : RetPtrBase<T>(p)
     {
         if (p)
             p->AddRef();
     }
-    RetPtr(const ValidRetPtr<T>& other)
-        : RetPtrBase<T>(other.Get())
-    {
-        this->m_p->AddRef();
-    }
-    RetPtr(const RetPtr& other)
-        : RetPtr(other.Get())
-    {
-    }
+    RetPtr(const ValidRetPtr<T>& other) : RetPtrBase<T>(other.Get()) { this->m_p->AddRef(); }
+    RetPtr(const RetPtr& other) : RetPtr(other.Get()) { }
     RetPtr& operator=(const RetPtr&) = delete;
 };
 
 template <class T>
 class ValidRetPtrBase : public CommonRetPtrBase<T> {
 protected:
-    explicit ValidRetPtrBase(T* p)
-        : CommonRetPtrBase<T>(p)
-    {
-    }
+    explicit ValidRetPtrBase(T* p) : CommonRetPtrBase<T>(p) { }
     ~ValidRetPtrBase() { this->take()->Release(); }
 };
 
@@ -98,47 +81,27 @@ template <class T>
 class ValidRetPtr : public ValidRetPtrBase<T> {
 public:
     // Adds a reference to a live object.
-    explicit ValidRetPtr(T* p)
-        : ValidRetPtrBase<T>(p)
-    {
-        p->AddRef();
-    }
+    explicit ValidRetPtr(T* p) : ValidRetPtrBase<T>(p) { p->AddRef(); }
     // Adds a reference to the live pointer at the address.
-    explicit ValidRetPtr(T** address)
-        : ValidRetPtr(*address)
-    {
-    }
+    explicit ValidRetPtr(T** address) : ValidRetPtr(*address) { }
     // Takes the pointer's reference over when attach is set; otherwise adds one.
-    ValidRetPtr(T* p, bool attach)
-        : ValidRetPtrBase<T>(p)
+    ValidRetPtr(T* p, bool attach) : ValidRetPtrBase<T>(p)
     {
         if (!attach)
             p->AddRef();
     }
     // Also builds from an AltValidRetPtr.
-    ValidRetPtr(const ValidRetPtr& other)
-        : ValidRetPtr(other.Get())
-    {
-    }
+    ValidRetPtr(const ValidRetPtr& other) : ValidRetPtr(other.Get()) { }
     ValidRetPtr& operator=(const ValidRetPtr&) = delete;
 };
 
 template <class T>
 class AltValidRetPtr : public ValidRetPtr<T> {
 public:
-    AltValidRetPtr(const ValidRetPtr<T>& other)
-        : ValidRetPtr<T>(other.Get())
-    {
-    }
+    AltValidRetPtr(const ValidRetPtr<T>& other) : ValidRetPtr<T>(other.Get()) { }
     // Takes over the reference of a pointer that a creation call just returned.
-    explicit AltValidRetPtr(T* created)
-        : ValidRetPtr<T>(created, true)
-    {
-    }
-    AltValidRetPtr(const AltValidRetPtr& other)
-        : ValidRetPtr<T>(other.Get())
-    {
-    }
+    explicit AltValidRetPtr(T* created) : ValidRetPtr<T>(created, true) { }
+    AltValidRetPtr(const AltValidRetPtr& other) : ValidRetPtr<T>(other.Get()) { }
     AltValidRetPtr& operator=(const AltValidRetPtr&) = delete;
 };
 

@@ -14,10 +14,7 @@ namespace {
 // Closes the thread handle, then the process handle, on every way out of the wait.
 class ProcessHandles {
 public:
-    explicit ProcessHandles(const win32::PROCESS_INFORMATION& info)
-        : m_Info(info)
-    {
-    }
+    explicit ProcessHandles(const win32::PROCESS_INFORMATION& info) : m_Info(info) { }
     ~ProcessHandles()
     {
         win32::CloseHandle(m_Info.hThread);

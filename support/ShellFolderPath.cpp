@@ -36,7 +36,7 @@ HMODULE loadShellFolderModule()
 {
     char systemFolder[MAX_PATH];
     const win32::UINT length = ChkWin(static_cast<DWORD>(GetSystemDirectoryA(systemFolder, MAX_PATH)),
-                               "{B66E04F0-FBFE-11d2-B278-0050040E255A}");
+                                      "{B66E04F0-FBFE-11d2-B278-0050040E255A}");
     // A folder that does not fit the buffer comes back as the size it needs.
     if (length >= static_cast<win32::UINT>(MAX_PATH))
         ThrowLastWin32Error("{B66E04F0-FBFE-11d2-B278-0050040E255A}");

@@ -8,8 +8,7 @@
 
 namespace quorvane::Y2001M08::filedir {
 
-StkPushdPopd<char>::StkPushdPopd(const char* folder)
-    : m_saved(getcwd(nullptr, 0))
+StkPushdPopd<char>::StkPushdPopd(const char* folder) : m_saved(getcwd(nullptr, 0))
 {
     if (!m_saved)
         bn::ThrowText("{8E167474-3C74-4B70-8CA0-C327A569057E} Unable to get current directory");

@@ -27,11 +27,7 @@ bool refused()
 template <class C>
 class Sink {
 public:
-    Sink(C* buffer, int capacity)
-        : m_buffer(capacity > 0 ? buffer : nullptr)
-        , m_capacity(capacity)
-    {
-    }
+    Sink(C* buffer, int capacity) : m_buffer(capacity > 0 ? buffer : nullptr), m_capacity(capacity) { }
     void put(C unit)
     {
         if (m_count == INT_MAX) { // the answer must fit the int count

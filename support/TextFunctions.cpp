@@ -56,18 +56,45 @@ void copyN(C* to, const C* from, uint32_t n)
 
 } // namespace
 
-uint32_t slen(const char* text) { return lengthOf(text); }
-uint32_t wlen(const char16_t* text) { return lengthOf(text); }
+uint32_t slen(const char* text)
+{
+    return lengthOf(text);
+}
+uint32_t wlen(const char16_t* text)
+{
+    return lengthOf(text);
+}
 
-int sncmp(const char* a, const char* b, uint32_t n) { return compareN(a, b, n, same<char>); }
-int wncmp(const char16_t* a, const char16_t* b, uint32_t n) { return compareN(a, b, n, same<char16_t>); }
-int snicmp(const char* a, const char* b, uint32_t n) { return compareN(a, b, n, fold<char>); }
-int wnicmp(const char16_t* a, const char16_t* b, uint32_t n) { return compareN(a, b, n, fold<char16_t>); }
+int sncmp(const char* a, const char* b, uint32_t n)
+{
+    return compareN(a, b, n, same<char>);
+}
+int wncmp(const char16_t* a, const char16_t* b, uint32_t n)
+{
+    return compareN(a, b, n, same<char16_t>);
+}
+int snicmp(const char* a, const char* b, uint32_t n)
+{
+    return compareN(a, b, n, fold<char>);
+}
+int wnicmp(const char16_t* a, const char16_t* b, uint32_t n)
+{
+    return compareN(a, b, n, fold<char16_t>);
+}
 
-int scmp(const char* a, const char* b) { return compareN(a, b, UINT32_MAX, same<char>); }
+int scmp(const char* a, const char* b)
+{
+    return compareN(a, b, UINT32_MAX, same<char>);
+}
 
-void sncpy(char* to, const char* from, uint32_t n) { copyN(to, from, n); }
-void wncpy(char16_t* to, const char16_t* from, uint32_t n) { copyN(to, from, n); }
+void sncpy(char* to, const char* from, uint32_t n)
+{
+    copyN(to, from, n);
+}
+void wncpy(char16_t* to, const char16_t* from, uint32_t n)
+{
+    copyN(to, from, n);
+}
 
 void scopy(char* to, const char* from, uint32_t n)
 {
@@ -81,6 +108,9 @@ void wcopy(char16_t* to, const char16_t* from, uint32_t n)
         std::memcpy(to, from, std::size_t(n) * sizeof(char16_t));
 }
 
-void scpy(char* to, const char* from) { copyN(to, from, slen(from) + 1); }
+void scpy(char* to, const char* from)
+{
+    copyN(to, from, slen(from) + 1);
+}
 
 } // namespace bn

@@ -29,8 +29,8 @@ RetPtr<iExInfo> makeExInfo(const char* text, const GUID* site, tErrorCode code, 
 } // namespace
 
 bnBaseException::bnBaseException(const bnBaseException& other)
-    : std::exception(other)
-    , m_ExInfo(ComQIPtr<iExInfo>(other.m_ExInfo.Get()))
+    : std::exception(other),
+      m_ExInfo(ComQIPtr<iExInfo>(other.m_ExInfo.Get()))
 {
 }
 

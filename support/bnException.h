@@ -45,10 +45,7 @@ public:
 // A failure without a system code (the shell check's also carries its HRESULT).
 class bnSimpleError : public bnException {
 public:
-    bnSimpleError(const char* text, tErrorCode code, IUnknown* prior = nullptr)
-        : bnException(text, code, prior)
-    {
-    }
+    bnSimpleError(const char* text, tErrorCode code, IUnknown* prior = nullptr) : bnException(text, code, prior) { }
     bnSimpleError(const char* text, const GUID* site, tErrorCode code, IUnknown* prior = nullptr)
         : bnException(text, site, code, prior)
     {
@@ -59,20 +56,14 @@ public:
 // A failed COM call; its record is in HRESULT form.
 class bnCOMError : public bnException {
 public:
-    bnCOMError(const char* text, tErrorCode code, IUnknown* prior = nullptr)
-        : bnException(text, code, prior)
-    {
-    }
+    bnCOMError(const char* text, tErrorCode code, IUnknown* prior = nullptr) : bnException(text, code, prior) { }
     bnCOMError(const bnCOMError& other) = default;
 };
 
 // A failed Win32 call; its record is in Win32 form.
 class bnWin32Error : public bnException {
 public:
-    bnWin32Error(const char* text, tErrorCode code, IUnknown* prior = nullptr)
-        : bnException(text, code, prior)
-    {
-    }
+    bnWin32Error(const char* text, tErrorCode code, IUnknown* prior = nullptr) : bnException(text, code, prior) { }
     bnWin32Error(const bnWin32Error& other) = default;
 };
 

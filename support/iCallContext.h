@@ -27,8 +27,8 @@ using win32::CLSID;
 using win32::HWND;
 
 // Plain bases without operations, shared with the option objects.
-struct stCallContext {};
-struct stConfig {};
+struct stCallContext { };
+struct stConfig { };
 
 // Option objects of the configuration reads (tGetConfigValOpts.h).
 template <class T>
@@ -47,6 +47,7 @@ class tGetIntfConfigValOpts;
 //   KEPT(type, name, params, text)             throws the bare text; a forwarding context
 //                                              keeps it rather than forwarding it
 // `args` repeats the parameter names so that forwarders can be generated from the table.
+// clang-format off
 #define BN_ICALLCONTEXT_OPERATIONS(UNKNOWN, RESERVED, VALUE, THROWS, CALLRAISE, OP, KEPT) \
     UNKNOWN(QueryInterface) UNKNOWN(AddRef) UNKNOWN(Release) \
     /*   3 */ RESERVED(0) \
@@ -171,18 +172,30 @@ class tGetIntfConfigValOpts;
     /* 137 */ RESERVED(86) RESERVED(87) RESERVED(88) RESERVED(89) RESERVED(90) RESERVED(91) \
     /* 143 */ RESERVED(92) RESERVED(93) RESERVED(94) RESERVED(95) RESERVED(96) RESERVED(97) \
     /* 149 */ RESERVED(98) RESERVED(99) RESERVED(100) RESERVED(101) RESERVED(102) RESERVED(103)
-
+// clang-format on
 
 #define BN_CC_IGNORE(...)
-#define BN_CC_DECLARE_VALUE(type, name, params, args, value) \
-    virtual type name params { return value; }
-#define BN_CC_DECLARE_THROWS(type, name, params, args, text) \
-    virtual type name params { ::bn::ThrowText(text); }
-#define BN_CC_DECLARE_CALLRAISE(type, name, params, args, index) \
-    virtual type name params { ::bn::CallRaise(this, index, GetIID()); }
+#define BN_CC_DECLARE_VALUE(type, name, params, args, value)                                                           \
+    virtual type name params                                                                                           \
+    {                                                                                                                  \
+        return value;                                                                                                  \
+    }
+#define BN_CC_DECLARE_THROWS(type, name, params, args, text)                                                           \
+    virtual type name params                                                                                           \
+    {                                                                                                                  \
+        ::bn::ThrowText(text);                                                                                         \
+    }
+#define BN_CC_DECLARE_CALLRAISE(type, name, params, args, index)                                                       \
+    virtual type name params                                                                                           \
+    {                                                                                                                  \
+        ::bn::CallRaise(this, index, GetIID());                                                                        \
+    }
 #define BN_CC_DECLARE_OP(type, name, params, args) virtual type name params;
-#define BN_CC_DECLARE_KEPT(type, name, params, text) \
-    virtual type name params { ::bn::ThrowText(text); }
+#define BN_CC_DECLARE_KEPT(type, name, params, text)                                                                   \
+    virtual type name params                                                                                           \
+    {                                                                                                                  \
+        ::bn::ThrowText(text);                                                                                         \
+    }
 
 #define BN_CC_COUNT(...) +1
 
@@ -202,7 +215,8 @@ protected:
 };
 
 static_assert((0 BN_ICALLCONTEXT_OPERATIONS(BN_CC_COUNT, BN_CC_COUNT, BN_CC_COUNT, BN_CC_COUNT, BN_CC_COUNT,
-                                            BN_CC_COUNT, BN_CC_COUNT)) == 155,
+                                            BN_CC_COUNT, BN_CC_COUNT))
+                  == 155,
               "iCallContext has 155 operations");
 
 } // namespace bn

@@ -15,6 +15,8 @@ HRESULT iExInfo::SetCOMErrorInfoEx(int32_t)
     return SetCOMErrorInfo();
 }
 
-void iAdvExInfo::BuildDescription(iErrorDescBuilder*) {}
+void iAdvExInfo::BuildDescription(iErrorDescBuilder*)
+{
+}
 
 } // namespace bn

@@ -19,6 +19,7 @@ struct stExInfo {
     static constexpr HRESULT kPublishSetFailed = static_cast<HRESULT>(0x8000C00C);
 };
 
+// clang-format off
 #define BN_IEXINFO_OPERATIONS(UNKNOWN, RESERVED, DEFAULT, ABSTRACT, OP)                            \
     UNKNOWN(QueryInterface) UNKNOWN(AddRef) UNKNOWN(Release)                                        \
     RESERVED(0) RESERVED(1) RESERVED(2) RESERVED(3) RESERVED(4) RESERVED(5) RESERVED(6)             \
@@ -67,6 +68,7 @@ struct stExInfo {
     RESERVED(22) RESERVED(23) RESERVED(24) RESERVED(25) RESERVED(26) RESERVED(27)                   \
     RESERVED(28) RESERVED(29) RESERVED(30) RESERVED(31) RESERVED(32) RESERVED(33)                   \
     RESERVED(34) RESERVED(35) RESERVED(36) RESERVED(37) RESERVED(38) RESERVED(39)
+// clang-format on
 
 class iExInfo : public iUnknown, public virtual stExInfo {
 public:
@@ -80,10 +82,12 @@ protected:
 
 static_assert(BN_COUNT_SLOTS(BN_IEXINFO_OPERATIONS) == 75, "iExInfo has 75 operations");
 
+// clang-format off
 #define BN_IADVEXINFO_OPERATIONS(UNKNOWN, RESERVED, DEFAULT, ABSTRACT, OP)                         \
     UNKNOWN(QueryInterface) UNKNOWN(AddRef) UNKNOWN(Release)                                        \
     RESERVED(0) RESERVED(1) RESERVED(2) RESERVED(3) RESERVED(4) RESERVED(5) RESERVED(6) RESERVED(7) \
     OP(void, BuildDescription, (iErrorDescBuilder * builder))
+// clang-format on
 
 class iAdvExInfo : public iUnknown, public virtual stExInfo {
 public:

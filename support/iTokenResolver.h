@@ -23,8 +23,8 @@ public:
     virtual bool CanResolveToken(const std::string& name, uint32_t count, const std::string* arguments,
                                  iCallContext* context) = 0;
     // Whether the token resolved; `value` is written only when it did. May raise.
-    virtual bool ResolveToken(const std::string& name, uint32_t count, const std::string* arguments,
-                              std::string& value, iCallContext* context) = 0;
+    virtual bool ResolveToken(const std::string& name, uint32_t count, const std::string* arguments, std::string& value,
+                              iCallContext* context) = 0;
 
 protected:
     ~iTokenResolver() = default;

@@ -163,11 +163,23 @@ const char16_t* EmptyWideText()
     return g_EmptyText;
 }
 
-uint32_t iVirtStr::GetWideLength() { return GetLength(); }
-uint32_t iVirtStr::GetNarrowLength() { return GetLength(); }
+uint32_t iVirtStr::GetWideLength()
+{
+    return GetLength();
+}
+uint32_t iVirtStr::GetNarrowLength()
+{
+    return GetLength();
+}
 
-uint32_t iVirtStr::CopyNarrow(char* buffer, uint32_t capacity) { return copyAll<NarrowForm>(*this, buffer, capacity); }
-uint32_t iVirtStr::CopyWide(char16_t* buffer, uint32_t capacity) { return copyAll<WideForm>(*this, buffer, capacity); }
+uint32_t iVirtStr::CopyNarrow(char* buffer, uint32_t capacity)
+{
+    return copyAll<NarrowForm>(*this, buffer, capacity);
+}
+uint32_t iVirtStr::CopyWide(char16_t* buffer, uint32_t capacity)
+{
+    return copyAll<WideForm>(*this, buffer, capacity);
+}
 
 uint32_t iVirtStr::CopyNarrowZ(char* buffer, uint32_t capacity)
 {
@@ -205,23 +217,47 @@ char16_t iVirtStr::GetWideChar(uint32_t index)
     return charAt<WideForm>(*this, index, "{B6155312-6744-11d2-A71B-B23820524153}");
 }
 
-bool iVirtStr::EqualsNarrow(const char* text, uint32_t length) { return equalsCounted<NarrowForm, false>(*this, text, length); }
-bool iVirtStr::EqualsNarrow(const char* text) { return EqualsNarrow(text, slen(text)); }
-bool iVirtStr::EqualsWide(const char16_t* text, uint32_t length) { return equalsCounted<WideForm, false>(*this, text, length); }
-bool iVirtStr::EqualsWide(const char16_t* text) { return EqualsWide(text, wlen(text)); }
-bool iVirtStr::Equals(iVirtStr* other) { return equalsOther<false>(*this, *other); }
+bool iVirtStr::EqualsNarrow(const char* text, uint32_t length)
+{
+    return equalsCounted<NarrowForm, false>(*this, text, length);
+}
+bool iVirtStr::EqualsNarrow(const char* text)
+{
+    return EqualsNarrow(text, slen(text));
+}
+bool iVirtStr::EqualsWide(const char16_t* text, uint32_t length)
+{
+    return equalsCounted<WideForm, false>(*this, text, length);
+}
+bool iVirtStr::EqualsWide(const char16_t* text)
+{
+    return EqualsWide(text, wlen(text));
+}
+bool iVirtStr::Equals(iVirtStr* other)
+{
+    return equalsOther<false>(*this, *other);
+}
 
 bool iVirtStr::EqualsNarrowNoCase(const char* text, uint32_t length)
 {
     return equalsCounted<NarrowForm, true>(*this, text, length);
 }
-bool iVirtStr::EqualsNarrowNoCase(const char* text) { return EqualsNarrowNoCase(text, slen(text)); }
+bool iVirtStr::EqualsNarrowNoCase(const char* text)
+{
+    return EqualsNarrowNoCase(text, slen(text));
+}
 bool iVirtStr::EqualsWideNoCase(const char16_t* text, uint32_t length)
 {
     return equalsCounted<WideForm, true>(*this, text, length);
 }
-bool iVirtStr::EqualsWideNoCase(const char16_t* text) { return EqualsWideNoCase(text, wlen(text)); }
-bool iVirtStr::EqualsNoCase(iVirtStr* other) { return equalsOther<true>(*this, *other); }
+bool iVirtStr::EqualsWideNoCase(const char16_t* text)
+{
+    return EqualsWideNoCase(text, wlen(text));
+}
+bool iVirtStr::EqualsNoCase(iVirtStr* other)
+{
+    return equalsOther<true>(*this, *other);
+}
 
 ValidRetPtr<iVirtStr> iVirtStr::Clone()
 {
@@ -230,8 +266,14 @@ ValidRetPtr<iVirtStr> iVirtStr::Clone()
     return ValidRetPtr<iVirtStr>(new tBothVirtStr(narrow, wide));
 }
 
-const char* iVirtStr::GetNarrowRaw() { return GetNarrow(); }
-const char16_t* iVirtStr::GetWideRaw() { return GetWide(); }
+const char* iVirtStr::GetNarrowRaw()
+{
+    return GetNarrow();
+}
+const char16_t* iVirtStr::GetWideRaw()
+{
+    return GetWide();
+}
 
 RetPtr<iVirtStr> iVirtStr::ComClone()
 {
@@ -242,10 +284,22 @@ RetPtr<iVirtStr> iVirtStr::ComClone()
     }
 }
 
-const char* iVirtStr::ComGetNarrow() { return orNullOnThrow([this] { return GetNarrow(); }); }
-const char16_t* iVirtStr::ComGetWide() { return orNullOnThrow([this] { return GetWide(); }); }
-const char* iVirtStr::ComGetNarrowRaw() { return orNullOnThrow([this] { return GetNarrowRaw(); }); }
-const char16_t* iVirtStr::ComGetWideRaw() { return orNullOnThrow([this] { return GetWideRaw(); }); }
+const char* iVirtStr::ComGetNarrow()
+{
+    return orNullOnThrow([this] { return GetNarrow(); });
+}
+const char16_t* iVirtStr::ComGetWide()
+{
+    return orNullOnThrow([this] { return GetWide(); });
+}
+const char* iVirtStr::ComGetNarrowRaw()
+{
+    return orNullOnThrow([this] { return GetNarrowRaw(); });
+}
+const char16_t* iVirtStr::ComGetWideRaw()
+{
+    return orNullOnThrow([this] { return GetWideRaw(); });
+}
 
 uint32_t iVirtStr::ComGetLength(int32_t)
 {
@@ -293,12 +347,18 @@ HRESULT iVirtStr::ComEqualsNarrow(const char* text, uint32_t length)
 {
     return comEquals([&] { return EqualsNarrow(text, length); });
 }
-HRESULT iVirtStr::ComEqualsNarrow(const char* text) { return comEquals([&] { return EqualsNarrow(text); }); }
+HRESULT iVirtStr::ComEqualsNarrow(const char* text)
+{
+    return comEquals([&] { return EqualsNarrow(text); });
+}
 HRESULT iVirtStr::ComEqualsWide(const char16_t* text, uint32_t length)
 {
     return comEquals([&] { return EqualsWide(text, length); });
 }
-HRESULT iVirtStr::ComEqualsWide(const char16_t* text) { return comEquals([&] { return EqualsWide(text); }); }
+HRESULT iVirtStr::ComEqualsWide(const char16_t* text)
+{
+    return comEquals([&] { return EqualsWide(text); });
+}
 HRESULT iVirtStr::ComEqualsNarrowNoCase(const char* text, uint32_t length)
 {
     return comEquals([&] { return EqualsNarrowNoCase(text, length); });
@@ -326,7 +386,13 @@ HRESULT iVirtStr::ComGetWideChar(uint32_t index, char16_t* character)
     return comGetChar([&] { return GetWideChar(index); }, character);
 }
 
-const char* iVirtStr::GetNarrowOrNull() { return IsNull() ? nullptr : GetNarrow(); }
-const char16_t* iVirtStr::GetWideOrNull() { return IsNull() ? nullptr : GetWide(); }
+const char* iVirtStr::GetNarrowOrNull()
+{
+    return IsNull() ? nullptr : GetNarrow();
+}
+const char16_t* iVirtStr::GetWideOrNull()
+{
+    return IsNull() ? nullptr : GetWide();
+}
 
 } // namespace bn

@@ -18,10 +18,11 @@
 namespace bn {
 
 // Carries no data; shared by the string classes.
-struct stVirtStr {};
+struct stVirtStr { };
 
 class iVirtStr;
 
+// clang-format off
 #define BN_IVIRTSTR_OPERATIONS(UNKNOWN, RESERVED, DEFAULT, ABSTRACT, OP)                           \
     UNKNOWN(QueryInterface) UNKNOWN(AddRef) UNKNOWN(Release)                                        \
     RESERVED(0) RESERVED(1) RESERVED(2) RESERVED(3)                                                 \
@@ -101,6 +102,7 @@ class iVirtStr;
     RESERVED(37) RESERVED(38) RESERVED(39)                                                          \
     RESERVED(64) RESERVED(65) RESERVED(66) RESERVED(67) RESERVED(68) RESERVED(69)                   \
     RESERVED(70) RESERVED(71) RESERVED(72) RESERVED(73) RESERVED(74) RESERVED(75)
+// clang-format on
 
 class iVirtStr : public iUnknown, public virtual stVirtStr {
 public:

@@ -58,9 +58,9 @@ ULONG tBasicExInfoUnkImpl::Release()
 }
 
 tBasicExInfo::tBasicExInfo(iVirtStr* text, const GUID& site, tErrorCode code, IUnknown* prior)
-    : m_ErrorCode(code)
-    , m_Site(site)
-    , m_PriorObject(prior)
+    : m_ErrorCode(code),
+      m_Site(site),
+      m_PriorObject(prior)
 {
     if (text)
         m_Text = text->Clone();

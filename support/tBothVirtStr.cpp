@@ -5,10 +5,10 @@
 namespace bn {
 
 tBothVirtStr::tBothVirtStr(const char* narrow, const char16_t* wide)
-    : m_WideLength(wide ? wlen(wide) : 0)
-    , m_NarrowLength(narrow ? slen(narrow) : 0)
-    , m_Null(narrow == nullptr)
-    , m_Empty(m_NarrowLength == 0)
+    : m_WideLength(wide ? wlen(wide) : 0),
+      m_NarrowLength(narrow ? slen(narrow) : 0),
+      m_Null(narrow == nullptr),
+      m_Empty(m_NarrowLength == 0)
 {
     char* n = m_Narrow.Allocate(std::size_t(m_NarrowLength) + 1);
     if (m_NarrowLength)

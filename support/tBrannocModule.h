@@ -11,7 +11,7 @@
 namespace Common_Object_Model_helper {
 
 // A static object with an IUnknown face: answers IUnknown only and counts nothing.
-class tDummy : public bn::iOneInterfaceUnkImpl<bn::IUnknown, bn::IUnknown> {};
+class tDummy : public bn::iOneInterfaceUnkImpl<bn::IUnknown, bn::IUnknown> { };
 
 } // namespace Common_Object_Model_helper
 

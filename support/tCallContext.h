@@ -14,8 +14,11 @@
 
 namespace bn {
 
-#define BN_CC_FORWARD(type, name, params, args, ...) \
-    type name params override { return m_Context->name args; }
+#define BN_CC_FORWARD(type, name, params, args, ...)                                                                   \
+    type name params override                                                                                          \
+    {                                                                                                                  \
+        return m_Context->name args;                                                                                   \
+    }
 #define BN_CC_FORWARD_OP(type, name, params, args) BN_CC_FORWARD(type, name, params, args)
 
 class tCallContext : public iOneInterfaceUnkImpl<iCallContext, iCallContext> {
@@ -31,8 +34,8 @@ public:
     tCallContext(const tCallContext&) = delete;
     tCallContext& operator=(const tCallContext&) = delete;
 
-    BN_ICALLCONTEXT_OPERATIONS(BN_CC_IGNORE, BN_CC_IGNORE, BN_CC_FORWARD, BN_CC_FORWARD, BN_CC_FORWARD, BN_CC_FORWARD_OP,
-                               BN_CC_IGNORE)
+    BN_ICALLCONTEXT_OPERATIONS(BN_CC_IGNORE, BN_CC_IGNORE, BN_CC_FORWARD, BN_CC_FORWARD, BN_CC_FORWARD,
+                               BN_CC_FORWARD_OP, BN_CC_IGNORE)
 
     // Whether this object made the thread's context, and whether it put it into the slot.
     bool Created() const { return m_Created; }

@@ -19,7 +19,8 @@ using Microsoft_Windows_helper::tHKEY;
 using Microsoft_Windows_helper::tRegStringValue;
 
 constexpr const char* kSecurityAlias = "$BrannocValues(Security)";
-constexpr const char* kSecurityKey = "HKEY_CURRENT_USER\\Software\\QuorVAne\\Brannoc\\1.0\\Dev\\Testing\\BrannocValues\\Security";
+constexpr const char* kSecurityKey =
+    "HKEY_CURRENT_USER\\Software\\QuorVAne\\Brannoc\\1.0\\Dev\\Testing\\BrannocValues\\Security";
 
 bool equalsNoCase(const char* a, const char* b)
 {
@@ -36,8 +37,8 @@ const char16_t* wideOrEmpty(const char16_t* text)
 class tExpandedEntry {
 public:
     tExpandedEntry(iCallContext& context, const char* keyPath, const char* valueName)
-        : m_Path(keyPath)
-        , m_Name(valueName)
+        : m_Path(keyPath),
+          m_Name(valueName)
     {
         context.ExpandTextBuf(&m_Path, 0);
         context.ExpandTextBuf(&m_Name, 0);
@@ -144,8 +145,8 @@ uint32_t tDefaultBaseCallContext::GetRegDWordValue(const char* keyPath, const ch
     return GetRegistryDWord(key.Get(), entry.Name(), defaultValue);
 }
 
-uint32_t tDefaultBaseCallContext::GetRegDWordValueW(const char16_t* keyPath, const char16_t* valueName,
-                                                    int32_t number1, int32_t number2, uint32_t defaultValue)
+uint32_t tDefaultBaseCallContext::GetRegDWordValueW(const char16_t* keyPath, const char16_t* valueName, int32_t number1,
+                                                    int32_t number2, uint32_t defaultValue)
 {
     const CsConv<char> path(wideOrEmpty(keyPath));
     const CsConv<char> name(wideOrEmpty(valueName));

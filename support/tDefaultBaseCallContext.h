@@ -43,8 +43,8 @@ public:
     // library's security values.
     uint32_t GetRegDWordValue(const char* keyPath, const char* valueName, int32_t number1, int32_t number2,
                               uint32_t defaultValue) override;
-    uint32_t GetRegDWordValueW(const char16_t* keyPath, const char16_t* valueName, int32_t number1,
-                               int32_t number2, uint32_t defaultValue) override;
+    uint32_t GetRegDWordValueW(const char16_t* keyPath, const char16_t* valueName, int32_t number1, int32_t number2,
+                               uint32_t defaultValue) override;
 
     // A new string of the expanded text, or a clone of `text` when nothing changed.
     ValidRetPtr<iVirtStr> ExpandText(iVirtStr* text, int32_t further1, int32_t further2, int32_t further3) override;

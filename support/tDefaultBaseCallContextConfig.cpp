@@ -19,10 +19,10 @@ using Microsoft_Windows_helper::tHKEY;
 class tConfigEntry {
 public:
     tConfigEntry(iCallContext& context, iVirtStr* groupPath, iVirtStr* valueName, const char* invalidRoot)
-        : m_Path(context.ExpandConfigText(groupPath, 0, 0, 0))
-        , m_Name(context.ExpandConfigText(valueName, 0, 0, 0))
-        , m_Segments(RegistryPathSegments(m_Path->GetNarrow()))
-        , m_Root(RootKeyFromName(m_Segments.front().c_str()))
+        : m_Path(context.ExpandConfigText(groupPath, 0, 0, 0)),
+          m_Name(context.ExpandConfigText(valueName, 0, 0, 0)),
+          m_Segments(RegistryPathSegments(m_Path->GetNarrow())),
+          m_Root(RootKeyFromName(m_Segments.front().c_str()))
     {
         if (m_Root == kNoKey)
             ThrowText(invalidRoot);

@@ -43,16 +43,12 @@ const char* ordinalSuffix(unsigned day)
     switch (day) {
     case 1:
     case 21:
-    case 31:
-        return "st ";
+    case 31: return "st ";
     case 2:
-    case 22:
-        return "nd ";
+    case 22: return "nd ";
     case 3:
-    case 23:
-        return "rd ";
-    default:
-        return "th ";
+    case 23: return "rd ";
+    default: return "th ";
     }
 }
 
@@ -113,8 +109,7 @@ constexpr const char* kDateText = "Date token expansion does not currently suppo
 } // namespace
 
 std::string tDefaultTokenResolver<std::string>::GetResolvedToken(const std::string& name, uint32_t count,
-                                                                 const std::string* arguments,
-                                                                 iCallContext* context)
+                                                                 const std::string* arguments, iCallContext* context)
 {
     std::string value;
     if (!ResolveToken(name, count, arguments, value, context))

@@ -11,8 +11,7 @@ constexpr DWORD kValueBuffer = 256;
 } // namespace
 
 std::string tEnvVarTokenResolver<std::string>::GetResolvedToken(const std::string& name, uint32_t count,
-                                                                const std::string* arguments,
-                                                                iCallContext* context)
+                                                                const std::string* arguments, iCallContext* context)
 {
     std::string value;
     if (!ResolveToken(name, count, arguments, value, context))
@@ -28,8 +27,7 @@ bool tEnvVarTokenResolver<std::string>::CanResolveToken(const std::string& name,
 }
 
 bool tEnvVarTokenResolver<std::string>::ResolveToken(const std::string& name, uint32_t count,
-                                                     const std::string* arguments, std::string& value,
-                                                     iCallContext*)
+                                                     const std::string* arguments, std::string& value, iCallContext*)
 {
     if ((name != "env" && name != "env_percent") || count < 1)
         return false;

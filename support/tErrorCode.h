@@ -5,7 +5,7 @@
 namespace bn {
 
 struct tErrorCode {
-    uint32_t Code = 0;         // an HRESULT or a Win32 error code; 0 without a code
+    uint32_t Code = 0; // an HRESULT or a Win32 error code; 0 without a code
     bool IsHResult = false;
     bool HasCode = false;
     bool IsWin32Error = false;

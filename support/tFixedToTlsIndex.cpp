@@ -58,9 +58,7 @@ std::optional<DWORD> ReadPublishedTlsIndex(const char* value)
     return number;
 }
 
-tSharedTlsIndex::tSharedTlsIndex(unsigned n, iTlsIndexSystem& system)
-    : m_N(n)
-    , m_System(system)
+tSharedTlsIndex::tSharedTlsIndex(unsigned n, iTlsIndexSystem& system) : m_N(n), m_System(system)
 {
 }
 

@@ -68,10 +68,7 @@ std::optional<DWORD> ReadPublishedTlsIndex(const char* value);
 template <unsigned N>
 class tFixedToTlsIndex : public tSharedTlsIndex {
 public:
-    tFixedToTlsIndex()
-        : tSharedTlsIndex(N)
-    {
-    }
+    tFixedToTlsIndex() : tSharedTlsIndex(N) { }
     // The index through this module's own holder (tBrannocModule.h), which lives until the
     // module ends.
     static DWORD GetIndex();

@@ -18,10 +18,7 @@ public:
 template <>
 class tGetConfigValOpts<int> : public tGetConfigValBase {
 public:
-    explicit tGetConfigValOpts(int32_t defaultValue = 0)
-        : m_Default(defaultValue)
-    {
-    }
+    explicit tGetConfigValOpts(int32_t defaultValue = 0) : m_Default(defaultValue) { }
     int32_t m_Default;
 };
 
@@ -29,10 +26,7 @@ public:
 template <>
 class tGetConfigValOpts<bool> : public tGetConfigValBase {
 public:
-    explicit tGetConfigValOpts(bool defaultValue = false)
-        : m_Default(defaultValue ? 1 : 0)
-    {
-    }
+    explicit tGetConfigValOpts(bool defaultValue = false) : m_Default(defaultValue ? 1 : 0) { }
     uint8_t m_Default;
 };
 
@@ -42,10 +36,7 @@ public:
     // No default: a read with this object fails.
     tGetIntfConfigValOpts() = default;
     // The default as a new string object made from the text.
-    explicit tGetIntfConfigValOpts(const char* defaultText)
-        : m_Default(CreateVirtStr(defaultText))
-    {
-    }
+    explicit tGetIntfConfigValOpts(const char* defaultText) : m_Default(CreateVirtStr(defaultText)) { }
     ComPtr<iVirtStr> m_Default;
 };
 

@@ -14,10 +14,7 @@ inline constexpr HKEY kNoKey{0};
 class tHKEY {
 public:
     tHKEY() = default;
-    explicit tHKEY(HKEY key)
-        : m_Key(key)
-    {
-    }
+    explicit tHKEY(HKEY key) : m_Key(key) { }
     ~tHKEY();
     tHKEY(const tHKEY&) = delete;
     tHKEY& operator=(const tHKEY&) = delete;

@@ -73,9 +73,7 @@ tPlatformInfo ComputePlatformInfo(const OSVERSIONINFOA& version, const OSVERSION
     const DWORD minor = version.dwMinorVersion;
     const DWORD build = version.dwBuildNumber & 0xFFFF;
     switch (version.dwPlatformId) {
-    case win32::VER_PLATFORM_WIN32s:
-        p.Win32s = true;
-        break;
+    case win32::VER_PLATFORM_WIN32s: p.Win32s = true; break;
     case win32::VER_PLATFORM_WIN32_WINDOWS:
         p.Win95Family5OrLater = major >= 5;
         if (major >= 4) {
@@ -104,8 +102,7 @@ tPlatformInfo ComputePlatformInfo(const OSVERSIONINFOA& version, const OSVERSION
             p.NT351SP5OrLater = major > 3 || minor > 51 || (p.NT351 && servicePackIs(wide, u"Service Pack 5"));
         }
         break;
-    default:
-        break;
+    default: break;
     }
     p.WideCalls = p.NTFamily;
     p.NarrowCallsOnly = p.Win95Family || p.Win32s;
@@ -149,7 +146,8 @@ const tPlatformInfo& GetPlatformInfo()
     if (!s.info.Filled) {
         const OSVERSIONINFOA* version = GetOSVersionInfo();
         static const OSVERSIONINFOW kNoWide{};
-        const OSVERSIONINFOW* wide = version->dwPlatformId == win32::VER_PLATFORM_WIN32_NT ? GetOSVersionInfoW() : &kNoWide;
+        const OSVERSIONINFOW* wide =
+            version->dwPlatformId == win32::VER_PLATFORM_WIN32_NT ? GetOSVersionInfoW() : &kNoWide;
         s.info = ComputePlatformInfo(*version, *wide);
     }
     return s.info;

@@ -10,12 +10,12 @@ namespace bn {
 struct tPlatformInfo {
     bool Filled = false;
     bool Win32s = false;
-    bool Win95Family = false;         // 95 family, major 4 or later
+    bool Win95Family = false; // 95 family, major 4 or later
     bool NTFamily = false;
     bool WideCalls = false;
     bool NarrowCallsOnly = false;
-    bool Win95 = false;               // 4.0, any build
-    bool Win95OSR2 = false;           // 4.0, build 1111
+    bool Win95 = false; // 4.0, any build
+    bool Win95OSR2 = false; // 4.0, build 1111
     bool Win95OSR2OrLater = false;
     bool Win95BeforeOSR2 = false;
     bool Win95Family5OrLater = false;

@@ -17,8 +17,8 @@ tRegStringValue<char>::tRegStringValue(HKEY key, const char* valueName, const ch
     buffer.Allocate(kQuerySize);
     win32::DWORD type = 0;
     win32::DWORD size = kQuerySize;
-    const win32::LONG result = win32::RegQueryValueExA(key, valueName, nullptr, &type,
-                                                       reinterpret_cast<win32::BYTE*>(buffer.Get()), &size);
+    const win32::LONG result =
+        win32::RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<win32::BYTE*>(buffer.Get()), &size);
     if (result != win32::error::SUCCESS) {
         const char* text = fallback ? fallback : "";
         const auto length = static_cast<uint32_t>(std::strlen(text));

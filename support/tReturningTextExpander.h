@@ -15,10 +15,7 @@ class tReturningTextExpander<std::string> : public tTextExpanderBase<std::string
 public:
     static constexpr int kMaxPasses = 32;
 
-    explicit tReturningTextExpander(std::string source)
-        : m_Source(std::move(source))
-    {
-    }
+    explicit tReturningTextExpander(std::string source) : m_Source(std::move(source)) { }
 
     // The fully expanded text. Exceptions of the resolver pass through; nothing partial is kept.
     std::string GetExpandedText(iTokenResolver<std::string>& resolver, iCallContext* context);

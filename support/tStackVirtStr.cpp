@@ -6,9 +6,9 @@
 namespace bn {
 
 tStackVirtStr::tStackVirtStr(const char* text)
-    : m_Narrow(text)
-    , m_Null(text == nullptr)
-    , m_Empty(text == nullptr || text[0] == 0)
+    : m_Narrow(text),
+      m_Null(text == nullptr),
+      m_Empty(text == nullptr || text[0] == 0)
 {
     if (m_Empty)
         m_LengthKnown = m_NarrowLengthKnown = m_WideLengthKnown = true;

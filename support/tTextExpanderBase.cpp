@@ -29,8 +29,8 @@ bool validName(std::string_view name, size_t& badIndex, bool allowHyphen)
 }
 
 tTextExpanderBase<std::string>::tToken resolve(iTokenResolver<std::string>& resolver, iCallContext* context,
-                                               const std::string& name, uint32_t count,
-                                               const std::string* arguments, size_t consumed)
+                                               const std::string& name, uint32_t count, const std::string* arguments,
+                                               size_t consumed)
 {
     tTextExpanderBase<std::string>::tToken token;
     token.Consumed = consumed;
@@ -48,11 +48,11 @@ tTextExpanderBase<std::string>::tToken copied(size_t consumed)
 } // namespace
 
 tTextExpanderBase<std::string>::tTextExpanderBase()
-    : m_Introducer("$")
-    , m_VariableDelimiter('%')
-    , m_ArgumentsOpen('(')
-    , m_ArgumentsClose(')')
-    , m_ArgumentSeparator(',')
+    : m_Introducer("$"),
+      m_VariableDelimiter('%'),
+      m_ArgumentsOpen('('),
+      m_ArgumentsClose(')'),
+      m_ArgumentSeparator(',')
 {
 }
 
@@ -64,7 +64,8 @@ size_t tTextExpanderBase<std::string>::Find(const std::string& text, const std::
     if (found == m_Found.end())
         found = m_Found.insert(m_Found.end(), tFound{std::string(what)});
     // The last search's answer holds when it started no later and found nothing before `from`.
-    if (found->From != std::string::npos && found->From <= from && (found->At == std::string::npos || found->At >= from))
+    if (found->From != std::string::npos && found->From <= from
+        && (found->At == std::string::npos || found->At >= from))
         return found->At;
     found->From = from;
     found->At = text.find(what, from);
@@ -72,8 +73,8 @@ size_t tTextExpanderBase<std::string>::Find(const std::string& text, const std::
 }
 
 std::string tTextExpanderBase<std::string>::ExpandOnePass(const std::string& text,
-                                                          iTokenResolver<std::string>& resolver,
-                                                          iCallContext* context, bool& resolvedAny)
+                                                          iTokenResolver<std::string>& resolver, iCallContext* context,
+                                                          bool& resolvedAny)
 {
     // The searches remember what they found in this text until the pass ends.
     struct tPass {
@@ -117,8 +118,9 @@ std::string tTextExpanderBase<std::string>::ExpandOnePass(const std::string& tex
     return output;
 }
 
-tTextExpanderBase<std::string>::tToken tTextExpanderBase<std::string>::ExpandPercentToken(
-    const std::string& text, size_t position, iTokenResolver<std::string>& resolver, iCallContext* context)
+tTextExpanderBase<std::string>::tToken
+tTextExpanderBase<std::string>::ExpandPercentToken(const std::string& text, size_t position,
+                                                   iTokenResolver<std::string>& resolver, iCallContext* context)
 {
     const size_t close = Find(text, std::string_view(&m_VariableDelimiter, 1), position + 1);
     if (close == std::string::npos)
@@ -132,8 +134,9 @@ tTextExpanderBase<std::string>::tToken tTextExpanderBase<std::string>::ExpandPer
     return resolve(resolver, context, "env", 1, &name, name.size() + 2);
 }
 
-tTextExpanderBase<std::string>::tToken tTextExpanderBase<std::string>::ExpandDollarToken(
-    const std::string& text, size_t position, iTokenResolver<std::string>& resolver, iCallContext* context)
+tTextExpanderBase<std::string>::tToken
+tTextExpanderBase<std::string>::ExpandDollarToken(const std::string& text, size_t position,
+                                                  iTokenResolver<std::string>& resolver, iCallContext* context)
 {
     const size_t introducer = m_Introducer.size();
     const size_t start = position + introducer;
@@ -158,9 +161,10 @@ tTextExpanderBase<std::string>::tToken tTextExpanderBase<std::string>::ExpandDol
     return ResolveWithArguments(text, open + 1, std::string(name), consumed, resolver, context);
 }
 
-tTextExpanderBase<std::string>::tToken tTextExpanderBase<std::string>::ResolveWithArguments(
-    const std::string& text, size_t position, const std::string& name, size_t consumed,
-    iTokenResolver<std::string>& resolver, iCallContext* context)
+tTextExpanderBase<std::string>::tToken
+tTextExpanderBase<std::string>::ResolveWithArguments(const std::string& text, size_t position, const std::string& name,
+                                                     size_t consumed, iTokenResolver<std::string>& resolver,
+                                                     iCallContext* context)
 {
     const size_t close = Find(text, std::string_view(&m_ArgumentsClose, 1), position);
     if (close == std::string::npos)
@@ -174,8 +178,7 @@ tTextExpanderBase<std::string>::tToken tTextExpanderBase<std::string>::ResolveWi
         size_t from = 0;
         for (;;) {
             if (count == kMaxArguments)
-                ThrowSimpleError("Token ( " + name + " ) has more than " + std::to_string(kMaxArguments)
-                                     + " arguments",
+                ThrowSimpleError("Token ( " + name + " ) has more than " + std::to_string(kMaxArguments) + " arguments",
                                  kTooManyArgumentsSite);
             const size_t comma = list.find(m_ArgumentSeparator, from);
             arguments[count++] = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);

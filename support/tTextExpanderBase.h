@@ -48,8 +48,7 @@ public:
     // The argument list from `position` (after the "("); `consumed` counts the introducer and
     // the name. More than kMaxArguments arguments raise bnSimpleError.
     virtual tToken ResolveWithArguments(const std::string& text, size_t position, const std::string& name,
-                                        size_t consumed, iTokenResolver<std::string>& resolver,
-                                        iCallContext* context);
+                                        size_t consumed, iTokenResolver<std::string>& resolver, iCallContext* context);
 
     // True when every character is allowed (ASCII letters, digits, "_"; token names also
     // "-"); otherwise false and `badIndex` is the first one that is not.

@@ -18,13 +18,11 @@ void copyInto(ArrayPtr<C>& buffer, const C* text, uint32_t length)
 
 } // namespace
 
-tVirtStr::tVirtStr(const char* narrow)
-    : tVirtStr(narrow, narrow ? slen(narrow) : 0)
+tVirtStr::tVirtStr(const char* narrow) : tVirtStr(narrow, narrow ? slen(narrow) : 0)
 {
 }
 
-tVirtStr::tVirtStr(const char16_t* wide)
-    : tVirtStr(wide, wide ? wlen(wide) : 0)
+tVirtStr::tVirtStr(const char16_t* wide) : tVirtStr(wide, wide ? wlen(wide) : 0)
 {
 }
 

@@ -129,11 +129,12 @@ Timing layerRoundTrips(const std::string& file, int count, bool oneTransaction)
     if (oneTransaction)
         c->BeginTrans();
     for (int i = 1; i <= count; ++i) {
-        c->Execute(insert, {vb::Variant(int32_t(i)), vb::Variant(QStringLiteral("Row ") + QString::number(i)),
-                            vb::Variant(i * 1.5)});
+        c->Execute(
+            insert,
+            {vb::Variant(int32_t(i)), vb::Variant(QStringLiteral("Row ") + QString::number(i)), vb::Variant(i * 1.5)});
         auto rs = c->Execute(read, {vb::Variant(int32_t(i))});
         checksum += vb::CLng(rs->Fields(0).Value()) + vb::CDbl(rs->Fields(2).Value())
-                    + rs->Fields(1).Value().stringValue().size();
+            + rs->Fields(1).Value().stringValue().size();
     }
     if (oneTransaction)
         c->CommitTrans();

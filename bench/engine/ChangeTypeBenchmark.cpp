@@ -54,7 +54,8 @@ void addRecords(ado::Connection& db, const QString& prefix, int count)
     db.BeginTrans();
     for (int i = 1; i <= count; ++i) {
         const QString ref = prefix + u'/' + QString::number(i);
-        db.Execute(QStringLiteral("INSERT INTO Applications (AltRef, AppCode, APPLICATION_TYPE, RefNo) VALUES (?, 'BC', 'O', ?)"),
+        db.Execute(QStringLiteral(
+                       "INSERT INTO Applications (AltRef, AppCode, APPLICATION_TYPE, RefNo) VALUES (?, 'BC', 'O', ?)"),
                    {vb::Variant(ref), vb::Variant(i)});
         db.Execute(QStringLiteral("INSERT INTO AssociatedApps (ApplicationCode1, AltRef1, ApplicationCode2, AltRef2) "
                                   "VALUES ('BC', ?, 'XX', 'X/1')"),
@@ -73,8 +74,9 @@ double directRound(ado::Connection& db, const std::shared_ptr<ado::Connection>& 
         const QString ref = QStringLiteral("D/") + QString::number(i);
         db.BeginTrans();
         auto row = ado::Recordset::create();
-        row->Open(QStringLiteral("SELECT * FROM Applications WHERE AppCode = ? AND AltRef = ?"), shared, ado::adOpenKeyset,
-                  ado::adLockOptimistic, ado::adCmdText, {vb::Variant(QStringLiteral("BC")), vb::Variant(ref)});
+        row->Open(QStringLiteral("SELECT * FROM Applications WHERE AppCode = ? AND AltRef = ?"), shared,
+                  ado::adOpenKeyset, ado::adLockOptimistic, ado::adCmdText,
+                  {vb::Variant(QStringLiteral("BC")), vb::Variant(ref)});
         row->Fields(QStringLiteral("APPLICATION_TYPE")).setValue(vb::Variant(QStringLiteral("N")));
         row->Update();
         const QString number = vb::CStr(db.Execute(draw, {vb::Variant(QStringLiteral("Refs"))})->Fields(0).Value());
@@ -104,14 +106,14 @@ double engineRound(const std::shared_ptr<ado::Connection>& db, int count)
     engine->setDBConnection(db);
     const auto start = Clock::now();
     for (int i = 1; i <= count; ++i) {
-        QString sourceType = QStringLiteral("Old"), code = QStringLiteral("BC"), ref = QStringLiteral("E/") + QString::number(i),
-                destType = QStringLiteral("New"), destCode = code, destRef;
+        QString sourceType = QStringLiteral("Old"), code = QStringLiteral("BC"),
+                ref = QStringLiteral("E/") + QString::number(i), destType = QStringLiteral("New"), destCode = code,
+                destRef;
         if (engine->ChangeDefaultType(sourceType, code, ref, destType, destCode, destRef).isEmpty())
             throw std::runtime_error("the engine changed no record");
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
 
 } // namespace
 

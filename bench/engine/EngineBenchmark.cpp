@@ -102,7 +102,7 @@ int statementsPerCreation(const QString& connectionString)
     auto db = ado::Connection::create();
     db->Open(connectionString);
     auto engine = newEngine(db);
-    create(*engine);  // the reading connection is opened outside the count
+    create(*engine); // the reading connection is opened outside the count
     int statements = 0;
     const auto previous = ado::Session::setStatementHook([&](const QString&) { ++statements; });
     create(*engine);
@@ -145,20 +145,20 @@ double directRound(const QString& connectionString, int count)
     const QString draw = db->dialect().drawNextNumber(QStringLiteral("dbo"), QStringLiteral("qsysSequences"),
                                                       QStringLiteral("CurrentValue"), QStringLiteral("StepInterval"),
                                                       QStringLiteral("SequenceName"));
-    const QString insert = QStringLiteral("INSERT INTO Applications (AltRef, AppCode, RefNo, NO_OF_PLOTS) VALUES (?, ?, ?, ?)");
+    const QString insert =
+        QStringLiteral("INSERT INTO Applications (AltRef, AppCode, RefNo, NO_OF_PLOTS) VALUES (?, ?, ?, ?)");
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) {
         db->BeginTrans();
         const auto number = db->Execute(draw, {QStringLiteral("Refs")});
         const int32_t n = vb::CLng(number->Fields(0).Value());
-        db->Execute(insert, {QStringLiteral("B/%1").arg(n, 4, 10, QLatin1Char('0')), QStringLiteral("BC"), vb::Variant(n),
-                             vb::Variant(n % 7)});
+        db->Execute(insert,
+                    {QStringLiteral("B/%1").arg(n, 4, 10, QLatin1Char('0')), QStringLiteral("BC"), vb::Variant(n),
+                     vb::Variant(n % 7)});
         db->CommitTrans();
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-
 
 } // namespace
 

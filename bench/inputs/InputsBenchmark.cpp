@@ -65,7 +65,8 @@ void report(const char* what, int n, double (*measure)(int))
 {
     const double once = measure(n);
     const double twice = measure(2 * n);
-    std::printf("%-22s n=%-7d %8.3f s   2n: %8.3f s   ratio %.2f\n", what, n, once, twice, once > 0 ? twice / once : 0.0);
+    std::printf("%-22s n=%-7d %8.3f s   2n: %8.3f s   ratio %.2f\n", what, n, once, twice,
+                once > 0 ? twice / once : 0.0);
 }
 
 } // namespace

@@ -47,8 +47,8 @@
 
 namespace {
 
-using bench::Timing;
 using bench::timed;
+using bench::Timing;
 
 const char* const recordType = "Bench";
 
@@ -96,8 +96,9 @@ public:
     // The result the handler gave back: -1 registered.
     int32_t deliver(int index)
     {
-        vb::Variant args[] = {vb::Variant(std::make_shared<zuduzuru::ZuduZuruDocument>(documentType, documentXml.arg(index))),
-                              vb::Variant(QStringLiteral("1")), vb::Variant(int32_t(0))};
+        vb::Variant args[] = {
+            vb::Variant(std::make_shared<zuduzuru::ZuduZuruDocument>(documentType, documentXml.arg(index))),
+            vb::Variant(QStringLiteral("1")), vb::Variant(int32_t(0))};
         m_events.raise(QStringLiteral("DataRead"), args);
         return vb::CLng(args[2]);
     }
@@ -129,8 +130,11 @@ Listening newListener(const QString& connectionString, const std::filesystem::pa
     window.variables().m_strDocumentType = documentType;
     if (!window.registration().LoadControl())
         throw std::runtime_error("the column list could not be loaded");
-    const char* mapping[][2] = {{"SUBID", "SubID"}, {"SITE_ADDRESS", "SiteAddress"}, {"POSTCODE", "Postcode"},
-                                {"APPLICANT_NAME", "ApplicantName"}, {"DATERECEIVED", "DateReceived"}};
+    const char* mapping[][2] = {{"SUBID", "SubID"},
+                                {"SITE_ADDRESS", "SiteAddress"},
+                                {"POSTCODE", "Postcode"},
+                                {"APPLICANT_NAME", "ApplicantName"},
+                                {"DATERECEIVED", "DateReceived"}};
     for (const auto& [column, source] : mapping) {
         ui::ListItem* row = window.lstControl()->item(QString::fromLatin1(column));
         row->setChecked(true);
@@ -199,17 +203,16 @@ public:
         if (!document.load_buffer(xml.data(), xml.size()))
             throw std::runtime_error("the document does not parse");
         const pugi::xml_node root = document.document_element();
-        const std::string received = root.child_value("DateReceived");  // dd/mm/yyyy
-        const std::string date = received.size() == 10 ? received.substr(6, 4) + "-" + received.substr(3, 2) + "-"
-                                                             + received.substr(0, 2) + " 00:00:00"
-                                                       : std::string();
+        const std::string received = root.child_value("DateReceived"); // dd/mm/yyyy
+        const std::string date = received.size() == 10
+            ? received.substr(6, 4) + "-" + received.substr(3, 2) + "-" + received.substr(0, 2) + " 00:00:00"
+            : std::string();
         step(m_begin);
         text(m_draw, 1, "Refs");
         if (sqlite3_step(m_draw) != SQLITE_ROW)
             fail();
         const int number = sqlite3_column_int(m_draw, 0);
-        while (sqlite3_step(m_draw) == SQLITE_ROW) {
-        }
+        while (sqlite3_step(m_draw) == SQLITE_ROW) { }
         sqlite3_reset(m_draw);
         char reference[32];
         std::snprintf(reference, sizeof reference, "B/%d0000", number);
@@ -333,7 +336,8 @@ int main(int argc, char* argv[])
     if (argc == 4 && std::string(argv[1]) == "--limit") {
         QCoreApplication app(argc, argv);
         const int documents = std::max(1, std::atoi(argv[2]));
-        const std::filesystem::path folder = std::filesystem::path(argv[3]) / ("registration_bench." + std::to_string(::getpid()));
+        const std::filesystem::path folder =
+            std::filesystem::path(argv[3]) / ("registration_bench." + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         int status = 0;
         try {
@@ -373,9 +377,8 @@ int main(int argc, char* argv[])
             const char* what;
             int otherTemplates;
             int recordTypes;
-        } sizes[] = {{"4 templates, 1 record type", 3, 0},
-                     {"2,000 templates", 1999, 0},
-                     {"1,000 record types", 3, 999}};
+        } sizes[] = {
+            {"4 templates, 1 record type", 3, 0}, {"2,000 templates", 1999, 0}, {"1,000 record types", 3, 999}};
         double base = 0;
         for (const auto& size : sizes) {
             std::vector<Timing> times;

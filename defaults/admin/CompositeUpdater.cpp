@@ -125,11 +125,8 @@ void CompositeUpdater::CheckFilter(const QString& filter, const ado::Dialect& di
             if (!token.closed)
                 refuseFilter(QStringLiteral("a comment that is never closed"));
             break;
-        case Kind::Semicolon:
-            refuseFilter(QStringLiteral("\";\""));
-        case Kind::OpenParen:
-            ++depth;
-            break;
+        case Kind::Semicolon: refuseFilter(QStringLiteral("\";\""));
+        case Kind::OpenParen: ++depth; break;
         case Kind::CloseParen:
             if (--depth < 0)
                 refuseFilter(QStringLiteral("a \")\" that closes no \"(\""));
@@ -143,16 +140,15 @@ void CompositeUpdater::CheckFilter(const QString& filter, const ado::Dialect& di
                 refuseFilter(QStringLiteral("a SELECT outside brackets"));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (depth > 0)
         refuseFilter(QStringLiteral("a \"(\" that is never closed"));
 }
 
-QString CompositeUpdater::tableReference(const ado::Dialect& dialect, const QString& databaseName,
-                                         const QString& owner, const QString& table)
+QString CompositeUpdater::tableReference(const ado::Dialect& dialect, const QString& databaseName, const QString& owner,
+                                         const QString& table)
 {
     QStringList parts;
     for (const QString& part : {databaseName, owner, table})
@@ -174,17 +170,17 @@ int32_t CompositeUpdater::Count(ado::Connection& counting, const QString& filter
 {
     const QString condition = usableFilter(filter);
     CheckFilter(condition, counting.dialect());
-    const QString sql = QStringLiteral("SELECT COUNT(*) AS CountOfStar FROM ") + tableReference() + whereClause(condition);
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) AS CountOfStar FROM ") + tableReference() + whereClause(condition);
     const auto rows = counting.Execute(sql);
     return vb::CLng(rows->Fields(QStringLiteral("CountOfStar")).Value());
 }
 
 QStringList CompositeUpdater::fieldList() const
 {
-    const auto rows =
-        m_client->Execute(ManagementQueries(m_client->dialect())
-                              .applicationFields(applicationTable(QStringLiteral("qsysDefaultsMain"))),
-                          {m_target.appCode});
+    const auto rows = m_client->Execute(
+        ManagementQueries(m_client->dialect()).applicationFields(applicationTable(QStringLiteral("qsysDefaultsMain"))),
+        {m_target.appCode});
     QStringList fields;
     for (; !rows->Eof(); rows->MoveNext()) {
         const std::optional<QString> field = textOf(rows->Fields(0).Value());
@@ -286,10 +282,12 @@ std::vector<TokenValue> CompositeUpdater::tokenValues(const Selection& selected,
         if (!value && composite.contains(u'@' + field + u'@', Qt::CaseInsensitive)) {
             QStringList keyText;
             for (const QString& part : selected.key)
-                keyText << part + QStringLiteral(" = ") + textOf(row.Fields(part).Value()).value_or(QStringLiteral("Null"));
-            fail(94, QStringLiteral("Invalid use of Null: the field %1 of the row with %2 is Null, and the composite "
-                                    "uses it")
-                         .arg(field, keyText.join(QStringLiteral(", "))));
+                keyText << part + QStringLiteral(" = ")
+                        + textOf(row.Fields(part).Value()).value_or(QStringLiteral("Null"));
+            fail(94,
+                 QStringLiteral("Invalid use of Null: the field %1 of the row with %2 is Null, and the composite "
+                                "uses it")
+                     .arg(field, keyText.join(QStringLiteral(", "))));
         }
         values.push_back(TokenValue{field, value});
     }
@@ -306,10 +304,10 @@ void CompositeUpdater::writeRow(ado::Recordset& row, int32_t columnIndex, const 
         row.Update();
         if (!oldValue.isNull() && !oldValue.isEmpty())
             for (size_t side = 0; side < 2; ++side)
-                m_client->ExecuteBound(relinks.statement[side],
-                                       ado::ColumnValues::bound(*m_client, relinks.types[side],
-                                                                {vb::Variant(newValue), oldValue,
-                                                                 vb::Variant(m_target.appCode)}));
+                m_client->ExecuteBound(
+                    relinks.statement[side],
+                    ado::ColumnValues::bound(*m_client, relinks.types[side],
+                                             {vb::Variant(newValue), oldValue, vb::Variant(m_target.appCode)}));
         m_client->CommitTrans();
     } catch (...) {
         if (row.EditMode() != ado::adEditNone)
@@ -334,7 +332,7 @@ CompositeUpdater::Outcome CompositeUpdater::Run(const QString& filter, const QSt
     for (const QString& name : selected.names)
         quoted << dialect.quoteIdentifier(name);
     const QString sql = QStringLiteral("SELECT ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
-                        + tableReference() + whereClause(condition);
+        + tableReference() + whereClause(condition);
     // Read whole as it opens: writing a row never changes what the loop meets next.
     auto rows = ado::Recordset::create();
     rows->Open(sql, m_client, ado::adOpenForwardOnly, ado::adLockOptimistic, ado::adCmdText);

@@ -95,8 +95,7 @@ private:
     Selection selection() const;
     Relinks relinks() const;
     // The values of a row's configured fields; raises when one the composite uses is Null.
-    std::vector<TokenValue> tokenValues(const Selection& selected, ado::Recordset& row,
-                                        const QString& composite) const;
+    std::vector<TokenValue> tokenValues(const Selection& selected, ado::Recordset& row, const QString& composite) const;
     // Writes the row's new composite with its links in one transaction.
     void writeRow(ado::Recordset& row, int32_t columnIndex, const Relinks& relinks, const QString& newValue);
     // The configured fields of every record type of the application, in the field list's order.

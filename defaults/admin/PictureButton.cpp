@@ -6,8 +6,7 @@
 
 namespace defaults {
 
-QPushButton* pictureButton(const QString& name, const QString& toolTip, QStyle::StandardPixmap picture,
-                           QWidget* parent)
+QPushButton* pictureButton(const QString& name, const QString& toolTip, QStyle::StandardPixmap picture, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);

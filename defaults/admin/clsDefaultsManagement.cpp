@@ -56,28 +56,26 @@ clsDefaultsManagement::~clsDefaultsManagement() = default;
 const com::MemberTable& clsDefaultsManagement::members() const
 {
     using Self = clsDefaultsManagement;
-    static const com::MemberTable table
-        = com::Members<Self>()
-              .get(QStringLiteral("DBConnection"), [](Self& s, com::Args) { return s.DBConnection(); })
-              .set(QStringLiteral("DBConnection"),
-                   [](Self& s, com::Args a) {
-                       auto connection = a[0].isObject()
-                           ? std::dynamic_pointer_cast<ado::Connection>(a[0].objectValue())
-                           : nullptr;
-                       if (a[0].isNothing())
-                           throw vb::Error(91, vb::standardDescription(91), QStringLiteral("qdlDefaults362"));
-                       if (!connection)
-                           throw vb::Error(13, vb::standardDescription(13), QStringLiteral("qdlDefaults362"));
-                       s.setDBConnection(std::move(connection));
-                   })
-              .method(QStringLiteral("ShowManagement"), [](Self& s, com::Args) { s.ShowManagement(); })
-              .get(QStringLiteral("DBType"), [](Self& s, com::Args) { return s.DBType(); })
-              .let(QStringLiteral("DBType"), [](Self& s, com::Args a) { s.setDBType(vb::CLng(a[0])); })
-              .get(QStringLiteral("DatabaseName"), [](Self& s, com::Args) { return s.DatabaseName(); })
-              .let(QStringLiteral("DatabaseName"),
-                   [](Self& s, com::Args a) { s.setDatabaseName(text(a[0])); })
-              .get(QStringLiteral("DBOwner"), [](Self& s, com::Args) { return s.DBOwner(); })
-              .let(QStringLiteral("DBOwner"), [](Self& s, com::Args a) { s.setDBOwner(text(a[0])); });
+    static const com::MemberTable table =
+        com::Members<Self>()
+            .get(QStringLiteral("DBConnection"), [](Self& s, com::Args) { return s.DBConnection(); })
+            .set(QStringLiteral("DBConnection"),
+                 [](Self& s, com::Args a) {
+                     auto connection =
+                         a[0].isObject() ? std::dynamic_pointer_cast<ado::Connection>(a[0].objectValue()) : nullptr;
+                     if (a[0].isNothing())
+                         throw vb::Error(91, vb::standardDescription(91), QStringLiteral("qdlDefaults362"));
+                     if (!connection)
+                         throw vb::Error(13, vb::standardDescription(13), QStringLiteral("qdlDefaults362"));
+                     s.setDBConnection(std::move(connection));
+                 })
+            .method(QStringLiteral("ShowManagement"), [](Self& s, com::Args) { s.ShowManagement(); })
+            .get(QStringLiteral("DBType"), [](Self& s, com::Args) { return s.DBType(); })
+            .let(QStringLiteral("DBType"), [](Self& s, com::Args a) { s.setDBType(vb::CLng(a[0])); })
+            .get(QStringLiteral("DatabaseName"), [](Self& s, com::Args) { return s.DatabaseName(); })
+            .let(QStringLiteral("DatabaseName"), [](Self& s, com::Args a) { s.setDatabaseName(text(a[0])); })
+            .get(QStringLiteral("DBOwner"), [](Self& s, com::Args) { return s.DBOwner(); })
+            .let(QStringLiteral("DBOwner"), [](Self& s, com::Args a) { s.setDBOwner(text(a[0])); });
     return table;
 }
 

@@ -33,11 +33,10 @@ ui::TextBox* greyBox(const QString& name, QWidget* parent)
 
 const QStringList& ctlFields::operators()
 {
-    static const QStringList list{QStringLiteral("<"),       QStringLiteral("<="),
-                                  QStringLiteral("<>"),      QStringLiteral("="),
-                                  QStringLiteral(">"),       QStringLiteral(">="),
-                                  QStringLiteral("Between"), QStringLiteral("Is Not Null"),
-                                  QStringLiteral("Is Null"), noRestriction};
+    static const QStringList list{
+        QStringLiteral("<"),       QStringLiteral("<="), QStringLiteral("<>"),      QStringLiteral("="),
+        QStringLiteral(">"),       QStringLiteral(">="), QStringLiteral("Between"), QStringLiteral("Is Not Null"),
+        QStringLiteral("Is Null"), noRestriction};
     return list;
 }
 

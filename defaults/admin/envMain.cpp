@@ -64,8 +64,8 @@ ManagementQueries envMain::queries() const
 std::optional<QString> envMain::applicationCode(const QString& description) const
 {
     auto rs = ado::Recordset::create();
-    rs->Open(queries().applicationCode(), ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly,
-             ado::adCmdText, {description});
+    rs->Open(queries().applicationCode(), ownConnection(), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText,
+             {description});
     if (rs->Eof())
         return std::nullopt;
     return fieldText(rs->Fields(QStringLiteral("ApplicationCode")).Value());
@@ -105,8 +105,7 @@ std::shared_ptr<ado::Recordset> envMain::rsqsysSequences()
 
 std::shared_ptr<ado::Recordset> envMain::rsqsysDefaultsMain()
 {
-    return opened(m_defaultsMain, QString::fromLatin1(DefaultsMainCommand), ado::adLockOptimistic,
-                  ado::adCmdTable);
+    return opened(m_defaultsMain, QString::fromLatin1(DefaultsMainCommand), ado::adLockOptimistic, ado::adCmdTable);
 }
 
 std::shared_ptr<ado::Recordset> envMain::rsAvailableRecordSets()
@@ -121,8 +120,8 @@ std::shared_ptr<ado::Recordset> envMain::reopenSequences()
         return rsqsysSequences();
     if (m_sequences->State() != ado::adStateClosed)
         m_sequences->Close();
-    m_sequences->Open(QString::fromLatin1(SequencesCommand), m_cnMain, ado::adOpenStatic,
-                      ado::adLockOptimistic, ado::adCmdTable);
+    m_sequences->Open(QString::fromLatin1(SequencesCommand), m_cnMain, ado::adOpenStatic, ado::adLockOptimistic,
+                      ado::adCmdTable);
     return m_sequences;
 }
 

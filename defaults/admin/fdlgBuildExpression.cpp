@@ -13,7 +13,8 @@
 namespace defaults {
 
 fdlgBuildExpression::fdlgBuildExpression(frmManagement& owner)
-    : ui::Form(QStringLiteral("fdlgBuildExpression"), &owner), m_owner(owner)
+    : ui::Form(QStringLiteral("fdlgBuildExpression"), &owner),
+      m_owner(owner)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Create Expression"));

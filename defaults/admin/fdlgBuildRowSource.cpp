@@ -1,7 +1,7 @@
 #include "defaults/admin/fdlgBuildRowSource.h"
 
-#include "defaults/admin/frmManagement.h"
 #include "defaults/admin/PictureButton.h"
+#include "defaults/admin/frmManagement.h"
 #include "defaults/engine/RowSource.h"
 #include "defaults/engine/basMain.h"
 
@@ -43,7 +43,8 @@ RowSourceState& state()
 } // namespace
 
 fdlgBuildRowSource::fdlgBuildRowSource(frmManagement& owner)
-    : ui::Form(QStringLiteral("fdlgBuildRowSource"), &owner), m_owner(owner)
+    : ui::Form(QStringLiteral("fdlgBuildRowSource"), &owner),
+      m_owner(owner)
 {
     // Fixed dialog border, owned by the administration window.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -67,8 +68,8 @@ fdlgBuildRowSource::fdlgBuildRowSource(frmManagement& owner)
     m_lstRowSource->setObjectName(QStringLiteral("lstRowSource"));
     m_lstRowSource->setSelectionMode(QAbstractItemView::SingleSelection);
     ui::place(*m_lstRowSource, 360, 540, 3600, 1800);
-    m_cmdAddNew = pictureButton(QStringLiteral("cmdAddNew"), QStringLiteral("Insert New Item"),
-                                QStyle::SP_FileIcon, frame);
+    m_cmdAddNew =
+        pictureButton(QStringLiteral("cmdAddNew"), QStringLiteral("Insert New Item"), QStyle::SP_FileIcon, frame);
     ui::place(*m_cmdAddNew, 4080, 540, 420, 375);
     m_cmdRemoveItem = pictureButton(QStringLiteral("cmdRemoveItem"), QStringLiteral("Remove Selected Item"),
                                     QStyle::SP_TrashIcon, frame);
@@ -108,8 +109,7 @@ fdlgBuildRowSource::fdlgBuildRowSource(frmManagement& owner)
                 [this, procedure, handler]() { guard(QString::fromLatin1(procedure), [&] { handler(); }); });
     };
     for (int i = 0; i < 2; ++i)
-        on(m_optRowSourceType[i], &ui::OptionButton::Click, "optRowSourceType_Click",
-           [this, i] { OptionSwitch(i); });
+        on(m_optRowSourceType[i], &ui::OptionButton::Click, "optRowSourceType_Click", [this, i] { OptionSwitch(i); });
     on(m_cmdAddNew, &QPushButton::clicked, "cmdAddNew_Click", [this] { cmdAddNew_Click(); });
     on(m_cmdRemoveItem, &QPushButton::clicked, "cmdRemoveItem_Click", [this] { cmdRemoveItem_Click(); });
     on(m_cmdSaveChanges, &QPushButton::clicked, "cmdSaveChanges_Click", [this] { saveItem(); });

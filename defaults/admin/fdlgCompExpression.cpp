@@ -39,7 +39,8 @@ QPushButton* button(const QString& name, const QString& caption, const QString& 
 
 // Without an owner window, as the original dialog had none.
 fdlgCompExpression::fdlgCompExpression(frmManagement& owner)
-    : ui::Form(QStringLiteral("fdlgCompExpression")), m_owner(owner)
+    : ui::Form(QStringLiteral("fdlgCompExpression")),
+      m_owner(owner)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Build Composite Expression"));
@@ -53,8 +54,7 @@ fdlgCompExpression::fdlgCompExpression(frmManagement& owner)
     m_cboFields->setObjectName(QStringLiteral("cboFields"));
     ui::place(*m_cboFields, 120, 360, 4200, 315);
     ui::labelField(*lblField, *m_cboFields);
-    m_cmdAddField = button(QStringLiteral("cmdAddField"), {}, QStringLiteral("Add Selected Field To Expression"),
-                           this);
+    m_cmdAddField = button(QStringLiteral("cmdAddField"), {}, QStringLiteral("Add Selected Field To Expression"), this);
     m_cmdAddField->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     ui::place(*m_cmdAddField, 4380, 360, 420, 315);
     auto* lblExpression = new QLabel(QStringLiteral("Composite Expression"), this);
@@ -64,11 +64,11 @@ fdlgCompExpression::fdlgCompExpression(frmManagement& owner)
     ui::labelField(*lblExpression, *m_txtCompExpression);
     m_cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("&OK"), QStringLiteral("Save and Cancel"), this);
     ui::place(*m_cmdOK, 1800, 1680, 1215, 375);
-    m_cmdUpdate = button(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"),
-                         QStringLiteral("Update Composite Field"), this);
+    m_cmdUpdate =
+        button(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), QStringLiteral("Update Composite Field"), this);
     ui::place(*m_cmdUpdate, 3120, 1680, 1215, 375);
-    m_cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"),
-                         QStringLiteral("Cancle without saving"), this);
+    m_cmdCancel =
+        button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), QStringLiteral("Cancle without saving"), this);
     ui::place(*m_cmdCancel, 4440, 1680, 1215, 375);
     setDefaultButton(m_cmdOK);
 
@@ -113,11 +113,8 @@ void fdlgCompExpression::fillFields()
         recordType = selected->Parent()->Text();
         fromField = true;
         break;
-    case frmManagement::NodeKind::RecordType:
-        recordType = selected->Text();
-        break;
-    default:
-        return;
+    case frmManagement::NodeKind::RecordType: recordType = selected->Text(); break;
+    default: return;
     }
     auto rs = ado::Recordset::create();
     rs->Open(environment.queries().recordTypeFields(), environment.ownConnection(), ado::adOpenForwardOnly,
@@ -130,8 +127,8 @@ void fdlgCompExpression::fillFields()
 
 void fdlgCompExpression::cmdAddField_Click()
 {
-    m_txtCompExpression->setText(m_txtCompExpression->Text() + QLatin1Char('@') + m_cboFields->currentText() +
-                                 QLatin1Char('@'));
+    m_txtCompExpression->setText(m_txtCompExpression->Text() + QLatin1Char('@') + m_cboFields->currentText()
+                                 + QLatin1Char('@'));
 }
 
 void fdlgCompExpression::cmdUpdate_Click()

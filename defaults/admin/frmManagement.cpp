@@ -3,12 +3,12 @@
 #include "defaults/admin/DefaultEditor.h"
 #include "defaults/admin/ErrorBox.h"
 #include "defaults/admin/FieldText.h"
+#include "defaults/admin/PictureButton.h"
 #include "defaults/admin/envMain.h"
-#include "defaults/admin/frmManagementDesign.h"
 #include "defaults/admin/fdlgBuildExpression.h"
 #include "defaults/admin/fdlgBuildRowSource.h"
-#include "defaults/admin/PictureButton.h"
 #include "defaults/admin/fdlgCompExpression.h"
+#include "defaults/admin/frmManagementDesign.h"
 #include "defaults/engine/basMain.h"
 
 #include "platform/ado/AdoConstants.h"
@@ -185,9 +185,8 @@ void frmManagement::connectEvents()
     };
     auto button = [this](const char* name) { return ui::designed<QPushButton>(*m_fraDefaults, name); };
     on(m_cboAppCode, &ui::DataCombo::Click, "cboAppCode_Click", [this] { cboAppCode_Click(); });
-    connect(m_tvwDefaults, &ui::TreeView::NodeClick, this, [this](ui::Node* node) {
-        guard(QStringLiteral("tvwDefaults_NodeClick"), [&] { NodeClick(node); });
-    });
+    connect(m_tvwDefaults, &ui::TreeView::NodeClick, this,
+            [this](ui::Node* node) { guard(QStringLiteral("tvwDefaults_NodeClick"), [&] { NodeClick(node); }); });
     on(button("cmdAddNewDefault"), &QPushButton::clicked, "cmdAddNewDefault_Click", [this] { AddDefault(); });
     on(button("cmdCopyDefault"), &QPushButton::clicked, "cmdCopyDefault_Click", [this] { CopyDefault(); });
     on(button("cmdDelete"), &QPushButton::clicked, "cmdDelete_Click", [this] { DeleteDefault(); });
@@ -383,8 +382,8 @@ void frmManagement::BuildTree()
     m_tvwDefaults->Clear();
     if (rs->Eof())
         return;
-    auto addNode = [this](ui::Node* parent, QString key, const QString& nodeText, const char* picture,
-                          NodeKind kind, const QString& recordType, const QString& field) {
+    auto addNode = [this](ui::Node* parent, QString key, const QString& nodeText, const char* picture, NodeKind kind,
+                          const QString& recordType, const QString& field) {
         // A joined key that another node already has (names that run into each other) is left
         // off: the node is found by its data, never by its key.
         if (m_tvwDefaults->find(key))
@@ -397,8 +396,7 @@ void frmManagement::BuildTree()
         node->setData(0, FieldRole, field);
         return node;
     };
-    ui::Node* root = addNode(nullptr, QStringLiteral("Root"), m_cboAppCode->Text(), "OFolder", NodeKind::Root,
-                             {}, {});
+    ui::Node* root = addNode(nullptr, QStringLiteral("Root"), m_cboAppCode->Text(), "OFolder", NodeKind::Root, {}, {});
     root->setExpanded(true);
     ui::Node* group = nullptr;
     while (!rs->Eof()) {
@@ -406,8 +404,7 @@ void frmManagement::BuildTree()
         const QString recordType = fieldText(rs->Fields(QStringLiteral("AppDefaultType")).Value());
         const QString field = fieldText(rs->Fields(QStringLiteral("FieldName")).Value());
         if (!group || group->Text().compare(recordType, Qt::CaseInsensitive) != 0)
-            group = addNode(root, appCode + recordType, recordType, "DataSet", NodeKind::RecordType,
-                            recordType, {});
+            group = addNode(root, appCode + recordType, recordType, "DataSet", NodeKind::RecordType, recordType, {});
         addNode(group, appCode + recordType + field, field, "Field", NodeKind::Field, recordType, field);
         rs->MoveNext();
     }
@@ -432,13 +429,9 @@ void frmManagement::NodeClick(ui::Node* node)
     if (kindOf(*node) == NodeKind::Field) {
         m_editor->setRecordType(node->data(0, RecordTypeRole).toString());
         switch (m_editor->LoadDefault(m_strAppCode, node->data(0, FieldRole).toString(), m_cboAppCode->Text())) {
-        case DefaultEditor::Loaded::Yes:
-            break;
-        case DefaultEditor::Loaded::FieldDropped:
-            DeleteDefault();
-            return;
-        case DefaultEditor::Loaded::No:
-            return;
+        case DefaultEditor::Loaded::Yes: break;
+        case DefaultEditor::Loaded::FieldDropped: DeleteDefault(); return;
+        case DefaultEditor::Loaded::No: return;
         }
     }
     m_editor->settle();
@@ -482,8 +475,7 @@ void frmManagement::CopyDefault()
             return;
         // Copying into a record type that exists would mix two sets of defaults.
         if (recordTypeExists(m_strAppCode, name)) {
-            ui::MsgBox(QStringLiteral("The default type %1 already exists").arg(name), ui::vbInformation,
-                       title);
+            ui::MsgBox(QStringLiteral("The default type %1 already exists").arg(name), ui::vbInformation, title);
             return;
         }
         envMain& environment = envMain::instance();

@@ -30,6 +30,7 @@ struct TokenValue {
 QString ExpandCompositeTokens(const QString& expression, const std::vector<TokenValue>& values,
                               const TokenTracer& replacing = {});
 // The same over the fields of a new record, in the record's order.
-QString ExpandCompositeTokens(const QString& expression, const WorkingRecord& record, const TokenTracer& replacing = {});
+QString ExpandCompositeTokens(const QString& expression, const WorkingRecord& record,
+                              const TokenTracer& replacing = {});
 
 } // namespace defaults

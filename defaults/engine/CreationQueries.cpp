@@ -67,16 +67,15 @@ QString CreationQueries::sourceRecord(const QString& tableName) const
 QString CreationQueries::differingDefaults() const
 {
     const QString defaults = m_dialect.qualify(QString(), QStringLiteral("qsysDefaultsMain"));
-    return QStringLiteral(
-               "SELECT DefSource.AppCode AS SAppCode, DefSource.AppDefaultType AS SAppDefaultType, "
-               "DefSource.FieldName AS SFieldName, DefSource.TableName AS STableName, "
-               "DefSource.DefaultValue AS SDefaultValue, DefDest.AppCode AS DAppCode, "
-               "DefDest.AppDefaultType AS DAppDefaultType, DefDest.FieldName AS DFieldName, "
-               "DefDest.TableName AS DTableName, DefDest.DefaultValue AS DDefaultValue "
-               "FROM %1 AS DefSource LEFT JOIN %1 AS DefDest ON DefSource.FieldName = DefDest.FieldName "
-               "WHERE DefSource.AppDefaultType = ? AND DefDest.AppDefaultType = ? AND DefSource.AppCode = ? "
-               "AND DefDest.AppCode = ? AND (DefSource.DefaultValue <> DefDest.DefaultValue "
-               "OR DefSource.DefaultType <> DefDest.DefaultType) AND DefDest.DefaultType = ?")
+    return QStringLiteral("SELECT DefSource.AppCode AS SAppCode, DefSource.AppDefaultType AS SAppDefaultType, "
+                          "DefSource.FieldName AS SFieldName, DefSource.TableName AS STableName, "
+                          "DefSource.DefaultValue AS SDefaultValue, DefDest.AppCode AS DAppCode, "
+                          "DefDest.AppDefaultType AS DAppDefaultType, DefDest.FieldName AS DFieldName, "
+                          "DefDest.TableName AS DTableName, DefDest.DefaultValue AS DDefaultValue "
+                          "FROM %1 AS DefSource LEFT JOIN %1 AS DefDest ON DefSource.FieldName = DefDest.FieldName "
+                          "WHERE DefSource.AppDefaultType = ? AND DefDest.AppDefaultType = ? AND DefSource.AppCode = ? "
+                          "AND DefDest.AppCode = ? AND (DefSource.DefaultValue <> DefDest.DefaultValue "
+                          "OR DefSource.DefaultType <> DefDest.DefaultType) AND DefDest.DefaultType = ?")
         .arg(defaults);
 }
 
@@ -90,7 +89,8 @@ QString CreationQueries::destinationComposites() const
 
 QString CreationQueries::relink(int side) const
 {
-    return QStringLiteral("UPDATE %1 SET ApplicationCode%2 = ?, AltRef%2 = ? WHERE ApplicationCode%2 = ? AND AltRef%2 = ?")
+    return QStringLiteral(
+               "UPDATE %1 SET ApplicationCode%2 = ?, AltRef%2 = ? WHERE ApplicationCode%2 = ? AND AltRef%2 = ?")
         .arg(table(QStringLiteral("AssociatedApps")))
         .arg(side);
 }

@@ -30,7 +30,6 @@ public:
     // The record itself, into `table` (named with the owner), its columns' values in order.
     QString insertRecord(const QString& table, const QStringList& columns) const;
 
-
     // --- A change of record type ---
     // Every column of an application's row: application code.
     QString applicationRow() const;

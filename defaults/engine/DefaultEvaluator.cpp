@@ -1,7 +1,7 @@
 #include "defaults/engine/DefaultEvaluator.h"
 
-#include "defaults/engine/CreationQueries.h"
 #include "defaults/engine/CompositeTokens.h"
+#include "defaults/engine/CreationQueries.h"
 #include "defaults/engine/DefaultTypes.h"
 #include "defaults/engine/SqlTokens.h"
 #include "defaults/engine/clsCreateNewRecord.h"
@@ -34,7 +34,8 @@ QString joinText(const vb::Variant& value)
 }
 
 DefaultEvaluator::DefaultEvaluator(clsCreateNewRecord& engine, Trace trace)
-    : m_engine(engine), m_trace(std::move(trace))
+    : m_engine(engine),
+      m_trace(std::move(trace))
 {
     if (!m_trace)
         m_trace = [](const QString&) {};
@@ -78,7 +79,7 @@ QString DefaultEvaluator::prompt(const QString& question)
     m_trace(quoted(QStringLiteral("Questoin text='"), question));
     // A typed question cannot abandon the creation: it is asked until it is answered.
     QString answer;
-    fdlgCreatingRecord::Default().showNow();  // the prompt comes up on top of it
+    fdlgCreatingRecord::Default().showNow(); // the prompt comes up on top of it
     while (answer.isEmpty()) {
         answer = ui::InputBox(question, QStringLiteral("Defaults"));
         m_trace(u'\'' + answer + QStringLiteral("' entered"));
@@ -89,7 +90,7 @@ QString DefaultEvaluator::prompt(const QString& question)
 DefaultResult DefaultEvaluator::promptList(const QString& rowSource)
 {
     fdlgCreateSelect& list = fdlgCreateSelect::Default();
-    fdlgCreatingRecord::Default().showNow();  // the list comes up on top of it
+    fdlgCreatingRecord::Default().showNow(); // the list comes up on top of it
     while (m_engine.PromptAnswer().isEmpty()) {
         m_trace(quoted(QStringLiteral("Row source = '"), rowSource));
         list.setRowSource(rowSource);
@@ -140,8 +141,8 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
 {
     for (const WorkingRecord::Field& field : record.fields()) {
         if (field.value)
-            m_trace(QStringLiteral("Replacing tokens: '@") + field.name + QStringLiteral("@' for '") + *field.value +
-                    u'\'');
+            m_trace(QStringLiteral("Replacing tokens: '@") + field.name + QStringLiteral("@' for '") + *field.value
+                    + u'\'');
     }
     const auto db = m_engine.DBConnection();
     const SqlWithParameters ready = SubstituteSqlTokens(statement, record, db->dialect());
@@ -162,8 +163,8 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
 QString DefaultEvaluator::composite(const QString& expression, const WorkingRecord& record)
 {
     const QString value = ExpandCompositeTokens(expression, record, [this](const QString& field, const QString& text) {
-        m_trace(QStringLiteral("Replacing and formatting tokens: '@") + field + QStringLiteral("@' for '") + text +
-                u'\'');
+        m_trace(QStringLiteral("Replacing and formatting tokens: '@") + field + QStringLiteral("@' for '") + text
+                + u'\'');
     });
     m_trace(quoted(QStringLiteral("Result: '"), value));
     return value;

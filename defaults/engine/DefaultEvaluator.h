@@ -17,9 +17,9 @@ class clsCreateNewRecord;
 // failures.
 struct DefaultResult {
     enum class Exit {
-        None,       // the field takes `value` (Null when it has none)
+        None, // the field takes `value` (Null when it has none)
         ForeignKey, // a passed-parameter default without a foreign key: nothing is created ("Err")
-        Cancel,     // the user confirmed cancelling a pick list ("False")
+        Cancel, // the user confirmed cancelling a pick list ("False")
     };
     Exit exit = Exit::None;
     std::optional<QString> value;

@@ -8,12 +8,12 @@ namespace defaults {
 // any other code still gives its field to the new record but never fills or writes it.
 enum DefaultTypes : int32_t {
     edtLiteralValue = 1, // DefaultValue itself
-    edtSequence = 2,     // next number of the qsysSequences row DefaultValue names
-    edtFunction = 3,     // first column of the SQL statement in DefaultValue, after token replacement
-    edtComposite = 4,    // DefaultValue with @Field@ tokens replaced by formatted field values
-    edtPrompt = 5,       // text typed in answer to the question DefaultValue
-    edtPromptList = 6,   // item picked from the list DefaultValue describes ("Caption|0a|b" or "Caption|1SELECT ...")
-    edtPassedParam = 7,  // the foreign key passed to CreateRecord
+    edtSequence = 2, // next number of the qsysSequences row DefaultValue names
+    edtFunction = 3, // first column of the SQL statement in DefaultValue, after token replacement
+    edtComposite = 4, // DefaultValue with @Field@ tokens replaced by formatted field values
+    edtPrompt = 5, // text typed in answer to the question DefaultValue
+    edtPromptList = 6, // item picked from the list DefaultValue describes ("Caption|0a|b" or "Caption|1SELECT ...")
+    edtPassedParam = 7, // the foreign key passed to CreateRecord
 };
 
 } // namespace defaults

@@ -49,7 +49,9 @@ std::optional<QString> textOf(const vb::Variant& value)
 
 } // namespace
 
-RecordTypeChange::RecordTypeChange(clsCreateNewRecord& engine) : m_engine(engine) {}
+RecordTypeChange::RecordTypeChange(clsCreateNewRecord& engine) : m_engine(engine)
+{
+}
 
 QString RecordTypeChange::run(const Request& request)
 {
@@ -72,7 +74,7 @@ QString RecordTypeChange::run(const Request& request)
     try {
         QString result = change(request);
         if (m_record->State() == ado::adStateClosed)
-            return result;  // an early way out, already put back
+            return result; // an early way out, already put back
         m_record->Close();
         if (m_ownTransaction) {
             m_db->CommitTrans();
@@ -116,8 +118,8 @@ QString RecordTypeChange::change(const Request& request)
 
     DefaultEvaluator evaluator(m_engine, {});
     evaluator.setNullExpressionFails(true);
-    static constexpr int kinds[] = {edtLiteralValue, edtPassedParam, edtPrompt, edtPromptList, edtSequence,
-                                    edtFunction};
+    static constexpr int kinds[] = {edtLiteralValue, edtPassedParam, edtPrompt,
+                                    edtPromptList,   edtSequence,    edtFunction};
     for (const int kind : kinds) {
         QString exit;
         if (!applyKind(request, kind, evaluator, exit)) {
@@ -129,8 +131,8 @@ QString RecordTypeChange::change(const Request& request)
 
     const vb::Variant key = m_record->Fields(m_keyColumn).Value();
     if (key.isNull())
-        throw vb::Error(94, QStringLiteral("The record's key column %1 holds no value after the change").arg(m_keyColumn),
-                        Source);
+        throw vb::Error(
+            94, QStringLiteral("The record's key column %1 holds no value after the change").arg(m_keyColumn), Source);
     const QString newKey = vb::CStr(key);
 
     // Both sides of every link that named the record name it by its new code and key.
@@ -150,19 +152,19 @@ QString RecordTypeChange::change(const Request& request)
 
 bool RecordTypeChange::kindDiffers(const Request& request, int kind)
 {
-    const auto rows = m_reading->Execute(
-        CreationQueries(m_reading->dialect(), m_engine.DBOwner()).differingDefaults(),
-        {vb::Variant(request.sourceType), vb::Variant(request.destType), vb::Variant(request.sourceCode),
-         vb::Variant(request.destCode), vb::Variant(kind)});
+    const auto rows =
+        m_reading->Execute(CreationQueries(m_reading->dialect(), m_engine.DBOwner()).differingDefaults(),
+                           {vb::Variant(request.sourceType), vb::Variant(request.destType),
+                            vb::Variant(request.sourceCode), vb::Variant(request.destCode), vb::Variant(kind)});
     return !rows->Eof();
 }
 
 bool RecordTypeChange::applyKind(const Request& request, int kind, DefaultEvaluator& evaluator, QString& exit)
 {
-    const auto rows = m_reading->Execute(
-        CreationQueries(m_reading->dialect(), m_engine.DBOwner()).differingDefaults(),
-        {vb::Variant(request.sourceType), vb::Variant(request.destType), vb::Variant(request.sourceCode),
-         vb::Variant(request.destCode), vb::Variant(kind)});
+    const auto rows =
+        m_reading->Execute(CreationQueries(m_reading->dialect(), m_engine.DBOwner()).differingDefaults(),
+                           {vb::Variant(request.sourceType), vb::Variant(request.destType),
+                            vb::Variant(request.sourceCode), vb::Variant(request.destCode), vb::Variant(kind)});
     for (; !rows->Eof(); rows->MoveNext()) {
         const QString field = vb::CStr(rows->Fields(QStringLiteral("DFieldName")).Value());
         // SQL-expression tokens take the stored row's values as they stand after the kinds before.
@@ -174,8 +176,8 @@ bool RecordTypeChange::applyKind(const Request& request, int kind, DefaultEvalua
                 current.setValue(fields.Item(i).Name(), textOf(fields.Item(i).Value()));
             }
         }
-        const DefaultResult result =
-            evaluator.evaluate(kind, rows->Fields(QStringLiteral("DDefaultValue")).Value(), request.foreignKey, current);
+        const DefaultResult result = evaluator.evaluate(kind, rows->Fields(QStringLiteral("DDefaultValue")).Value(),
+                                                        request.foreignKey, current);
         if (result.exit == DefaultResult::Exit::ForeignKey)
             return false;
         if (result.exit == DefaultResult::Exit::Cancel) {
@@ -190,9 +192,10 @@ bool RecordTypeChange::applyKind(const Request& request, int kind, DefaultEvalua
 
 void RecordTypeChange::recomputeComposites(const Request& request)
 {
-    const auto rows = m_reading->Execute(
-        CreationQueries(m_reading->dialect(), m_engine.DBOwner()).destinationComposites(),
-        {vb::Variant(request.destType), vb::Variant(request.destCode), vb::Variant(static_cast<int32_t>(edtComposite))});
+    const auto rows =
+        m_reading->Execute(CreationQueries(m_reading->dialect(), m_engine.DBOwner()).destinationComposites(),
+                           {vb::Variant(request.destType), vb::Variant(request.destCode),
+                            vb::Variant(static_cast<int32_t>(edtComposite))});
     for (; !rows->Eof(); rows->MoveNext()) {
         std::vector<TokenValue> values;
         ado::Fields& fields = m_record->Fields();

@@ -7,7 +7,7 @@
 namespace ado {
 class Connection;
 class Recordset;
-}
+} // namespace ado
 
 namespace defaults {
 

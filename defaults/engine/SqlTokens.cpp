@@ -68,8 +68,7 @@ SqlWithParameters SubstituteSqlTokens(const QString& statement, const WorkingRec
             const QStringView literal = QStringView(statement).left(token.end);
             while (i < token.end) {
                 qsizetype length = 0;
-                const WorkingRecord::Field* field =
-                    literal[i] == u'@' ? tokenAt(literal, i, record, length) : nullptr;
+                const WorkingRecord::Field* field = literal[i] == u'@' ? tokenAt(literal, i, record, length) : nullptr;
                 if (field) {
                     QString quoted = *field->value;
                     sql += quoted.replace(u'\'', QStringLiteral("''"));

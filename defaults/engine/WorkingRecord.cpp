@@ -21,11 +21,12 @@ void WorkingRecord::setValue(const QString& name, const std::optional<QString>& 
         if (field.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (value && value->size() > m_fieldSize)
-            throw vb::Error(MultipleStepErrors,
-                            QStringLiteral("The value is %1 characters long; a field of the new record holds at most %2")
-                                .arg(value->size())
-                                .arg(m_fieldSize),
-                            QStringLiteral("RealCreateRecord"));
+            throw vb::Error(
+                MultipleStepErrors,
+                QStringLiteral("The value is %1 characters long; a field of the new record holds at most %2")
+                    .arg(value->size())
+                    .arg(m_fieldSize),
+                QStringLiteral("RealCreateRecord"));
         field.value = value;
         return;
     }

@@ -22,7 +22,7 @@ public:
     WorkingRecord() = default;
     // A record whose fields hold longer values: the stored record's columns, which a change of
     // record type uses for its tokens.
-    explicit WorkingRecord(qsizetype fieldSize) : m_fieldSize(fieldSize) {}
+    explicit WorkingRecord(qsizetype fieldSize) : m_fieldSize(fieldSize) { }
 
     void append(const QString& name);
     // Sets the field of that name (any letter case); raises when the value is longer than the

@@ -1,7 +1,7 @@
 #include "defaults/engine/basMain.h"
 
-#include "defaults/engine/ReadingConnection.h"
 #include "defaults/engine/CreationError.h"
+#include "defaults/engine/ReadingConnection.h"
 #include "defaults/engine/clsCreateNewRecord.h"
 #include "defaults/engine/fdlgCreateSelect.h"
 #include "defaults/engine/fdlgCreatingRecord.h"

@@ -2,9 +2,9 @@
 
 #include "defaults/engine/CreationError.h"
 #include "defaults/engine/CreationQueries.h"
+#include "defaults/engine/DebugLog.h"
 #include "defaults/engine/DefaultEvaluator.h"
 #include "defaults/engine/DefaultTypes.h"
-#include "defaults/engine/DebugLog.h"
 #include "defaults/engine/ReadingConnection.h"
 #include "defaults/engine/RecordTypeChange.h"
 #include "defaults/engine/basMain.h"
@@ -72,8 +72,8 @@ const com::MemberTable& clsCreateNewRecord::members() const
                          s.setDBConnection(nullptr);
                          return;
                      }
-                     auto connection = a[0].isObject() ? std::dynamic_pointer_cast<ado::Connection>(a[0].objectValue())
-                                                       : nullptr;
+                     auto connection =
+                         a[0].isObject() ? std::dynamic_pointer_cast<ado::Connection>(a[0].objectValue()) : nullptr;
                      if (!connection)
                          throw vb::Error(13, vb::standardDescription(13), QStringLiteral("qdlDefaults.DBConnection"));
                      s.setDBConnection(std::move(connection));
@@ -220,18 +220,17 @@ QString clsCreateNewRecord::CreateRecord(QString& ForeignKey)
     return result;
 }
 
-QString clsCreateNewRecord::ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode,
-                                              QString& SourceAppRef, QString& DestAppType, QString& DestAppCode,
-                                              QString& DestAppRef)
+QString clsCreateNewRecord::ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode, QString& SourceAppRef,
+                                              QString& DestAppType, QString& DestAppCode, QString& DestAppRef)
 {
     QString foreignKey;
     return ChangeDefaultType(SourceDefaultType, SourceAppCode, SourceAppRef, DestAppType, DestAppCode, DestAppRef,
                              foreignKey);
 }
 
-QString clsCreateNewRecord::ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode,
-                                              QString& SourceAppRef, QString& DestAppType, QString& DestAppCode,
-                                              QString& DestAppRef, QString& ForeignKey)
+QString clsCreateNewRecord::ChangeDefaultType(QString& SourceDefaultType, QString& SourceAppCode, QString& SourceAppRef,
+                                              QString& DestAppType, QString& DestAppCode, QString& DestAppRef,
+                                              QString& ForeignKey)
 {
     // The pick list answers to the running change; a creation or change started from one of its
     // dialogs is refused instead of taking them.
@@ -398,10 +397,9 @@ std::vector<clsCreateNewRecord::ConfiguredDefault> clsCreateNewRecord::configure
 {
     std::vector<ConfiguredDefault> defaults;
     for (; !rows.Eof(); rows.MoveNext())
-        defaults.push_back(ConfiguredDefault{rows.Fields(QStringLiteral("TableName")).Value(),
-                                             rows.Fields(QStringLiteral("FieldName")).Value(),
-                                             rows.Fields(QStringLiteral("DefaultType")).Value(),
-                                             rows.Fields(QStringLiteral("DefaultValue")).Value()});
+        defaults.push_back(ConfiguredDefault{
+            rows.Fields(QStringLiteral("TableName")).Value(), rows.Fields(QStringLiteral("FieldName")).Value(),
+            rows.Fields(QStringLiteral("DefaultType")).Value(), rows.Fields(QStringLiteral("DefaultValue")).Value()});
     return defaults;
 }
 
@@ -426,12 +424,9 @@ clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(const std::vector<Con
         const char* line;
     };
     static constexpr Kind kinds[] = {
-        {edtLiteralValue, "Opening literal values (1)"},
-        {edtPassedParam, "Opening foreign key fields (7)"},
-        {edtPrompt, "Opening text box questions fields (5)"},
-        {edtPromptList, "Opening list box questions fields (6)"},
-        {edtSequence, "Opening sequence fields (2)"},
-        {edtFunction, "Opening expression fields (3)"},
+        {edtLiteralValue, "Opening literal values (1)"},      {edtPassedParam, "Opening foreign key fields (7)"},
+        {edtPrompt, "Opening text box questions fields (5)"}, {edtPromptList, "Opening list box questions fields (6)"},
+        {edtSequence, "Opening sequence fields (2)"},         {edtFunction, "Opening expression fields (3)"},
         {edtComposite, "Opening composite fields (4)"},
     };
     DefaultEvaluator evaluator(*this, [this](const QString& line) { WriteDebugLog(line); });
@@ -482,10 +477,11 @@ clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(const std::vector<Con
 void clsCreateNewRecord::insertRecord(ado::Connection& db, const WorkingRecord& record)
 {
     if (m_insertTable.isEmpty())
-        throw vb::Error(ado::err::NoSuchTable,
-                        QStringLiteral("No table to insert the record into: no default of the record type '%1' names one")
-                            .arg(m_appDefaultType),
-                        QStringLiteral("RealCreateRecord"));
+        throw vb::Error(
+            ado::err::NoSuchTable,
+            QStringLiteral("No table to insert the record into: no default of the record type '%1' names one")
+                .arg(m_appDefaultType),
+            QStringLiteral("RealCreateRecord"));
     WriteDebugLog(QStringLiteral("Opening new recordset"));
     QStringList columns;
     std::vector<vb::Variant> values;
@@ -508,7 +504,7 @@ void clsCreateNewRecord::insertRecord(ado::Connection& db, const WorkingRecord& 
 bool clsCreateNewRecord::promptForRecordType()
 {
     WriteDebugLog(QStringLiteral("Opening details of available record types"));
-    fdlgCreatingRecord::Default().showNow();  // the prompt comes up on top of it
+    fdlgCreatingRecord::Default().showNow(); // the prompt comes up on top of it
     // A connection of its own, outside the creation's transaction.
     const auto own = ownConnection(DBConnection());
     auto types = own->Execute(CreationQueries(own->dialect(), m_dbOwner).recordTypes(), {vb::Variant(m_appCode)});
@@ -531,8 +527,8 @@ bool clsCreateNewRecord::promptForRecordType()
 void clsCreateNewRecord::takeErrorPath(const vb::Error& caught)
 {
     m_storedError = creationError(caught, m_currentField);
-    WriteDebugLog(QStringLiteral("Error in 'RealCreateRecord', ") + QString::number(caught.number()) +
-                  QStringLiteral("\r\n") + caught.description());
+    WriteDebugLog(QStringLiteral("Error in 'RealCreateRecord', ") + QString::number(caught.number())
+                  + QStringLiteral("\r\n") + caught.description());
     rollBackOwnTransaction();
 }
 

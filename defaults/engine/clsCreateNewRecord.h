@@ -6,8 +6,8 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Variant.h"
 
-#include <QElapsedTimer>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -19,7 +19,7 @@
 namespace ado {
 class Connection;
 class Recordset;
-}
+} // namespace ado
 
 namespace defaults {
 
@@ -130,8 +130,8 @@ private:
     // The two permission queries: an insert entry for the table, or owner or administrator.
     bool insertPermitted(ado::Connection& db, const QString& tableName);
     // Fills the working record kind by kind, in the order 1, 7, 5, 6, 2, 3, 4.
-    Outcome fillRecord(const std::vector<ConfiguredDefault>& defaults, const QString& foreignKey,
-                       WorkingRecord& record, fdlgCreatingRecord& progress);
+    Outcome fillRecord(const std::vector<ConfiguredDefault>& defaults, const QString& foreignKey, WorkingRecord& record,
+                       fdlgCreatingRecord& progress);
     static std::vector<ConfiguredDefault> configuredDefaults(ado::Recordset& rows);
     // One INSERT of the fields that have a value, on the creation's connection.
     void insertRecord(ado::Connection& db, const WorkingRecord& record);

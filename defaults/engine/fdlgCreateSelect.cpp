@@ -1,10 +1,10 @@
 #include "defaults/engine/fdlgCreateSelect.h"
 
-#include "platform/ui/ControlPlacement.h"
-#include "platform/ui/ListBox.h"
 #include "defaults/engine/RowSource.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
+#include "platform/ui/ControlPlacement.h"
+#include "platform/ui/ListBox.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -25,8 +25,10 @@ constexpr int ReTopMilliseconds = 10000;
 } // namespace
 
 fdlgCreateSelect::fdlgCreateSelect()
-    : ui::Form(QStringLiteral("fdlgCreateSelect")), m_list(new QListWidget(this)),
-      m_cmdOK(new QPushButton(QStringLiteral("&OK"), this)), m_cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this)),
+    : ui::Form(QStringLiteral("fdlgCreateSelect")),
+      m_list(new QListWidget(this)),
+      m_cmdOK(new QPushButton(QStringLiteral("&OK"), this)),
+      m_cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this)),
       m_timer(new ui::Timer(QStringLiteral("ctlTimer"), this))
 {
     // Fixed dialog border without a control box: only the buttons close it.
@@ -88,7 +90,8 @@ void fdlgCreateSelect::Form_Unload(int&)
 
 QString fdlgCreateSelect::RowSource() const
 {
-    return m_caption + QLatin1Char('|') + (m_queryMode ? QStringLiteral("True") : QStringLiteral("False")) + m_listSource;
+    return m_caption + QLatin1Char('|') + (m_queryMode ? QStringLiteral("True") : QStringLiteral("False"))
+        + m_listSource;
 }
 
 void fdlgCreateSelect::setRowSource(const QString& text)
@@ -121,7 +124,8 @@ void fdlgCreateSelect::setRowSource(const QString& text)
 void fdlgCreateSelect::fillFromQuery()
 {
     if (m_listSource.trimmed().isEmpty())
-        throw vb::Error(5, QStringLiteral("The pick list's query is empty"), QStringLiteral("fdlgCreateSelect.RowSource"));
+        throw vb::Error(5, QStringLiteral("The pick list's query is empty"),
+                        QStringLiteral("fdlgCreateSelect.RowSource"));
     // On the client's own connection: during a creation it carries the creation's transaction.
     auto rows = basMain::CurrentObject()->DBConnection()->Execute(m_listSource);
     for (; !rows->Eof(); rows->MoveNext()) {

@@ -28,7 +28,6 @@ public:
     fdlgCreateSelect();
     ~fdlgCreateSelect() override;
 
-
     // Parses the text and fills the list; never fails. A text or query that cannot be read
     // leaves "Error" as the answer and the failure in RowSourceError().
     void setRowSource(const QString& text);

@@ -1,8 +1,8 @@
 #include "defaults/engine/fdlgCreatingRecord.h"
 
-#include "platform/ui/ControlPlacement.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
+#include "platform/ui/ControlPlacement.h"
 
 #include "platform/ado/Session.h"
 #include "platform/vb/StepRunner.h"
@@ -15,7 +15,8 @@
 namespace defaults {
 
 fdlgCreatingRecord::fdlgCreatingRecord()
-    : ui::Form(QStringLiteral("fdlgCreatingRecord")), m_progBar(new QProgressBar(this)),
+    : ui::Form(QStringLiteral("fdlgCreatingRecord")),
+      m_progBar(new QProgressBar(this)),
       m_cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this))
 {
     // Fixed single border, no minimise or maximise button.
@@ -40,7 +41,8 @@ fdlgCreatingRecord::fdlgCreatingRecord()
     // The timer brings the dialog up while an event loop runs (a prompt's, DoEvents); between
     // them refresh() does.
     m_showTimer.setSingleShot(true);
-    connect(&m_showTimer, &QTimer::timeout, this, [this] { guard(QStringLiteral("fdlgCreatingRecord.Timer"), [this] { showNow(); }); });
+    connect(&m_showTimer, &QTimer::timeout, this,
+            [this] { guard(QStringLiteral("fdlgCreatingRecord.Timer"), [this] { showNow(); }); });
     connect(this, &ui::Form::unloaded, this, [this] {
         m_showTimer.stop();
         m_sinceLoad.invalidate();

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QTimer>
 
-
 class QProgressBar;
 class QPushButton;
 

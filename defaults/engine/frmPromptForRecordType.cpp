@@ -1,10 +1,9 @@
 #include "defaults/engine/frmPromptForRecordType.h"
 
-#include "platform/ui/ControlPlacement.h"
-#include "platform/ui/ListBox.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
-
+#include "platform/ui/ControlPlacement.h"
+#include "platform/ui/ListBox.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -12,8 +11,10 @@
 namespace defaults {
 
 frmPromptForRecordType::frmPromptForRecordType()
-    : ui::Form(QStringLiteral("frmPromptForRecordType")), m_list(new QListWidget(this)),
-      m_cmdOK(new QPushButton(QStringLiteral("&OK"), this)), m_cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this))
+    : ui::Form(QStringLiteral("frmPromptForRecordType")),
+      m_list(new QListWidget(this)),
+      m_cmdOK(new QPushButton(QStringLiteral("&OK"), this)),
+      m_cmdCancel(new QPushButton(QStringLiteral("&Cancel"), this))
 {
     // Fixed dialog border without a control box: only the buttons close it.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

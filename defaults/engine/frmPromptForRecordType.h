@@ -18,7 +18,6 @@ public:
     frmPromptForRecordType();
     ~frmPromptForRecordType() override;
 
-
     // The list of record types, unsorted. Touching it loads the window.
     QListWidget& lstRecordTypes();
 

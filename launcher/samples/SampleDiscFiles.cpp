@@ -122,8 +122,10 @@ bool save(const QImage& image, const std::string& path, const char* format)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: sample-disc-files version PATH A.B.C.D | system-version NAME A.B.C.D | "
-                         "common-files FOLDER | system-folder | native-path PATH | clip PATH | icon PATH | jpeg PATH | png PATH\n");
+    std::fprintf(
+        stderr,
+        "usage: sample-disc-files version PATH A.B.C.D | system-version NAME A.B.C.D | "
+        "common-files FOLDER | system-folder | native-path PATH | clip PATH | icon PATH | jpeg PATH | png PATH\n");
     return 2;
 }
 

@@ -10,18 +10,17 @@
 
 namespace listener {
 
-QByteArray CErrorLog::record(const QString& date, const QString& time, const QString& value,
-                             const QString& description, const QString& procedure)
+QByteArray CErrorLog::record(const QString& date, const QString& time, const QString& value, const QString& description,
+                             const QString& procedure)
 {
     const QString text = QStringLiteral("Error Date =") + date + QStringLiteral("\r\nError Time =") + time
-                         + QStringLiteral("\r\nError Value =") + value + QStringLiteral("\r\nError Description =")
-                         + description + QStringLiteral("\r\nError Procedure =") + procedure
-                         + QStringLiteral("\r\n\r\n");
+        + QStringLiteral("\r\nError Value =") + value + QStringLiteral("\r\nError Description =") + description
+        + QStringLiteral("\r\nError Procedure =") + procedure + QStringLiteral("\r\n\r\n");
     return text.toUtf8();
 }
 
-bool CErrorLog::WriteError(const QString& date, const QString& time, const QString& value,
-                           const QString& description, const QString& procedure)
+bool CErrorLog::WriteError(const QString& date, const QString& time, const QString& value, const QString& description,
+                           const QString& procedure)
 {
     const std::string path = LogFilePath();
     if (path.empty())

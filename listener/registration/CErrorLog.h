@@ -23,8 +23,8 @@ public:
     bool Delete();
 
     // The record as it is written, six lines ending in CR LF.
-    static QByteArray record(const QString& date, const QString& time, const QString& value,
-                             const QString& description, const QString& procedure);
+    static QByteArray record(const QString& date, const QString& time, const QString& value, const QString& description,
+                             const QString& procedure);
 
 private:
     // The log's full native path; "" when no folder can be found.

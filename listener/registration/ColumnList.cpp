@@ -41,8 +41,8 @@ bool ColumnList::LoadControl(ColumnMappings& columns)
         // A database without the destination table is the wrong kind of database.
         if (vb::Err().Number() == NoSuchTable) {
             const QString product = settings.destination.code == Destination::BuildingControl
-                                        ? QStringLiteral("TarnCONTROL")
-                                        : QStringLiteral("TarnPLANNING");
+                ? QStringLiteral("TarnCONTROL")
+                : QStringLiteral("TarnPLANNING");
             ui::MsgBox(QStringLiteral("Database selected isn't a %1 database. Please change the connection string")
                            .arg(product),
                        ui::vbOKOnly | ui::vbInformation | ui::vbSystemModal,
@@ -68,41 +68,42 @@ bool ColumnList::LoadControl(ColumnMappings& columns)
         recordset->Open(RegistrationQueries(connection->dialect()).columnList(table), connection, ado::adOpenStatic,
                         ado::adLockOptimistic);
     });
-    proc.stepIf([&] { return !recordset->Eof(); }, [&] {
-        int32_t count = 0;
-        proc.step([&] { count = recordset->Fields().Count(); });
-        for (int32_t index = 0; index < count; ++index) {
-            ado::Field* field = nullptr;
-            proc.step([&] { field = &recordset->Fields(index); });
-            if (!field || field->Type() == ado::adBinary)
-                continue;
-            ColumnMapping& column = columns.emplace_back();
-            proc.step([&] { column.nullable = (field->Attributes() & ado::adFldIsNullable) != 0; });
-            proc.step([&] { column.column = field->Name().toUpper(); });
-            if (settings.ddInstalled == 1)
-                proc.step([&] { column.description = FindColumnDescription(column.column); });
-            proc.step([&] { column.type = field->Type(); });
-            proc.step([&] { column.size = field->DefinedSize(); });
-            // A fixed-point column's defined size says nothing of the numbers it holds.
-            if (field->Type() == ado::adNumeric || field->Type() == ado::adDecimal)
-                proc.step([&] {
-                    column.precision = field->Precision();
-                    column.scale = field->NumericScale();
-                });
-            // The sample: the first value that is not null among the rows read.
-            proc.step([&] {
-                while (!recordset->Eof()) {
-                    const vb::Variant value = recordset->Fields(index).Value();
-                    if (!value.isNull()) {
-                        column.sample = vb::CStr(value);
-                        break;
+    proc.stepIf([&] { return !recordset->Eof(); },
+                [&] {
+                    int32_t count = 0;
+                    proc.step([&] { count = recordset->Fields().Count(); });
+                    for (int32_t index = 0; index < count; ++index) {
+                        ado::Field* field = nullptr;
+                        proc.step([&] { field = &recordset->Fields(index); });
+                        if (!field || field->Type() == ado::adBinary)
+                            continue;
+                        ColumnMapping& column = columns.emplace_back();
+                        proc.step([&] { column.nullable = (field->Attributes() & ado::adFldIsNullable) != 0; });
+                        proc.step([&] { column.column = field->Name().toUpper(); });
+                        if (settings.ddInstalled == 1)
+                            proc.step([&] { column.description = FindColumnDescription(column.column); });
+                        proc.step([&] { column.type = field->Type(); });
+                        proc.step([&] { column.size = field->DefinedSize(); });
+                        // A fixed-point column's defined size says nothing of the numbers it holds.
+                        if (field->Type() == ado::adNumeric || field->Type() == ado::adDecimal)
+                            proc.step([&] {
+                                column.precision = field->Precision();
+                                column.scale = field->NumericScale();
+                            });
+                        // The sample: the first value that is not null among the rows read.
+                        proc.step([&] {
+                            while (!recordset->Eof()) {
+                                const vb::Variant value = recordset->Fields(index).Value();
+                                if (!value.isNull()) {
+                                    column.sample = vb::CStr(value);
+                                    break;
+                                }
+                                recordset->MoveNext();
+                            }
+                            recordset->MoveFirst();
+                        });
                     }
-                    recordset->MoveNext();
-                }
-                recordset->MoveFirst();
-            });
-        }
-    });
+                });
 
     proc.step([&] {
         if (recordset && recordset->State() == ado::adStateOpen)

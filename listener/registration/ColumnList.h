@@ -14,7 +14,7 @@ namespace listener {
 // column's description. The main window's column list shows them.
 class ColumnList {
 public:
-    explicit ColumnList(MainWindowServices& window) : m_window(window) {}
+    explicit ColumnList(MainWindowServices& window) : m_window(window) { }
 
     // Reads the columns of the current destination into `columns`, without mapping, default or
     // tick; false when any step failed (`columns` then holds those read before it).

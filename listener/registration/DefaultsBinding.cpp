@@ -40,7 +40,8 @@ constexpr int32_t RetriedOnce = 2101;
 
 vb::Variant DefaultsBinding::GetDefault(bool GetManagement)
 {
-    const QString className = GetManagement ? QStringLiteral("clsDefaultsManagement") : QStringLiteral("clsCreateNewRecord");
+    const QString className =
+        GetManagement ? QStringLiteral("clsDefaultsManagement") : QStringLiteral("clsCreateNewRecord");
     QStringList progIds;
     for (const ComponentVersion& version : versions)
         progIds << QString::fromLatin1(version.prefix) + u'.' + className;
@@ -80,8 +81,8 @@ bool DefaultsBinding::OpenDatabase(ado::Connection& connection, const QString& c
     return result;
 }
 
-QString DefaultsBinding::AddRecord(const QString& AppCodeIn, const QString& ParentAltRef,
-                                   const QString& AppDefaultType, QString* recordType)
+QString DefaultsBinding::AddRecord(const QString& AppCodeIn, const QString& ParentAltRef, const QString& AppDefaultType,
+                                   QString* recordType)
 {
     return addRecord(AppCodeIn, ParentAltRef, AppDefaultType, recordType, nullptr);
 }
@@ -92,9 +93,8 @@ QString DefaultsBinding::AddRecordInTransaction(const QString& AppCodeIn, const 
     return addRecord(AppCodeIn, QString(), AppDefaultType, recordType, connection);
 }
 
-QString DefaultsBinding::addRecord(const QString& AppCodeIn, const QString& ParentAltRef,
-                                   const QString& AppDefaultType, QString* recordType,
-                                   std::shared_ptr<ado::Connection>* joined)
+QString DefaultsBinding::addRecord(const QString& AppCodeIn, const QString& ParentAltRef, const QString& AppDefaultType,
+                                   QString* recordType, std::shared_ptr<ado::Connection>* joined)
 {
     QString result;
     bool retried = false;
@@ -120,7 +120,8 @@ QString DefaultsBinding::addRecord(const QString& AppCodeIn, const QString& Pare
     proc.step([&] { let(engine, "DBType", int16_t(1)); });
     proc.step([&] { let(engine, "DBOwner", QStringLiteral("dbo")); });
     proc.step([&] {
-        const vb::Variant connection = com::CallByName(engine, QStringLiteral("DBConnection"), com::CallKind::PropertyGet);
+        const vb::Variant connection =
+            com::CallByName(engine, QStringLiteral("DBConnection"), com::CallKind::PropertyGet);
         const auto adoConnection = std::dynamic_pointer_cast<ado::Connection>(com::objectOf(connection));
         if (!adoConnection)
             throw vb::Error(424, QStringLiteral("Object required"));
@@ -161,7 +162,8 @@ QString DefaultsBinding::addRecord(const QString& AppCodeIn, const QString& Pare
         // Only the engine has this property to read back; its absence is no failure of the call.
         try {
             if (!engine.isNothing())
-                *recordType = vb::CStr(com::CallByName(engine, QStringLiteral("AppDefaultType"), com::CallKind::PropertyGet));
+                *recordType =
+                    vb::CStr(com::CallByName(engine, QStringLiteral("AppDefaultType"), com::CallKind::PropertyGet));
         } catch (const std::exception&) {
         }
     }

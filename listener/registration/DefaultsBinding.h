@@ -18,7 +18,7 @@ class MainWindowServices;
 // installed version first, and by member name, one fresh object per record.
 class DefaultsBinding {
 public:
-    explicit DefaultsBinding(MainWindowServices& window) : m_window(window) {}
+    explicit DefaultsBinding(MainWindowServices& window) : m_window(window) { }
 
     // A new object of the newest installed version ("clsDefaultsManagement" when
     // `GetManagement`, else "clsCreateNewRecord"), with DebugMode on except on 3.6.1. Nothing,

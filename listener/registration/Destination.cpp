@@ -31,13 +31,15 @@ QString Destination::dictionarySystem() const
 QString Destination::dictionaryTable() const
 {
     return code == BuildingControl ? QStringLiteral("APPLICATIONS")
-           : code == Planning      ? QStringLiteral("Planning_Applications")
+        : code == Planning         ? QStringLiteral("Planning_Applications")
                                    : QString();
 }
 
 QString Destination::templatePattern() const
 {
-    return code == BuildingControl ? QStringLiteral("DGSAP*.csv") : code == Planning ? QStringLiteral("DGPP*.csv") : QString();
+    return code == BuildingControl ? QStringLiteral("DGSAP*.csv")
+        : code == Planning         ? QStringLiteral("DGPP*.csv")
+                                   : QString();
 }
 
 } // namespace listener

@@ -21,9 +21,9 @@
 #include "platform/vb/Error.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/StepRunner.h"
+#include "platform/vb/Strings.h"
 #include "platform/win32/FaultPoints.h"
 #include "platform/win32/Paths.h"
-#include "platform/vb/Strings.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/Node.h"
 #include "platform/xml/NodeList.h"
@@ -41,7 +41,7 @@ const QString hyphens = QString(82, u'-');
 bool isStatusWord(const QString& answer)
 {
     return answer.compare(u"Err", Qt::CaseInsensitive) == 0 || answer.compare(u"NoPerms", Qt::CaseInsensitive) == 0
-           || answer.compare(u"False", Qt::CaseInsensitive) == 0;
+        || answer.compare(u"False", Qt::CaseInsensitive) == 0;
 }
 
 // A document value found by name among the children of the search root.
@@ -61,7 +61,10 @@ std::optional<Found> lookUp(const xml::Node& root, const QString& name)
     return std::nullopt;
 }
 
-QString quoted(const QString& text) { return u'\'' + DocumentCommit::Replace(text, QStringLiteral("'"), QStringLiteral("''")) + u'\''; }
+QString quoted(const QString& text)
+{
+    return u'\'' + DocumentCommit::Replace(text, QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+}
 
 vb::Variant callGet(const vb::Variant& object, const char* member)
 {
@@ -97,7 +100,8 @@ int16_t DocumentCommit::CommitData(const ColumnMappings& columns)
     if (elementCount > 0)
         proc.step([&] {
             vb::Variant name(QStringLiteral("SubID"));
-            subId = vb::CStr(com::CallByName(document, QStringLiteral("FieldValue"), com::CallKind::Method, std::span(&name, 1)));
+            subId = vb::CStr(
+                com::CallByName(document, QStringLiteral("FieldValue"), com::CallKind::Method, std::span(&name, 1)));
         });
     if (elementCount > 0)
         m_log.WriteLog(QStringLiteral("Checking required fields for ") + subId + crlf);
@@ -118,7 +122,8 @@ int16_t DocumentCommit::CommitData(const ColumnMappings& columns)
         m_log.WriteLog(QStringLiteral("Record no: ") + registered.reference
                        + QStringLiteral(" registered for this document before; not registered again") + crlf);
     else
-        m_log.WriteLog(QStringLiteral("Record no: ") + registered.reference + QStringLiteral(" created and updated") + crlf);
+        m_log.WriteLog(QStringLiteral("Record no: ") + registered.reference + QStringLiteral(" created and updated")
+                       + crlf);
     return 0;
 }
 
@@ -198,7 +203,7 @@ DocumentCommit::Assigned DocumentCommit::assign(const xml::Node& root, const Col
             if (part == 0) {
                 if (!InterfaceRoutines::ValidateData(value, column, truncate)) {
                     const QString failed = QStringLiteral(" failed validation for field ") + column.column
-                                           + QStringLiteral(" - Load failed");
+                        + QStringLiteral(" - Load failed");
                     m_window.setStatus(found->value + failed);
                     if (parts.size() == 1)
                         m_log.WriteLog(found->value + QStringLiteral(" on Node ") + found->nodeName + failed);
@@ -217,7 +222,8 @@ DocumentCommit::Assigned DocumentCommit::assign(const xml::Node& root, const Col
     m_log.WriteLog(QStringLiteral("Checking element count") + crlf);
     if (placed <= 0) {
         m_window.setStatus(QStringLiteral("No records affected - Load failed"));
-        m_log.WriteLog(QStringLiteral("Element count error (") + QString::number(elementCount) + QStringLiteral("/0)") + crlf);
+        m_log.WriteLog(QStringLiteral("Element count error (") + QString::number(elementCount) + QStringLiteral("/0)")
+                       + crlf);
         return {-1, {}};
     }
     m_log.WriteLog(QStringLiteral("Element count OK") + crlf);
@@ -284,12 +290,14 @@ int16_t DocumentCommit::undo(ado::Connection* connection, const QString& logLine
     const bool temporary = isTemporaryFailure(failure);
     // A failure without a number is an answer of the engine's, not an error.
     m_log.WriteLog(logLine + QStringLiteral(" - ")
-                   + (failure.number() == 0 ? QString()
-                                            : QStringLiteral("error ") + QString::number(failure.number()) + QStringLiteral(": "))
+                   + (failure.number() == 0
+                          ? QString()
+                          : QStringLiteral("error ") + QString::number(failure.number()) + QStringLiteral(": "))
                    + failure.description() + crlf);
-    m_log.WriteLog((temporary ? QStringLiteral("Nothing created; the database is not available for now, the document is "
-                                               "held to be delivered again")
-                              : QStringLiteral("Nothing created; the record and its numbers were rolled back"))
+    m_log.WriteLog((temporary
+                        ? QStringLiteral("Nothing created; the database is not available for now, the document is "
+                                         "held to be delivered again")
+                        : QStringLiteral("Nothing created; the record and its numbers were rolled back"))
                    + crlf);
     return temporary ? Held : int16_t(-1);
 }
@@ -299,7 +307,8 @@ DocumentCommit::Registered DocumentCommit::write(const QString& identity, const 
 {
     const Destination& destination = settings.destination;
     const QString journalPath = QString::fromStdString(win32::nativePath(
-        (settings.templateStore + QStringLiteral("\\") + QString::fromLatin1(RegistrationJournal::FileName)).toStdString()));
+        (settings.templateStore + QStringLiteral("\\") + QString::fromLatin1(RegistrationJournal::FileName))
+            .toStdString()));
     RegistrationJournal journal(journalPath, destination.connectionString);
 
     // A document registered by an earlier delivery is answered with its reference.
@@ -317,7 +326,8 @@ DocumentCommit::Registered DocumentCommit::write(const QString& identity, const 
         } catch (const std::exception& failure) {
             m_window.setStatus(QStringLiteral("Record creation failed"));
             m_writeFailure = WriteFailure::Creation;
-            return {undo(connection.get(), QStringLiteral("Database not available for ") + user, vb::toError(failure)), QString(), false};
+            return {undo(connection.get(), QStringLiteral("Database not available for ") + user, vb::toError(failure)),
+                    QString(), false};
         }
     }
 
@@ -325,21 +335,23 @@ DocumentCommit::Registered DocumentCommit::write(const QString& identity, const 
     m_log.WriteLog(QStringLiteral("Adding record to database...") + crlf);
     QString recordType;
     std::shared_ptr<ado::Connection> connection;
-    const QString reference = m_binding.AddRecordInTransaction(destination.applicationCode, settings.recordType,
-                                                               &recordType, &connection);
+    const QString reference =
+        m_binding.AddRecordInTransaction(destination.applicationCode, settings.recordType, &recordType, &connection);
     win32::killedHereForTests("listener-created");
     if (reference.isEmpty() || isStatusWord(reference)) {
         m_window.setStatus(QStringLiteral("Record creation failed"));
         const vb::Error& failure = m_binding.lastFailure();
         if (failure.number() != 0) {
             m_writeFailure = WriteFailure::Creation;
-            return {undo(connection.get(), QStringLiteral("Record creation failed by ") + user, failure), QString(), false};
+            return {undo(connection.get(), QStringLiteral("Record creation failed by ") + user, failure), QString(),
+                    false};
         }
         undo(connection.get(), QStringLiteral("Record creation failed by ") + user,
              vb::Error(0, QStringLiteral("the engine answered \"") + reference + QStringLiteral("\"")));
         return {-1, QString(), false};
     }
-    m_log.WriteLog(QStringLiteral("Record creation sucessful. PK: ") + reference + QStringLiteral(", by ") + user + crlf);
+    m_log.WriteLog(QStringLiteral("Record creation sucessful. PK: ") + reference + QStringLiteral(", by ") + user
+                   + crlf);
     m_window.setStatus(QStringLiteral("Record created with reference - ") + reference);
 
     // The update, the check and the link; then the journal, then the one commit.
@@ -357,7 +369,8 @@ DocumentCommit::Registered DocumentCommit::write(const QString& identity, const 
     } catch (const std::exception& failure) {
         m_window.setStatus(QStringLiteral("Error in update statement - Load fails"));
         m_writeFailure = WriteFailure::Update;
-        return {undo(connection.get(), QStringLiteral("Record creation error for ") + reference, vb::toError(failure)), QString(), false};
+        return {undo(connection.get(), QStringLiteral("Record creation error for ") + reference, vb::toError(failure)),
+                QString(), false};
     }
     return {0, reference, false};
 }
@@ -371,7 +384,8 @@ void DocumentCommit::updateAndLink(ado::Connection& connection, const Destinatio
     QStringList columns;
     std::vector<vb::Variant> texts;
     for (size_t i = 0; i < assignments.size(); ++i) {
-        shown += (i == 0 ? QString() : QStringLiteral(", ")) + assignments[i].column + u'=' + quoted(assignments[i].text);
+        shown +=
+            (i == 0 ? QString() : QStringLiteral(", ")) + assignments[i].column + u'=' + quoted(assignments[i].text);
         columns << assignments[i].column;
         texts.emplace_back(assignments[i].text);
     }

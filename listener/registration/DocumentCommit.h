@@ -42,7 +42,7 @@ class MainWindowServices;
 // rolled back, the failure logged).
 class DocumentCommit {
 public:
-    explicit DocumentCommit(MainWindowServices& window) : m_window(window), m_log(window), m_binding(window) {}
+    explicit DocumentCommit(MainWindowServices& window) : m_window(window), m_log(window), m_binding(window) { }
 
     // 0 registered (now, or by an earlier delivery of the same document); -1 not created,
     // nothing placed, or the update stage failed and was undone; -2 a column that needs a value
@@ -81,7 +81,7 @@ public:
     struct Registered {
         int16_t code = -1;
         QString reference;
-        bool before = false;  // registered by an earlier delivery of the document
+        bool before = false; // registered by an earlier delivery of the document
     };
     // Write: creates the record through the engine inside a transaction of this connection,
     // then updates, checks and links it in that same transaction, and commits once the journal

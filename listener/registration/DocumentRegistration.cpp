@@ -73,7 +73,7 @@ QString DocumentRegistration::columnsKey() const
 {
     const RegistrationSettings settings = m_window.settings();
     return QString::number(settings.destination.code) + u'\n' + settings.destination.connectionString + u'\n'
-           + m_window.variables().m_strSchemaQuery + u'\n' + QString::number(settings.ddInstalled);
+        + m_window.variables().m_strSchemaQuery + u'\n' + QString::number(settings.ddInstalled);
 }
 
 void DocumentRegistration::forgetKept()
@@ -184,8 +184,8 @@ void DocumentRegistration::displayDefaults()
         // A new description alone starts no new record-type node.
         if (!previous || !same(entry.recordType, previous->recordType))
             proc.step([&] {
-                tree->add(entry.description + QStringLiteral("_P"), ui::tvwChild, entry.recordType + QStringLiteral("_C"),
-                          entry.recordType);
+                tree->add(entry.description + QStringLiteral("_P"), ui::tvwChild,
+                          entry.recordType + QStringLiteral("_C"), entry.recordType);
             });
     }
     proc.step([&] {
@@ -303,9 +303,10 @@ void DocumentRegistration::DataRead(vb::Variant& document, const vb::Variant&, v
             m_window.setStatus(QStringLiteral("XML is poorly formatted"));
             m_window.txtDGData()->setText(xmlText);
             if (m_window.ProgramMode() == 2)
-                m_commit.log().WriteLog(QStringLiteral("XML is poorly formatted or holds no text (document type ") + documentType
-                                    + QStringLiteral(", ") + QString::number(xmlText.size())
-                                    + QStringLiteral(" characters) - not registered, left to the server to hold") + crlf);
+                m_commit.log().WriteLog(QStringLiteral("XML is poorly formatted or holds no text (document type ")
+                                        + documentType + QStringLiteral(", ") + QString::number(xmlText.size())
+                                        + QStringLiteral(" characters) - not registered, left to the server to hold")
+                                        + crlf);
             return;
         }
 
@@ -335,7 +336,7 @@ std::optional<int32_t> DocumentRegistration::autoRegister(const vb::Variant& doc
     }
     if (LoadMapping(documentType + QStringLiteral(".csv")) != 0) {
         m_window.setStatus(QStringLiteral("Unsucessful load of mapping document ") + documentType
-                  + QStringLiteral(". Use configure mode"));
+                           + QStringLiteral(". Use configure mode"));
         reportOutcome(documentType, QStringLiteral("not registered: ") + m_window.statusText());
         return std::nullopt;
     }
@@ -347,8 +348,9 @@ std::optional<int32_t> DocumentRegistration::autoRegister(const vb::Variant& doc
     else if (committed == DocumentCommit::Held)
         reportOutcome(documentType, QStringLiteral("held for another delivery: ") + status);
     else if (status.startsWith(QStringLiteral("Record created with reference")))
-        reportOutcome(documentType, QStringLiteral("not registered: the created record could not be updated (see the "
-                                                   "registration log)"));
+        reportOutcome(documentType,
+                      QStringLiteral("not registered: the created record could not be updated (see the "
+                                     "registration log)"));
     else
         reportOutcome(documentType, QStringLiteral("not registered: ") + status);
     m_commit.log().WriteLog(QStringLiteral("End of session") + crlf);

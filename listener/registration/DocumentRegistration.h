@@ -25,7 +25,11 @@ namespace listener {
 class DocumentRegistration : public RegistrationServices, private MappingTemplates::KeyLines {
 public:
     explicit DocumentRegistration(MainWindowControls& window)
-        : m_window(window), m_columns(window), m_recordTypes(window), m_templates(window), m_commit(window)
+        : m_window(window),
+          m_columns(window),
+          m_recordTypes(window),
+          m_templates(window),
+          m_commit(window)
     {
     }
 

@@ -212,7 +212,8 @@ void MappingTemplates::SaveMappingTemplate(const ColumnMappings& columns, const 
     // Refused before anything is made when a value holds what the format cannot carry: it
     // neither quotes nor escapes, a mapping's source ends at its first comma and every value at
     // the end of its line.
-    const MappingTemplate mapping = of(columns, m_window.settings().destination.applicationCode, variables.m_strDefaultType);
+    const MappingTemplate mapping =
+        of(columns, m_window.settings().destination.applicationCode, variables.m_strDefaultType);
     QString refusal;
     for (const MappingTemplate::Line& line : mapping.lines) {
         if (line.source.contains(u',') || holdsLineBreak(line.source) || holdsLineBreak(line.column)) {

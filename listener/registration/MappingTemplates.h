@@ -34,7 +34,7 @@ public:
         virtual void recordType(const QString& recordType) = 0;
     };
 
-    explicit MappingTemplates(MainWindowServices& window) : m_window(window) {}
+    explicit MappingTemplates(MainWindowServices& window) : m_window(window) { }
 
     // Reads a template onto the columns: 0 loaded, -2 a mapped column is not among them, -3 no
     // header line, -4 no such template. Loaded, every column's source is the template's (or

@@ -23,7 +23,7 @@ public:
         QString value;
     };
 
-    explicit RecordTypes(MainWindowServices& window) : m_window(window) {}
+    explicit RecordTypes(MainWindowServices& window) : m_window(window) { }
 
     // Reads the catalogue of the current application code; false when nothing could be read.
     bool CollectDefaults();

@@ -34,7 +34,8 @@ const char* stateName(RegistrationJournal::State state)
 } // namespace
 
 RegistrationJournal::RegistrationJournal(QString nativePath, const QString& connectionString)
-    : m_path(std::move(nativePath)), m_database(digest(ado::ConnectionString::mask(connectionString)))
+    : m_path(std::move(nativePath)),
+      m_database(digest(ado::ConnectionString::mask(connectionString)))
 {
 }
 
@@ -71,13 +72,14 @@ std::map<QString, RegistrationJournal::Entry> RegistrationJournal::entries() con
 
 bool RegistrationJournal::record(const QString& document, const Entry& entry, bool durable, QString* why)
 {
-    const QByteArray line = QJsonDocument(QJsonObject{{QStringLiteral("document"), document},
-                                                      {QStringLiteral("database"), m_database},
-                                                      {QStringLiteral("reference"), entry.reference},
-                                                      {QStringLiteral("table"), entry.table},
-                                                      {QStringLiteral("state"), QString::fromLatin1(stateName(entry.state))}})
-                                .toJson(QJsonDocument::Compact)
-                            + '\n';
+    const QByteArray line =
+        QJsonDocument(QJsonObject{{QStringLiteral("document"), document},
+                                  {QStringLiteral("database"), m_database},
+                                  {QStringLiteral("reference"), entry.reference},
+                                  {QStringLiteral("table"), entry.table},
+                                  {QStringLiteral("state"), QString::fromLatin1(stateName(entry.state))}})
+            .toJson(QJsonDocument::Compact)
+        + '\n';
     const QByteArray path = m_path.toLocal8Bit();
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     bool ok = fd >= 0;

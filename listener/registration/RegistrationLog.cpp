@@ -1,7 +1,7 @@
 #include "listener/registration/RegistrationLog.h"
 
-#include "listener/registration/MainWindowServices.h"
 #include "listener/registration/ErrorRoutines.h"
+#include "listener/registration/MainWindowServices.h"
 
 #include "platform/vb/Clock.h"
 #include "platform/vb/Error.h"
@@ -49,7 +49,8 @@ int RegistrationLog::file(const std::string& native)
 {
     if (m_file >= 0 && m_path == native) {
         // Still the file under that name: not deleted (or moved away) since it was opened.
-        struct stat open {}, named {};
+        struct stat open {
+        }, named{};
         if (::fstat(m_file, &open) == 0 && ::lstat(native.c_str(), &named) == 0 && open.st_dev == named.st_dev
             && open.st_ino == named.st_ino)
             return m_file;
@@ -61,7 +62,7 @@ int RegistrationLog::file(const std::string& native)
     if (opened < 0 && errno == ENOENT) {
         opened = ::open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         header = QByteArrayLiteral("QUORVANE PORTVIGIL REGISTRATION LOG - Created on ")
-                 + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")).toUtf8() + QByteArrayLiteral("\r\n\r\n");
+            + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")).toUtf8() + QByteArrayLiteral("\r\n\r\n");
     }
     if (opened < 0)
         return -1;

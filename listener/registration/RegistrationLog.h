@@ -17,7 +17,7 @@ class RegistrationLog {
 public:
     static constexpr const char* FileName = "Portvigil_RegistrationLog.txt";
 
-    explicit RegistrationLog(MainWindowServices& window) : m_window(window) {}
+    explicit RegistrationLog(MainWindowServices& window) : m_window(window) { }
     ~RegistrationLog();
     RegistrationLog(const RegistrationLog&) = delete;
     RegistrationLog& operator=(const RegistrationLog&) = delete;

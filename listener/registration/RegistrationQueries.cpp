@@ -33,7 +33,8 @@ QString RegistrationQueries::updateByKey(const QString& tableName, const QString
     QStringList assignments;
     for (const QString& column : columns)
         assignments << m_dialect.quoteIdentifier(column) + QStringLiteral(" = ?");
-    return QStringLiteral("UPDATE %1 SET %2 WHERE AltRef = ?").arg(table(tableName), assignments.join(QStringLiteral(", ")));
+    return QStringLiteral("UPDATE %1 SET %2 WHERE AltRef = ?")
+        .arg(table(tableName), assignments.join(QStringLiteral(", ")));
 }
 
 QString RegistrationQueries::check(const QString& tableName) const
@@ -44,8 +45,9 @@ QString RegistrationQueries::check(const QString& tableName) const
 QString RegistrationQueries::link() const
 {
     return m_dialect.insert(table(QStringLiteral("AssociatedApps")),
-                            {QStringLiteral("DescriptionOfLink"), QStringLiteral("AltRef2"), QStringLiteral("AvailOnSystem"),
-                             QStringLiteral("AltRef1"), QStringLiteral("ApplicationCode1")});
+                            {QStringLiteral("DescriptionOfLink"), QStringLiteral("AltRef2"),
+                             QStringLiteral("AvailOnSystem"), QStringLiteral("AltRef1"),
+                             QStringLiteral("ApplicationCode1")});
 }
 
 QString RegistrationQueries::linked() const

@@ -14,7 +14,7 @@ namespace listener {
 // statement names its values in order.
 class RegistrationQueries {
 public:
-    explicit RegistrationQueries(const ado::Dialect& dialect) : m_dialect(dialect) {}
+    explicit RegistrationQueries(const ado::Dialect& dialect) : m_dialect(dialect) { }
 
     // The first rows of a destination table, whose fields give the column list.
     QString columnList(const QString& table) const;

@@ -28,12 +28,21 @@ struct NumberParts {
     int exponent = 0;
     // Written as an amount: a currency sign, brackets or a sign behind.
     bool decorated = false;
-    bool grouped = false;  // thousands separators
+    bool grouped = false; // thousands separators
 };
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isCurrency(QChar c) { return c == u'£' || c == u'$' || c == u'€'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool isCurrency(QChar c)
+{
+    return c == u'£' || c == u'$' || c == u'€';
+}
 
 std::optional<NumberParts> parseNumber(const QString& text)
 {
@@ -119,8 +128,9 @@ std::optional<NumberParts> parseNumber(const QString& text)
 
 double valueOf(const NumberParts& parts)
 {
-    const QString plain = (parts.negative ? QStringLiteral("-") : QString()) + (parts.whole.isEmpty() ? QStringLiteral("0") : parts.whole)
-                          + u'.' + parts.fraction + u'e' + QString::number(parts.exponent);
+    const QString plain = (parts.negative ? QStringLiteral("-") : QString())
+        + (parts.whole.isEmpty() ? QStringLiteral("0") : parts.whole) + u'.' + parts.fraction + u'e'
+        + QString::number(parts.exponent);
     return plain.toDouble();
 }
 
@@ -213,8 +223,8 @@ bool fitsCurrency(const Digits& digits, bool small)
     if (!fitsPrecision(digits, small ? 10 : 19, 4))
         return false;
     bool ok = false;
-    const QString units = (digits.negative ? QStringLiteral("-") : QString()) + digits.whole
-                          + digits.fraction.leftJustified(4, u'0');
+    const QString units =
+        (digits.negative ? QStringLiteral("-") : QString()) + digits.whole + digits.fraction.leftJustified(4, u'0');
     if (small)
         units.toInt(&ok);
     else
@@ -222,11 +232,24 @@ bool fitsCurrency(const Digits& digits, bool small)
     return ok;
 }
 
-const std::array<const char16_t*, 18> flagColumns = {
-    u"AGENT_APPLICATION", u"AGREE_CONDITIONAL", u"AT_RISK_LETTER_SENT", u"CALCULATED", u"CAVITYFILL_APPLICATION",
-    u"COUNCIL", u"DEADLINE_EXTENDED_", u"EOT_G8_SENT", u"FULLY_EXEMPT", u"INITIAL_PAYMENT_RAISED", u"LISTED",
-    u"NEWBUILD", u"NON_CONSECUTIVE_PLOTS", u"OUT_CONDS_LETTER_SENT", u"PARTIALLY_EXEMPT", u"REF", u"RYEAR",
-    u"SUB_PROPS"};
+const std::array<const char16_t*, 18> flagColumns = {u"AGENT_APPLICATION",
+                                                     u"AGREE_CONDITIONAL",
+                                                     u"AT_RISK_LETTER_SENT",
+                                                     u"CALCULATED",
+                                                     u"CAVITYFILL_APPLICATION",
+                                                     u"COUNCIL",
+                                                     u"DEADLINE_EXTENDED_",
+                                                     u"EOT_G8_SENT",
+                                                     u"FULLY_EXEMPT",
+                                                     u"INITIAL_PAYMENT_RAISED",
+                                                     u"LISTED",
+                                                     u"NEWBUILD",
+                                                     u"NON_CONSECUTIVE_PLOTS",
+                                                     u"OUT_CONDS_LETTER_SENT",
+                                                     u"PARTIALLY_EXEMPT",
+                                                     u"REF",
+                                                     u"RYEAR",
+                                                     u"SUB_PROPS"};
 
 // The precision and scale of a fixed-point column, when they are known and make sense.
 std::optional<std::pair<int, int>> precisionAndScale(const ColumnMapping& column)
@@ -273,7 +296,10 @@ namespace InterfaceRoutines {
 namespace {
 
 // Length and truncation count characters, never UTF-16 units.
-qsizetype characterCount(const QString& text) { return static_cast<qsizetype>(text.toUcs4().size()); }
+qsizetype characterCount(const QString& text)
+{
+    return static_cast<qsizetype>(text.toUcs4().size());
+}
 
 QString firstCharacters(const QString& text, qsizetype count)
 {
@@ -370,8 +396,9 @@ bool ValidateData(vb::Variant& value, const listener::ColumnMapping& column, uin
             } else {
                 // Refused whether or not the box can be shown.
                 refused = true;
-                ui::MsgBox(QStringLiteral("The value ") + current + QStringLiteral(" exceeds the maximum length of the column ")
-                               + column.column + QStringLiteral(". Choose 'Truncate strings?' from Settings."),
+                ui::MsgBox(QStringLiteral("The value ") + current
+                               + QStringLiteral(" exceeds the maximum length of the column ") + column.column
+                               + QStringLiteral(". Choose 'Truncate strings?' from Settings."),
                            ui::vbOKOnly | ui::vbSystemModal, QStringLiteral("Source data too long"));
             }
         });

@@ -25,7 +25,8 @@ QString GetTextForDataType(int32_t dataType);
 namespace InterfaceRoutines {
 
 // Checks `value` against `column` (its type number, defined size and, for a fixed-point column,
-// precision and scale) and normalises it in place. A value that passes is one the column stores as the document meant it:
+// precision and scale) and normalises it in place. A value that passes is one the column stores as the document meant
+// it:
 //   2, 3     a whole number in the column's 16- or 32-bit range, as plain digits; a fraction is
 //            refused, never rounded; a small-integer column takes no amount decoration, and the
 //            words yes/true (-1) and no/false (0);

@@ -1,10 +1,10 @@
 #include "listener/registration/frmBuildMapping.h"
 
 #include "listener/registration/ColumnListView.h"
+#include "listener/registration/ErrorRoutines.h"
 #include "listener/registration/MainWindowServices.h"
 #include "listener/registration/MappedSource.h"
 #include "listener/registration/ValueValidation.h"
-#include "listener/registration/ErrorRoutines.h"
 
 #include "platform/com/CreateObject.h"
 #include "platform/com/Object.h"
@@ -58,7 +58,10 @@ vb::Variant documentMember(const vb::Variant& document, const char* member)
     return com::CallByName(document, QString::fromLatin1(member), com::CallKind::PropertyGet);
 }
 
-QString elementKey(const QString& element) { return element + QStringLiteral("_P"); }
+QString elementKey(const QString& element)
+{
+    return element + QStringLiteral("_P");
+}
 
 QString valueKey(const QString& element, int index)
 {
@@ -66,7 +69,10 @@ QString valueKey(const QString& element, int index)
 }
 
 // The length limit of the drop's own question counts characters, as the value check does.
-qsizetype characterCount(const QString& text) { return static_cast<qsizetype>(text.toUcs4().size()); }
+qsizetype characterCount(const QString& text)
+{
+    return static_cast<qsizetype>(text.toUcs4().size());
+}
 
 bool isCharacterColumn(const ui::ListItem& row)
 {
@@ -122,9 +128,18 @@ void setTwips(QWidget& control, std::optional<double> left, std::optional<double
     control.setGeometry(at);
 }
 
-double leftTwips(const QWidget& control) { return ui::twipsFromPixels(control.x()); }
-double widthTwips(const QWidget& control) { return ui::twipsFromPixels(control.width()); }
-double heightTwips(const QWidget& control) { return ui::twipsFromPixels(control.height()); }
+double leftTwips(const QWidget& control)
+{
+    return ui::twipsFromPixels(control.x());
+}
+double widthTwips(const QWidget& control)
+{
+    return ui::twipsFromPixels(control.width());
+}
+double heightTwips(const QWidget& control)
+{
+    return ui::twipsFromPixels(control.height());
+}
 
 } // namespace
 
@@ -179,7 +194,8 @@ void frmBuildMapping::createControls()
     m_lstControl->setCheckboxes(true);
     m_lstControl->setSmallIcons(m_imageList1);
     m_lstControl->setAcceptsDroppedText(true);
-    for (const char* header : {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"}) {
+    for (const char* header :
+         {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"}) {
         const QString text = QString::fromLatin1(header);
         const bool hidden = text == u"Datatype" || text == u"Length";
         m_lstControl->addColumnHeader(text, hidden ? 0 : 1440);
@@ -246,7 +262,8 @@ void frmBuildMapping::LoadSourceTree()
             const vb::Variant transform(com::CreateObject(QStringLiteral("Quorvane.2004.PlanningPortal.TranformOnly")));
             std::vector<vb::Variant> args = {dom.xml(), rules + QStringLiteral("PlanningPortalRules.mdb"),
                                              rules + QStringLiteral("OutputTemplate.xml")};
-            dom.loadXML(vb::CStr(com::CallByName(transform, QStringLiteral("FlattenXmlString"), com::CallKind::Method, args)));
+            dom.loadXML(
+                vb::CStr(com::CallByName(transform, QStringLiteral("FlattenXmlString"), com::CallKind::Method, args)));
         });
         proc.step([&] {
             xml::Document planning;
@@ -276,11 +293,13 @@ void frmBuildMapping::Form_Activate()
     vb::StepRunner proc = routine("Form_Activate");
     proc.step([&] {
         const QString product = m_main.settings().destination.code == Destination::BuildingControl
-                                    ? QStringLiteral("TarnCONTROL")
-                                    : QStringLiteral("TarnPLANNING");
+            ? QStringLiteral("TarnCONTROL")
+            : QStringLiteral("TarnPLANNING");
         m_lblListView->setText(product + QStringLiteral(" destination columns"));
     });
-    proc.step([&] { setCaption(vb::CStr(documentMember(m_xmlObject, "DocumentType")) + QStringLiteral(" mapping template")); });
+    proc.step([&] {
+        setCaption(vb::CStr(documentMember(m_xmlObject, "DocumentType")) + QStringLiteral(" mapping template"));
+    });
 }
 
 namespace {
@@ -391,7 +410,8 @@ void frmBuildMapping::lstControl_OLEDragDrop(const QMimeData* data, int&, int, i
         int answer = ui::vbNo;
         proc.step([&] {
             answer = ui::MsgBox(
-                QStringLiteral("The current default type specifies a default for this column. Do you want to override?"),
+                QStringLiteral(
+                    "The current default type specifies a default for this column. Do you want to override?"),
                 ui::vbYesNo | ui::vbSystemModal, QStringLiteral("Override default?"));
         });
         if (answer == ui::vbNo)

@@ -146,8 +146,7 @@ bool CRegistry::OpenKey(REGSAM access)
     if (m_autoCreate) {
         proc.step([&] {
             const int16_t disposition = CreateEx();
-            opened = disposition == regoption::REG_CREATED_NEW_KEY
-                     || disposition == regoption::REG_OPENED_EXISTING_KEY;
+            opened = disposition == regoption::REG_CREATED_NEW_KEY || disposition == regoption::REG_OPENED_EXISTING_KEY;
         });
     } else {
         proc.step([&] {
@@ -172,10 +171,11 @@ int16_t CRegistry::CreateEx()
     proc.step([&] {
         const QByteArray path = m_key.toUtf8();
         DWORD created = 0;
-        code = RegCreateKeyExA(static_cast<HKEY>(m_root), path.constData(), 0, "1",
-                               regoption::REG_OPTION_NON_VOLATILE, AccessCreate, nullptr, &m_handle, &created);
+        code = RegCreateKeyExA(static_cast<HKEY>(m_root), path.constData(), 0, "1", regoption::REG_OPTION_NON_VOLATILE,
+                               AccessCreate, nullptr, &m_handle, &created);
         if (code == BadKey)
-            throw vb::Error(ErrorCannotOpenParent, QStringLiteral("Cannot Open Parent Key"), QStringLiteral("CreateEx"));
+            throw vb::Error(ErrorCannotOpenParent, QStringLiteral("Cannot Open Parent Key"),
+                            QStringLiteral("CreateEx"));
         if (code != 0)
             throw vb::Error(ErrorUnknown, QStringLiteral("Unknown Error: ") + QString::number(code),
                             QStringLiteral("CreateEx"));
@@ -204,9 +204,11 @@ void CRegistry::GetKeyInfo()
         if (!m_autoCreate) {
             const QByteArray path = m_key.toUtf8();
             if (RegOpenKeyExA(static_cast<HKEY>(m_root), path.constData(), 0, AccessRead, &m_handle) != 0)
-                throw vb::Error(ErrorUnableToOpenKey, QStringLiteral("Unable to open Key"), QStringLiteral("GetKeyInfo"));
+                throw vb::Error(ErrorUnableToOpenKey, QStringLiteral("Unable to open Key"),
+                                QStringLiteral("GetKeyInfo"));
         } else if (CreateEx() == 0) {
-            throw vb::Error(ErrorUnableToCreateKey, QStringLiteral("Unable to create Key"), QStringLiteral("GetKeyInfo"));
+            throw vb::Error(ErrorUnableToCreateKey, QStringLiteral("Unable to create Key"),
+                            QStringLiteral("GetKeyInfo"));
         }
     });
 
@@ -230,7 +232,7 @@ void CRegistry::GetKeyInfo()
             DWORD probeData = 0;
             LONG code = RegEnumValueA(m_handle, index, nullptr, &probeName, nullptr, &type, nullptr, &probeData);
             if (code != 0 && code != MoreData)
-                break;  // 259 at the end, or a handle that no longer answers
+                break; // 259 at the end, or a handle that no longer answers
             // Other types are passed over; the strings after them still load.
             if (type != regtype::REG_SZ)
                 continue;
@@ -290,8 +292,8 @@ bool CRegistry::SetValue(const QString& name, const QString& data)
         // The byte count takes the terminating zero with it.
         const QByteArray bytes = data.toUtf8();
         written = RegSetValueExA(m_handle, valueName.constData(), 0, regtype::REG_SZ,
-                                 reinterpret_cast<const BYTE*>(bytes.constData()),
-                                 static_cast<DWORD>(bytes.size() + 1)) == 0;
+                                 reinterpret_cast<const BYTE*>(bytes.constData()), static_cast<DWORD>(bytes.size() + 1))
+            == 0;
     });
     proc.step([&] { CloseKey(); });
     return written;

@@ -13,8 +13,8 @@ namespace {
 
 // The handler only writes one byte; everything else runs in the event loop.
 int wakeFds[2] = {-1, -1};
-struct sigaction previousTerm{};
-struct sigaction previousInt{};
+struct sigaction previousTerm { };
+struct sigaction previousInt { };
 
 extern "C" void onShutdownSignal(int)
 {
@@ -40,12 +40,11 @@ ShutdownRequests::ShutdownRequests(std::function<void()> shutDown) : m_shutDown(
     m_notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read);
     QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] {
         char bytes[16];
-        while (::read(wakeFds[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(wakeFds[0], bytes, sizeof bytes) > 0) { }
         if (m_shutDown)
             m_shutDown();
     });
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = onShutdownSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -55,7 +55,8 @@ const QString frmAbout::SysInfoLocationKey = QStringLiteral("SOFTWARE\\Microsoft
 const QString frmAbout::UnavailableText = QStringLiteral("System Information Is Unavailable At This Time");
 
 frmAbout::frmAbout(QWidget* owner)
-    : ui::Form(QStringLiteral("frmAbout"), owner), m_lblTitle(new QLabel(QStringLiteral("Application Title"), this)),
+    : ui::Form(QStringLiteral("frmAbout"), owner),
+      m_lblTitle(new QLabel(QStringLiteral("Application Title"), this)),
       m_lblVersion(new QLabel(QStringLiteral("Version"), this)),
       m_cmdOK(new QPushButton(QStringLiteral("OK"), this)),
       m_cmdSysInfo(new QPushButton(QStringLiteral("&System Info..."), this))
@@ -99,7 +100,8 @@ frmAbout::frmAbout(QWidget* owner)
     int bottom = 0;
     for (QPushButton* button : {m_cmdOK, m_cmdSysInfo}) {
         const QSize wanted = button->sizeHint().expandedTo(button->size());
-        button->setGeometry(button->geometry().right() + 1 - wanted.width(), button->y(), wanted.width(), wanted.height());
+        button->setGeometry(button->geometry().right() + 1 - wanted.width(), button->y(), wanted.width(),
+                            wanted.height());
         bottom = std::max(bottom, button->geometry().bottom() + 1);
     }
     setFixedSize(382, std::max(237, bottom + 8));
@@ -131,8 +133,8 @@ bool frmAbout::GetKeyValue(win32::HKEY root, const QString& path, const QString&
     std::array<win32::BYTE, ValueBufferSize> buffer{};
     win32::DWORD size = ValueBufferSize;
     win32::DWORD type = 0;
-    const win32::LONG answer = win32::RegQueryValueExA(key, name.toStdString().c_str(), nullptr, &type,
-                                                       buffer.data(), &size);
+    const win32::LONG answer =
+        win32::RegQueryValueExA(key, name.toStdString().c_str(), nullptr, &type, buffer.data(), &size);
     win32::RegCloseKey(key);
     if (answer != 0) {
         text.clear();

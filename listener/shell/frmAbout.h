@@ -16,8 +16,8 @@ public:
     explicit frmAbout(QWidget* owner = nullptr);
 
     // Where the system information program is registered, below HKEY_LOCAL_MACHINE.
-    static const QString SysInfoPathKey;       // value "PATH": the program itself
-    static const QString SysInfoLocationKey;   // value "MSINFO": its folder
+    static const QString SysInfoPathKey; // value "PATH": the program itself
+    static const QString SysInfoLocationKey; // value "MSINFO": its folder
     static const QString UnavailableText;
 
     // Reads one value of `path` below `root` (opened for reading only) into `text`: a string

@@ -29,15 +29,15 @@
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryStore.h"
 
+#include <QCloseEvent>
 #include <QColor>
 #include <QCoreApplication>
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -86,7 +86,8 @@ vb::Variant& argument(std::span<vb::Variant> args, size_t index)
 const QString frmMain::SettingsKey = QStringLiteral(".DEFAULT\\SOFTWARE\\Quorvane\\Portvigil\\");
 
 frmMain::frmMain(QWidget* parent)
-    : ui::Form(QStringLiteral("frmMain"), parent), m_registration(std::make_unique<DocumentRegistration>(*this))
+    : ui::Form(QStringLiteral("frmMain"), parent),
+      m_registration(std::make_unique<DocumentRegistration>(*this))
 {
     // No control box and no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -489,8 +490,9 @@ void frmMain::attachListener(com::ObjectPtr listener)
             })
         .on(QStringLiteral("Error"), [this](std::span<vb::Variant> args) {
             handleListenerEvent("m_objDGate_Error", [&] {
-                registration().Error(vb::CStr(argument(args, 0)), vb::CStr(argument(args, 1)), vb::CStr(argument(args, 2)),
-                                     vb::CStr(argument(args, 3)), vb::CStr(argument(args, 4)));
+                registration().Error(vb::CStr(argument(args, 0)), vb::CStr(argument(args, 1)),
+                                     vb::CStr(argument(args, 2)), vb::CStr(argument(args, 3)),
+                                     vb::CStr(argument(args, 4)));
             });
         });
     m_listenerCookie = events->connect(sink);
@@ -519,8 +521,7 @@ void frmMain::handleListenerEvent(const char* procedure, const std::function<voi
     proc.step(handler);
     --m_eventDepth;
     if (m_eventDepth == 0 && m_afterEvents)
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::exchange(m_afterEvents, {}),
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::exchange(m_afterEvents, {}), Qt::QueuedConnection);
 }
 
 void frmMain::afterEvents(std::function<void()> action)
@@ -608,12 +609,9 @@ QString frmMain::DefaultTemplateStore() const
 QString frmMain::ConnectionString() const
 {
     switch (m_destinationDatabase) {
-    case 1:
-        return m_controlConnectionString;
-    case 2:
-        return m_planningConnectionString;
-    default:
-        return {};
+    case 1: return m_controlConnectionString;
+    case 2: return m_planningConnectionString;
+    default: return {};
     }
 }
 
@@ -658,8 +656,8 @@ void frmMain::chkDDInstalled_Click()
     m_imgDDConnections->setEnabled(ticked);
     if (ticked) {
         proc.step([&] {
-            const QString stored =
-                CRegistry().GetRegistryValue(SettingsRoot, SettingsKey, QStringLiteral("DDConnectionString"), QString());
+            const QString stored = CRegistry().GetRegistryValue(SettingsRoot, SettingsKey,
+                                                                QStringLiteral("DDConnectionString"), QString());
             showConnection(m_txtDDConnectionString, stored);
         });
     }
@@ -676,12 +674,9 @@ void frmMain::setDDConnectionString(const QString& connection)
 QString frmMain::CurrentApplicationCode() const
 {
     switch (m_destinationDatabase) {
-    case 1:
-        return m_controlAppCode;
-    case 2:
-        return m_planningAppCode;
-    default:
-        return {};
+    case 1: return m_controlAppCode;
+    case 2: return m_planningAppCode;
+    default: return {};
     }
 }
 
@@ -780,9 +775,9 @@ void frmMain::UpdateApplicationState()
 const char* frmMain::settingName(Setting setting)
 {
     static const char* const names[SettingCount] = {
-        "ProgramMode",    "TemplateStore",      "ControlConnectionString", "PlanningConnectionString",
-        "DataServerPath", "DataDictionaryInstalled", "DDConnectionString", "ControlAppCode",
-        "PlanningAppCode", "TruncateStrings",   "DestinationDatabase",
+        "ProgramMode",     "TemplateStore",           "ControlConnectionString", "PlanningConnectionString",
+        "DataServerPath",  "DataDictionaryInstalled", "DDConnectionString",      "ControlAppCode",
+        "PlanningAppCode", "TruncateStrings",         "DestinationDatabase",
     };
     return names[setting];
 }
@@ -790,30 +785,18 @@ const char* frmMain::settingName(Setting setting)
 QString frmMain::settingText(Setting setting)
 {
     switch (setting) {
-    case ProgramModeSetting:
-        return QString::number(ProgramMode());
-    case TemplateStoreSetting:
-        return TemplateStore();
-    case ControlConnectionSetting:
-        return m_controlConnectionString;
-    case PlanningConnectionSetting:
-        return m_planningConnectionString;
-    case DataServerPathSetting:
-        return DataServerPath();
-    case DDInstalledSetting:
-        return QString::number(DDInstalled());
-    case DDConnectionSetting:
-        return DDConnectionString();
-    case ControlAppCodeSetting:
-        return m_controlAppCode;
-    case PlanningAppCodeSetting:
-        return m_planningAppCode;
-    case TruncateStringsSetting:
-        return QString::number(TruncateStrings());
-    case DestinationSetting:
-        return QString::number(DestinationDatabase());
-    case SettingCount:
-        break;
+    case ProgramModeSetting: return QString::number(ProgramMode());
+    case TemplateStoreSetting: return TemplateStore();
+    case ControlConnectionSetting: return m_controlConnectionString;
+    case PlanningConnectionSetting: return m_planningConnectionString;
+    case DataServerPathSetting: return DataServerPath();
+    case DDInstalledSetting: return QString::number(DDInstalled());
+    case DDConnectionSetting: return DDConnectionString();
+    case ControlAppCodeSetting: return m_controlAppCode;
+    case PlanningAppCodeSetting: return m_planningAppCode;
+    case TruncateStringsSetting: return QString::number(TruncateStrings());
+    case DestinationSetting: return QString::number(DestinationDatabase());
+    case SettingCount: break;
     }
     return {};
 }
@@ -878,8 +861,8 @@ QString frmMain::settingsUnreadable()
     // not, and its settings must not be taken for empty ones.
     win32::HKEY key{};
     const QByteArray path = SettingsKey.toUtf8();
-    const win32::LONG opened = win32::RegOpenKeyExA(static_cast<win32::HKEY>(SettingsRoot), path.constData(), 0,
-                                                    ReadAccess, &key);
+    const win32::LONG opened =
+        win32::RegOpenKeyExA(static_cast<win32::HKEY>(SettingsRoot), path.constData(), 0, ReadAccess, &key);
     if (opened == win32::error::SUCCESS) {
         win32::RegCloseKey(key);
         return {};
@@ -898,7 +881,7 @@ void frmMain::SaveSettings()
     });
     CRegistry registry;
     // The destination is saved before the truncation, the other way round from the load.
-    const Setting order[] = {ProgramModeSetting,        TemplateStoreSetting, ControlConnectionSetting,
+    const Setting order[] = {ProgramModeSetting,        TemplateStoreSetting,  ControlConnectionSetting,
                              PlanningConnectionSetting, DataServerPathSetting, DDInstalledSetting,
                              DDConnectionSetting,       ControlAppCodeSetting, PlanningAppCodeSetting,
                              DestinationSetting,        TruncateStringsSetting};

@@ -8,8 +8,8 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCloseEvent;
@@ -278,7 +278,7 @@ private:
     QString m_ddConnectionShown;
 
     com::ObjectPtr m_objDGate;
-    uint32_t m_listenerCookie = 0;  // the connection of the window's events
+    uint32_t m_listenerCookie = 0; // the connection of the window's events
 
     WindowVariables m_variables;
 

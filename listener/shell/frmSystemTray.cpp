@@ -11,9 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
-#include <QEvent>
 #include <QStyle>
 #include <QTimer>
 
@@ -24,7 +24,8 @@ namespace listener {
 const QString frmSystemTray::TrayTip = QStringLiteral("Quorvane Portvigil");
 
 frmSystemTray::frmSystemTray(QString commandLine, QWidget* parent)
-    : ui::Form(QStringLiteral("frmSystemTray"), parent), m_commandLine(std::move(commandLine)),
+    : ui::Form(QStringLiteral("frmSystemTray"), parent),
+      m_commandLine(std::move(commandLine)),
       m_mnuTray(new QMenu(QStringLiteral("Tray Menu"), this)),
       m_mnuTrayMaximise(m_mnuTray->addAction(QStringLiteral("Maximise"))),
       m_mnuTrayShutDown(m_mnuTray->addAction(QStringLiteral("Shut Down ")))
@@ -137,7 +138,7 @@ void frmSystemTray::trayClicked(int clicked)
     proc.step([&] {
         switch (static_cast<ui::TrayIcon::Click>(clicked)) {
         case ui::TrayIcon::Click::Left:
-        case ui::TrayIcon::Click::Double:  // its first button-down shows the window
+        case ui::TrayIcon::Click::Double: // its first button-down shows the window
             if (!m_main)
                 throw vb::Error(91);
             m_main->Show();
@@ -146,8 +147,7 @@ void frmSystemTray::trayClicked(int clicked)
             // Popped up, never run in a loop of its own: the program goes on meanwhile.
             m_mnuTray->popup(QCursor::pos());
             break;
-        default:
-            break;
+        default: break;
         }
     });
 }

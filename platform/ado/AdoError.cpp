@@ -13,27 +13,25 @@ QString adoDescription(int32_t number)
 {
     switch (number) {
     case err::ArgumentsWrong:
-        return QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
+        return QStringLiteral(
+            "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
     case err::NoCurrentRecord:
-        return QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.");
+        return QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+                              "requires a current record.");
     case err::ItemNotFound:
         return QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
-    case err::ObjectClosed:
-        return QStringLiteral("Operation is not allowed when the object is closed.");
-    case err::ObjectOpen:
-        return QStringLiteral("Operation is not allowed when the object is open.");
+    case err::ObjectClosed: return QStringLiteral("Operation is not allowed when the object is closed.");
+    case err::ObjectOpen: return QStringLiteral("Operation is not allowed when the object is open.");
     case err::ConnectionUnusable:
-        return QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context.");
+        return QStringLiteral(
+            "The connection cannot be used to perform this operation. It is either closed or invalid in this context.");
     case err::RowChanged:
-        return QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read.");
-    case err::TransactionExists:
-        return QStringLiteral("Cannot start more transactions on this session.");
-    case err::NoTransaction:
-        return QStringLiteral("No transaction is active.");
-    case err::ParameterMissing:
-        return QStringLiteral("No value given for one or more required parameters.");
-    default:
-        return vb::standardDescription(number);
+        return QStringLiteral(
+            "Row cannot be located for updating. Some values may have been changed since it was last read.");
+    case err::TransactionExists: return QStringLiteral("Cannot start more transactions on this session.");
+    case err::NoTransaction: return QStringLiteral("No transaction is active.");
+    case err::ParameterMissing: return QStringLiteral("No value given for one or more required parameters.");
+    default: return vb::standardDescription(number);
     }
 }
 
@@ -126,7 +124,8 @@ int32_t classifyProviderFailure(const QString& rawMessage, const QString& sqlSta
     if (startsWith(message, "String or binary data would be truncated") || startsWith(message, "Arithmetic overflow"))
         return err::DataOverflow;
     if (startsWith(message, "Conversion failed") || startsWith(message, "Error converting")
-        || startsWith(message, "Syntax error converting") || message.contains(QLatin1String("resulted in an out-of-range value")))
+        || startsWith(message, "Syntax error converting")
+        || message.contains(QLatin1String("resulted in an out-of-range value")))
         return err::CantConvertValue;
     if (startsWith(message, "Violation of") || startsWith(message, "Cannot insert the value NULL")
         || message.contains(QLatin1String("conflicted with the"), Qt::CaseInsensitive))
@@ -167,7 +166,7 @@ bool endsTransaction(const vb::Error& error)
 {
     const QString& text = error.description();
     return text.contains(QLatin1String("deadlock victim"), Qt::CaseInsensitive)
-           || text.contains(QLatin1String("was deadlocked"), Qt::CaseInsensitive);
+        || text.contains(QLatin1String("was deadlocked"), Qt::CaseInsensitive);
 }
 
 void requireRowCount(const ResultSet& result, Raiser from)

@@ -12,23 +12,23 @@ namespace ado {
 // Error numbers as ADO and its providers report them. ADO's own errors are plain numbers; the
 // provider's database failures keep their negative HRESULTs.
 namespace err {
-constexpr int32_t ArgumentsWrong = 3001;      // arguments of the wrong type, out of range or in conflict
-constexpr int32_t NoCurrentRecord = 3021;     // BOF or EOF, or the current record was deleted
-constexpr int32_t ItemNotFound = 3265;        // no item of that name or ordinal in the collection
-constexpr int32_t ObjectClosed = 3704;        // operation not allowed when the object is closed
-constexpr int32_t ConnectionUnusable = 3709;  // the connection cannot be used for this operation
-constexpr int32_t ObjectOpen = 3705;          // operation not allowed when the object is open
+constexpr int32_t ArgumentsWrong = 3001; // arguments of the wrong type, out of range or in conflict
+constexpr int32_t NoCurrentRecord = 3021; // BOF or EOF, or the current record was deleted
+constexpr int32_t ItemNotFound = 3265; // no item of that name or ordinal in the collection
+constexpr int32_t ObjectClosed = 3704; // operation not allowed when the object is closed
+constexpr int32_t ConnectionUnusable = 3709; // the connection cannot be used for this operation
+constexpr int32_t ObjectOpen = 3705; // operation not allowed when the object is open
 
 constexpr int32_t Unspecified = static_cast<int32_t>(0x80004005u);
-constexpr int32_t ErrorsInCommand = static_cast<int32_t>(0x80040E14u);   // syntax or general failure
-constexpr int32_t NoSuchTable = static_cast<int32_t>(0x80040E37u);       // table or view missing
-constexpr int32_t CantConvertValue = static_cast<int32_t>(0x80040E07u);  // conversion failed
-constexpr int32_t DataOverflow = static_cast<int32_t>(0x80040E57u);      // too long, or out of range
+constexpr int32_t ErrorsInCommand = static_cast<int32_t>(0x80040E14u); // syntax or general failure
+constexpr int32_t NoSuchTable = static_cast<int32_t>(0x80040E37u); // table or view missing
+constexpr int32_t CantConvertValue = static_cast<int32_t>(0x80040E07u); // conversion failed
+constexpr int32_t DataOverflow = static_cast<int32_t>(0x80040E57u); // too long, or out of range
 constexpr int32_t IntegrityViolation = static_cast<int32_t>(0x80040E2Fu);
-constexpr int32_t RowChanged = static_cast<int32_t>(0x80040E38u);        // optimistic update lost a race
+constexpr int32_t RowChanged = static_cast<int32_t>(0x80040E38u); // optimistic update lost a race
 constexpr int32_t TransactionExists = static_cast<int32_t>(0x8004D013u); // nested BeginTrans
-constexpr int32_t NoTransaction = static_cast<int32_t>(0x8004D00Eu);     // commit or rollback without one
-constexpr int32_t ParameterMissing = static_cast<int32_t>(0x80040E10u);  // fewer values than ? marks
+constexpr int32_t NoTransaction = static_cast<int32_t>(0x8004D00Eu); // commit or rollback without one
+constexpr int32_t ParameterMissing = static_cast<int32_t>(0x80040E10u); // fewer values than ? marks
 } // namespace err
 
 // Who raised an error, as the error's source names it: one of ADO's own objects ("ADODB.

@@ -77,26 +77,28 @@ const com::MemberTable& Connection::members() const
             .let("CommandTimeout", [](Connection& c, Args a) { c.setCommandTimeout(vb::CLng(a[0])); })
             .get("State", [](Connection& c, Args) { return c.State(); })
             .get("DefaultDatabase", [](Connection& c, Args) { return c.DefaultDatabase(); })
-            .method("Open", {optional("ConnectionString"), optional("UserID"), optional("Password"), optional("Options")},
+            .method("Open",
+                    {optional("ConnectionString"), optional("UserID"), optional("Password"), optional("Options")},
                     [](Connection& c, Args a) { c.Open(textOr(a[0]), textOr(a[1]), textOr(a[2])); })
             .method("Close", [](Connection& c, Args) { c.Close(); })
             .method("BeginTrans", [](Connection& c, Args) { return c.BeginTrans(); })
             .method("CommitTrans", [](Connection& c, Args) { c.CommitTrans(); })
             .method("RollbackTrans", [](Connection& c, Args) { c.RollbackTrans(); })
-            .method("Execute", {{QStringLiteral("CommandText")}, {QStringLiteral("RecordsAffected"), true, true},
-                                optional("Options")},
-                    [](Connection& c, Args a) {
-                        const QString text = vb::CStr(a[0]);
-                        if ((numberOr(a[2], notGiven) & commandKindBits) == adCmdTable) {
-                            auto rs = executeTable(c.shared_from_this(), text);
-                            a[1] = int32_t(-1);
-                            return rs;
-                        }
-                        int32_t affected = -1;
-                        auto rs = c.Execute(text, {}, &affected);
-                        a[1] = affected;
+            .method(
+                "Execute",
+                {{QStringLiteral("CommandText")}, {QStringLiteral("RecordsAffected"), true, true}, optional("Options")},
+                [](Connection& c, Args a) {
+                    const QString text = vb::CStr(a[0]);
+                    if ((numberOr(a[2], notGiven) & commandKindBits) == adCmdTable) {
+                        auto rs = executeTable(c.shared_from_this(), text);
+                        a[1] = int32_t(-1);
                         return rs;
-                    })
+                    }
+                    int32_t affected = -1;
+                    auto rs = c.Execute(text, {}, &affected);
+                    a[1] = affected;
+                    return rs;
+                })
             // Restrictions travel as an array in ADO; a late-bound client here reads a schema whole.
             .method("OpenSchema", {{QStringLiteral("Schema")}},
                     [](Connection& c, Args a) { return c.OpenSchema(vb::CLng(a[0])); });
@@ -107,8 +109,9 @@ const com::MemberTable& Recordset::members() const
 {
     static const com::MemberTable table =
         com::Members<Recordset>()
-            .method("Open", {optional("Source"), optional("ActiveConnection"), optional("CursorType"),
-                             optional("LockType"), optional("Options")},
+            .method("Open",
+                    {optional("Source"), optional("ActiveConnection"), optional("CursorType"), optional("LockType"),
+                     optional("Options")},
                     [](Recordset& rs, Args a) {
                         if (rs.State() == adStateOpen)
                             raise(Raiser::Recordset, err::ObjectOpen);
@@ -166,9 +169,7 @@ const com::MemberTable& Recordset::members() const
             .let("Source", [](Recordset& rs, Args a) { rs.setSource(vb::CStr(a[0])); })
             .get("ActiveConnection", [](Recordset& rs, Args) { return orNothing(rs.ActiveConnection()); })
             .set("ActiveConnection",
-                 [](Recordset& rs, Args a) {
-                     rs.setActiveConnection(a[0].isNothing() ? nullptr : connectionOf(a[0]));
-                 })
+                 [](Recordset& rs, Args a) { rs.setActiveConnection(a[0].isNothing() ? nullptr : connectionOf(a[0])); })
             .let("ActiveConnection", [](Recordset& rs, Args a) { rs.setActiveConnection(vb::CStr(a[0])); });
     return table;
 }
@@ -178,25 +179,23 @@ const com::MemberTable& Fields::members() const
     static const com::MemberTable table =
         com::Members<Fields>()
             .get("Count", [](Fields& f, Args) { return f.Count(); })
-            .get("Item", {{QStringLiteral("Index")}},
-                 [](Fields& f, Args a) { return f.Item(a[0]).detached(); });
+            .get("Item", {{QStringLiteral("Index")}}, [](Fields& f, Args a) { return f.Item(a[0]).detached(); });
     return table;
 }
 
 const com::MemberTable& Field::members() const
 {
-    static const com::MemberTable table =
-        com::Members<Field>()
-            .get("Name", [](Field& f, Args) { return f.Name(); })
-            .get("Value", [](Field& f, Args) { return f.Value(); })
-            .let("Value", [](Field& f, Args a) { f.setValue(a[0]); })
-            .get("OriginalValue", [](Field& f, Args) { return f.OriginalValue(); })
-            .get("Type", [](Field& f, Args) { return f.Type(); })
-            .get("DefinedSize", [](Field& f, Args) { return f.DefinedSize(); })
-            .get("ActualSize", [](Field& f, Args) { return f.ActualSize(); })
-            .get("Precision", [](Field& f, Args) { return f.Precision(); })
-            .get("NumericScale", [](Field& f, Args) { return f.NumericScale(); })
-            .get("Attributes", [](Field& f, Args) { return f.Attributes(); });
+    static const com::MemberTable table = com::Members<Field>()
+                                              .get("Name", [](Field& f, Args) { return f.Name(); })
+                                              .get("Value", [](Field& f, Args) { return f.Value(); })
+                                              .let("Value", [](Field& f, Args a) { f.setValue(a[0]); })
+                                              .get("OriginalValue", [](Field& f, Args) { return f.OriginalValue(); })
+                                              .get("Type", [](Field& f, Args) { return f.Type(); })
+                                              .get("DefinedSize", [](Field& f, Args) { return f.DefinedSize(); })
+                                              .get("ActualSize", [](Field& f, Args) { return f.ActualSize(); })
+                                              .get("Precision", [](Field& f, Args) { return f.Precision(); })
+                                              .get("NumericScale", [](Field& f, Args) { return f.NumericScale(); })
+                                              .get("Attributes", [](Field& f, Args) { return f.Attributes(); });
     return table;
 }
 
@@ -216,7 +215,8 @@ const com::MemberTable& Command::members() const
                  })
             .get("CommandText", [](Command& c, Args) { return c.CommandText(); })
             .let("CommandText", [](Command& c, Args a) { c.setCommandText(vb::CStr(a[0])); })
-            .method("Execute", {{QStringLiteral("RecordsAffected"), true, true}, optional("Parameters"), optional("Options")},
+            .method("Execute",
+                    {{QStringLiteral("RecordsAffected"), true, true}, optional("Parameters"), optional("Options")},
                     [](Command& c, Args a) {
                         if ((numberOr(a[2], notGiven) & commandKindBits) == adCmdTable) {
                             if (!c.ActiveConnection() || c.ActiveConnection()->State() != adStateOpen)

@@ -26,10 +26,8 @@ bool isWholeNumberColumn(const FieldType& columnType)
     case adInteger:
     case adBigInt:
     case adUnsignedTinyInt:
-    case adBoolean:
-        return true;
-    default:
-        return false;
+    case adBoolean: return true;
+    default: return false;
     }
 }
 
@@ -38,7 +36,8 @@ bool isWholeNumberColumn(const FieldType& columnType)
 // a fraction, or a number outside 32 bits.
 std::optional<int32_t> wholeNumber(const QString& text)
 {
-    static const QRegularExpression plain(QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,9}))?\\s*$"));
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,9}))?\\s*$"));
     const QRegularExpressionMatch match = plain.match(text);
     if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(3) == 0))
         return std::nullopt;
@@ -91,7 +90,8 @@ std::vector<std::optional<FieldType>> columnTypes(Connection& db, const QString&
 {
     const QStringList parts = Dialect::splitQualifiedName(table);
     const QString tableName = parts.back();
-    const QString tableOwner = parts.size() >= 2 && !parts[parts.size() - 2].isEmpty() ? parts[parts.size() - 2] : owner;
+    const QString tableOwner =
+        parts.size() >= 2 && !parts[parts.size() - 2].isEmpty() ? parts[parts.size() - 2] : owner;
     const QString catalog = parts.size() >= 3 ? parts[parts.size() - 3] : QString();
     const Dialect& dialect = db.dialect();
     const std::vector<SchemaColumn>& described = db.session().tableColumns(
@@ -112,9 +112,8 @@ std::vector<vb::Variant> forTable(Connection& db, const QString& owner, const QS
                                   const QStringList& columns, const std::vector<vb::Variant>& values)
 {
     std::vector<vb::Variant> typed = values;
-    const bool anyText = std::any_of(values.begin(), values.end(), [](const vb::Variant& v) {
-        return v.kind() == vb::Variant::Kind::String;
-    });
+    const bool anyText = std::any_of(values.begin(), values.end(),
+                                     [](const vb::Variant& v) { return v.kind() == vb::Variant::Kind::String; });
     if (!anyText)
         return typed;
     const std::vector<std::optional<FieldType>> types = columnTypes(db, owner, table, columns);

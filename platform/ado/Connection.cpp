@@ -90,7 +90,9 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     if (!connectionString.isEmpty())
         m_connectionString = connectionString;
     if (m_connectionString.trimmed().isEmpty())
-        raise(Raiser::Odbc, err::Unspecified, QStringLiteral("[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"));
+        raise(Raiser::Odbc, err::Unspecified,
+              QStringLiteral(
+                  "[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"));
     ado::ConnectionString cs = ado::ConnectionString::parse(m_connectionString);
     if (!userId.isEmpty())
         cs.set(QStringLiteral("User ID"), userId);
@@ -98,7 +100,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
         cs.set(QStringLiteral("Password"), password);
     const QString persist = cs.value(QStringLiteral("Persist Security Info"));
     m_persistSecurityInfo = persist.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                            || persist.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+        || persist.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
     openTarget(ConnectionTarget::resolve(cs));
 }
 
@@ -179,8 +181,8 @@ std::shared_ptr<Recordset> Connection::Execute(const QString& commandText, const
     return executed(commandText, session().run(commandText, parameters), recordsAffected);
 }
 
-std::shared_ptr<Recordset> Connection::ExecuteBound(const QString& commandText, const std::vector<QVariant>& boundValues,
-                                                    int32_t* recordsAffected)
+std::shared_ptr<Recordset> Connection::ExecuteBound(const QString& commandText,
+                                                    const std::vector<QVariant>& boundValues, int32_t* recordsAffected)
 {
     return executed(commandText, session().run(commandText, boundValues, false), recordsAffected);
 }
@@ -210,8 +212,8 @@ QString Connection::DefaultDatabase()
 {
     if (!m_session)
         raise(Raiser::Connection, err::ObjectClosed);
-    const ResultSet result = m_session->run(m_session->dialect().selectDefaultDatabase(),
-                                            std::vector<vb::Variant>{}, false);
+    const ResultSet result =
+        m_session->run(m_session->dialect().selectDefaultDatabase(), std::vector<vb::Variant>{}, false);
     if (result.rows.empty() || result.rows.front().empty() || result.rows.front().front().isNull())
         return {};
     return result.rows.front().front().toString();
@@ -245,26 +247,32 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int32_t schema, const std::vec
     result.returnsRows = true;
     if (schema == adSchemaColumns) {
         const QString column = restriction(restrictions, 3);
-        result.fields = {schemaField("TABLE_CATALOG", adVarWChar, 128), schemaField("TABLE_SCHEMA", adVarWChar, 128),
-                         schemaField("TABLE_NAME", adVarWChar, 128),    schemaField("COLUMN_NAME", adVarWChar, 128),
-                         schemaField("ORDINAL_POSITION", adInteger, 4), schemaField("COLUMN_HASDEFAULT", adBoolean, 2),
-                         schemaField("COLUMN_DEFAULT", adVarWChar, 4000), schemaField("COLUMN_FLAGS", adInteger, 4),
-                         schemaField("IS_NULLABLE", adBoolean, 2),      schemaField("DATA_TYPE", adSmallInt, 2),
+        result.fields = {schemaField("TABLE_CATALOG", adVarWChar, 128),
+                         schemaField("TABLE_SCHEMA", adVarWChar, 128),
+                         schemaField("TABLE_NAME", adVarWChar, 128),
+                         schemaField("COLUMN_NAME", adVarWChar, 128),
+                         schemaField("ORDINAL_POSITION", adInteger, 4),
+                         schemaField("COLUMN_HASDEFAULT", adBoolean, 2),
+                         schemaField("COLUMN_DEFAULT", adVarWChar, 4000),
+                         schemaField("COLUMN_FLAGS", adInteger, 4),
+                         schemaField("IS_NULLABLE", adBoolean, 2),
+                         schemaField("DATA_TYPE", adSmallInt, 2),
                          schemaField("CHARACTER_MAXIMUM_LENGTH", adInteger, 4),
-                         schemaField("NUMERIC_PRECISION", adSmallInt, 2), schemaField("NUMERIC_SCALE", adSmallInt, 2),
-                         schemaField("TYPE_NAME", adVarWChar, 128),     schemaField("PRIMARY_KEY", adBoolean, 2)};
+                         schemaField("NUMERIC_PRECISION", adSmallInt, 2),
+                         schemaField("NUMERIC_SCALE", adSmallInt, 2),
+                         schemaField("TYPE_NAME", adVarWChar, 128),
+                         schemaField("PRIMARY_KEY", adBoolean, 2)};
         for (const SchemaColumn& c : s.columns(catalog, owner, table, column)) {
             FieldInfo info;
             info.type = c.type;
             info.nullable = c.nullable;
             info.keyColumn = c.primaryKey;
             const bool sized = c.type.isText() || c.type.isBinary();
-            result.rows.push_back({orNull(!c.catalog.isEmpty(), c.catalog), orNull(!c.owner.isEmpty(), c.owner), c.table,
-                                   c.name, c.ordinal, c.hasDefault, orNull(c.hasDefault, c.defaultText),
-                                   info.attributes(), c.nullable, c.type.type,
-                                   orNull(sized, c.type.definedSize), orNull(c.type.precision != 255, c.type.precision),
-                                   orNull(c.type.numericScale != 255, c.type.numericScale), c.declaredType,
-                                   c.primaryKey});
+            result.rows.push_back(
+                {orNull(!c.catalog.isEmpty(), c.catalog), orNull(!c.owner.isEmpty(), c.owner), c.table, c.name,
+                 c.ordinal, c.hasDefault, orNull(c.hasDefault, c.defaultText), info.attributes(), c.nullable,
+                 c.type.type, orNull(sized, c.type.definedSize), orNull(c.type.precision != 255, c.type.precision),
+                 orNull(c.type.numericScale != 255, c.type.numericScale), c.declaredType, c.primaryKey});
         }
     } else if (schema == adSchemaPrimaryKeys) {
         if (table.isEmpty())
@@ -274,8 +282,8 @@ std::shared_ptr<Recordset> Connection::OpenSchema(int32_t schema, const std::vec
                          schemaField("ORDINAL", adInteger, 4)};
         int ordinal = 0;
         for (const QString& column : s.primaryKey(owner, table))
-            result.rows.push_back({orNull(!catalog.isEmpty(), catalog), orNull(!owner.isEmpty(), owner), table, column,
-                                   ++ordinal});
+            result.rows.push_back(
+                {orNull(!catalog.isEmpty(), catalog), orNull(!owner.isEmpty(), owner), table, column, ++ordinal});
     } else {
         raise(Raiser::Connection, err::ArgumentsWrong);
     }

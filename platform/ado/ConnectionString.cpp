@@ -8,8 +8,7 @@ namespace {
 
 [[noreturn]] void malformed()
 {
-    raise(Raiser::Connection, err::Unspecified,
-          QStringLiteral("Format of the initialization string is not valid."));
+    raise(Raiser::Connection, err::Unspecified, QStringLiteral("Format of the initialization string is not valid."));
 }
 
 bool isSpace(QChar c)
@@ -50,7 +49,7 @@ bool trimmable(const QString& value)
 QString quoteAdo(const QString& value)
 {
     const bool plain = !value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'')
-                       && !value.startsWith(u'{') && !trimmable(value);
+        && !value.startsWith(u'{') && !trimmable(value);
     if (plain)
         return value;
     if (!value.contains(u'"'))
@@ -65,7 +64,7 @@ QString quoteAdo(const QString& value)
 QString quoteOdbc(const QString& value)
 {
     const bool plain = !value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') && !value.contains(u'=')
-                       && !trimmable(value);
+        && !trimmable(value);
     if (plain)
         return value;
     QString doubled = value;
@@ -245,7 +244,8 @@ QString ConnectionString::toOdbcString() const
     for (const auto& [key, value] : m_entries) {
         // Driver names are written in braces, as the driver manager expects them.
         const bool driver = key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 && !value.startsWith(u'{');
-        out += key + u'=' + (driver ? u'{' + QString(value).replace(u'}', QStringLiteral("}}")) + u'}' : quoteOdbc(value)) + u';';
+        out += key + u'='
+            + (driver ? u'{' + QString(value).replace(u'}', QStringLiteral("}}")) + u'}' : quoteOdbc(value)) + u';';
     }
     return out;
 }
@@ -258,7 +258,7 @@ QString ConnectionString::maskedValue(const QString& key, const QString& value)
 bool ConnectionString::isSecretKey(const QString& key)
 {
     return key.contains(QLatin1String("password"), Qt::CaseInsensitive)
-           || key.contains(QLatin1String("pwd"), Qt::CaseInsensitive);
+        || key.contains(QLatin1String("pwd"), Qt::CaseInsensitive);
 }
 
 QString ConnectionString::masked() const

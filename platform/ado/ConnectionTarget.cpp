@@ -27,14 +27,14 @@ bool isSqlServerProvider(const QString& provider)
 {
     const QString base = provider.section(u'.', 0, 0).trimmed();
     return providerIs(provider, "SQLOLEDB") || providerIs(provider, "MSOLEDBSQL")
-           || base.startsWith(QLatin1String("SQLNCLI"), Qt::CaseInsensitive);
+        || base.startsWith(QLatin1String("SQLNCLI"), Qt::CaseInsensitive);
 }
 
 bool isTrue(const QString& value)
 {
     return value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-           || value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1")
-           || value.compare(QLatin1String("sspi"), Qt::CaseInsensitive) == 0;
+        || value.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1")
+        || value.compare(QLatin1String("sspi"), Qt::CaseInsensitive) == 0;
 }
 
 // Integrated security reaches SQL Server from Linux only with a Kerberos ticket.
@@ -43,7 +43,7 @@ bool hasKerberosTicket()
     const QString cache = qEnvironmentVariable("KRB5CCNAME");
     if (!cache.isEmpty()) {
         if (!cache.startsWith(QLatin1String("FILE:")) && cache.contains(u':'))
-            return true;  // a keyring or KCM cache: let the driver find out
+            return true; // a keyring or KCM cache: let the driver find out
         return QFileInfo::exists(cache.startsWith(QLatin1String("FILE:")) ? cache.mid(5) : cache);
     }
     return QFileInfo::exists(QStringLiteral("/tmp/krb5cc_%1").arg(getuid()));
@@ -56,7 +56,8 @@ ConnectionTarget sqlite(const ConnectionString& cs)
     target.driverName = QStringLiteral("QSQLITE");
     target.databaseName = cs.value(QStringLiteral("Data Source"));
     if (target.databaseName.isEmpty())
-        raise(Raiser::Sqlite, err::Unspecified, QStringLiteral("The connection string names no Data Source (the database file)."));
+        raise(Raiser::Sqlite, err::Unspecified,
+              QStringLiteral("The connection string names no Data Source (the database file)."));
     if (cs.contains(QStringLiteral("Roles"))) {
         QStringList roles;
         for (const QString& role : cs.value(QStringLiteral("Roles")).split(u',', Qt::SkipEmptyParts))
@@ -74,7 +75,8 @@ ConnectionTarget sqlServer(const ConnectionString& cs)
     if (cs.contains(QStringLiteral("Initial Catalog")))
         odbc.set(QStringLiteral("Database"), cs.value(QStringLiteral("Initial Catalog")));
     ConnectionTarget target;
-    if (isTrue(cs.value(QStringLiteral("Integrated Security"))) || isTrue(cs.value(QStringLiteral("Trusted_Connection")))) {
+    if (isTrue(cs.value(QStringLiteral("Integrated Security")))
+        || isTrue(cs.value(QStringLiteral("Trusted_Connection")))) {
         if (!hasKerberosTicket())
             raise(Raiser::Odbc, err::Unspecified,
                   QStringLiteral("Integrated Security needs a Kerberos ticket on this system and none was found. "
@@ -100,8 +102,8 @@ ConnectionTarget odbc(const ConnectionString& cs)
     // ADO's ODBC provider takes the ODBC string from Extended Properties when it is given, and
     // its own names for the common keys.
     ConnectionString odbc = cs.contains(QStringLiteral("Extended Properties"))
-                                ? ConnectionString::parse(cs.value(QStringLiteral("Extended Properties")))
-                                : ConnectionString();
+        ? ConnectionString::parse(cs.value(QStringLiteral("Extended Properties")))
+        : ConnectionString();
     for (const auto& [key, value] : cs.entries()) {
         if (key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0
             || key.compare(QLatin1String("Persist Security Info"), Qt::CaseInsensitive) == 0
@@ -120,7 +122,9 @@ ConnectionTarget odbc(const ConnectionString& cs)
     }
     if (!odbc.contains(QStringLiteral("DSN")) && !odbc.contains(QStringLiteral("Driver"))
         && !odbc.contains(QStringLiteral("FILEDSN")))
-        raise(Raiser::Odbc, err::Unspecified, QStringLiteral("[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"));
+        raise(Raiser::Odbc, err::Unspecified,
+              QStringLiteral(
+                  "[Microsoft][ODBC Driver Manager] Data source name not found and no default driver specified"));
     ConnectionTarget target;
     target.backend = ConnectionTarget::Backend::Odbc;
     target.driverName = QStringLiteral("QODBC");
@@ -134,14 +138,10 @@ ConnectionTarget odbc(const ConnectionString& cs)
 ConnectionTarget ConnectionTarget::resolve(const ConnectionString& cs)
 {
     switch (providerKind(cs.value(QStringLiteral("Provider")))) {
-    case Provider::Sqlite:
-        return sqlite(cs);
-    case Provider::SqlServer:
-        return sqlServer(cs);
-    case Provider::Odbc:
-        return odbc(cs);
-    case Provider::Unknown:
-        break;
+    case Provider::Sqlite: return sqlite(cs);
+    case Provider::SqlServer: return sqlServer(cs);
+    case Provider::Odbc: return odbc(cs);
+    case Provider::Unknown: break;
     }
     raise(Raiser::Connection, 3706, QStringLiteral("Provider cannot be found. It may not be properly installed."));
 }

@@ -17,9 +17,9 @@ struct ConnectionTarget {
     enum class Backend { Sqlite, Odbc };
 
     Backend backend = Backend::Sqlite;
-    QString driverName;    // "QSQLITE" or "QODBC"
-    QString databaseName;  // the SQLite file, or the ODBC connection string
-    QString password;      // kept to blank it out of error texts; never shown
+    QString driverName; // "QSQLITE" or "QODBC"
+    QString databaseName; // the SQLite file, or the ODBC connection string
+    QString password; // kept to blank it out of error texts; never shown
     // SQLite only: the roles the connection's user is taken to hold (Roles=a,b); without the
     // key the owner of the file holds every role.
     std::optional<QStringList> roles;

@@ -89,7 +89,7 @@ QString Dialect::insert(const QString& table, const QStringList& columns) const
         marks << QStringLiteral("?");
     }
     return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
-           + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
 }
 
 QString Dialect::selectByKey(const QString& table, const QStringList& columns, const QStringList& keyColumns) const
@@ -101,7 +101,7 @@ QString Dialect::selectByKey(const QString& table, const QStringList& columns, c
     for (const QString& key : keyColumns)
         terms << quoteIdentifier(key) + QStringLiteral(" = ?");
     return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table
-           + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+        + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
 QString Dialect::sameValue(const QString& quotedColumn, const ReadValue& /*read*/) const
@@ -125,7 +125,7 @@ QString Dialect::updateRow(const QString& table, const QStringList& columns, con
     for (const QString& column : columns)
         assignments << quoteIdentifier(column) + QStringLiteral(" = ?");
     return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + assignments.join(QStringLiteral(", "))
-           + rowCriteria(read);
+        + rowCriteria(read);
 }
 
 QString Dialect::deleteRow(const QString& table, const std::vector<ReadValue>& read) const

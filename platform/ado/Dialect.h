@@ -74,7 +74,7 @@ public:
         QString column;
         bool isNull = false;
         bool isDate = false;
-        QString declaredType;  // the column's type as the server names it ("datetime"), if known
+        QString declaredType; // the column's type as the server names it ("datetime"), if known
     };
     // UPDATE of the named columns (their ? marks first) of the row that still holds `read`.
     QString updateRow(const QString& table, const QStringList& columns, const std::vector<ReadValue>& read) const;

@@ -44,11 +44,11 @@ public:
 
 private:
     friend class Fields;
-    Field(Recordset* owner, int index) : m_owner(owner), m_index(index) {}
+    Field(Recordset* owner, int index) : m_owner(owner), m_index(index) { }
 
     Recordset* m_owner;
     int m_index;
-    std::shared_ptr<Recordset> m_recordset;  // only in a detached field
+    std::shared_ptr<Recordset> m_recordset; // only in a detached field
 };
 
 } // namespace ado

@@ -11,7 +11,7 @@ struct FieldInfo {
     QString name;
     FieldType type;
     QString declaredType;
-    bool typeKnown = true;  // false: an expression without a declared type; taken from its values
+    bool typeKnown = true; // false: an expression without a declared type; taken from its values
     bool nullable = true;
     bool keyColumn = false;
     QString baseTable;

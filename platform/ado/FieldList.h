@@ -13,8 +13,8 @@ namespace ado {
 class FieldList {
 public:
     FieldList() = default;
-    FieldList(std::vector<FieldInfo> fields) : m_fields(std::make_shared<std::vector<FieldInfo>>(std::move(fields))) {}
-    FieldList(std::initializer_list<FieldInfo> fields) : FieldList(std::vector<FieldInfo>(fields)) {}
+    FieldList(std::vector<FieldInfo> fields) : m_fields(std::make_shared<std::vector<FieldInfo>>(std::move(fields))) { }
+    FieldList(std::initializer_list<FieldInfo> fields) : FieldList(std::vector<FieldInfo>(fields)) { }
 
     size_t size() const { return m_fields ? m_fields->size() : 0; }
     bool empty() const { return size() == 0; }

@@ -15,35 +15,56 @@ namespace {
 struct NamedType {
     const char* name;
     int32_t type;
-    int32_t size;  // 0: from the declaration's length
+    int32_t size; // 0: from the declaration's length
     uint8_t precision;
     uint8_t scale;
 };
 
 // SQL Server's type names (and the common synonyms SQLite schemas use) with ADO's description.
 constexpr NamedType namedTypes[] = {
-    {"char", adChar, 0, 255, 255},           {"character", adChar, 0, 255, 255},
-    {"varchar", adVarChar, 0, 255, 255},     {"character varying", adVarChar, 0, 255, 255},
-    {"nchar", adWChar, 0, 255, 255},         {"nvarchar", adVarWChar, 0, 255, 255},
-    {"text", adLongVarChar, adLongSize, 255, 255},  {"clob", adLongVarChar, adLongSize, 255, 255},
-    {"longvarchar", adLongVarChar, adLongSize, 255, 255}, {"memo", adLongVarChar, adLongSize, 255, 255},
-    {"ntext", adLongVarWChar, 1073741823, 255, 255}, {"xml", adLongVarWChar, 1073741823, 255, 255},
-    {"int", adInteger, 4, 10, 255},          {"integer", adInteger, 4, 10, 255},
-    {"mediumint", adInteger, 4, 10, 255},    {"smallint", adSmallInt, 2, 5, 255},
-    {"tinyint", adUnsignedTinyInt, 1, 3, 255}, {"bigint", adBigInt, 8, 19, 255},
-    {"bit", adBoolean, 2, 255, 255},         {"boolean", adBoolean, 2, 255, 255},
-    {"bool", adBoolean, 2, 255, 255},        {"float", adDouble, 8, 15, 255},
-    {"double", adDouble, 8, 15, 255},        {"double precision", adDouble, 8, 15, 255},
-    {"real", adSingle, 4, 7, 255},           {"money", adCurrency, 8, 19, 4},
-    {"smallmoney", adCurrency, 4, 10, 4},    {"decimal", adNumeric, 19, 18, 0},
-    {"numeric", adNumeric, 19, 18, 0},       {"dec", adNumeric, 19, 18, 0},
-    {"datetime", adDBTimeStamp, 16, 23, 3},  {"smalldatetime", adDBTimeStamp, 16, 16, 0},
-    {"datetime2", adDBTimeStamp, 16, 27, 7}, {"date", adDBTimeStamp, 16, 10, 0},
+    {"char", adChar, 0, 255, 255},
+    {"character", adChar, 0, 255, 255},
+    {"varchar", adVarChar, 0, 255, 255},
+    {"character varying", adVarChar, 0, 255, 255},
+    {"nchar", adWChar, 0, 255, 255},
+    {"nvarchar", adVarWChar, 0, 255, 255},
+    {"text", adLongVarChar, adLongSize, 255, 255},
+    {"clob", adLongVarChar, adLongSize, 255, 255},
+    {"longvarchar", adLongVarChar, adLongSize, 255, 255},
+    {"memo", adLongVarChar, adLongSize, 255, 255},
+    {"ntext", adLongVarWChar, 1073741823, 255, 255},
+    {"xml", adLongVarWChar, 1073741823, 255, 255},
+    {"int", adInteger, 4, 10, 255},
+    {"integer", adInteger, 4, 10, 255},
+    {"mediumint", adInteger, 4, 10, 255},
+    {"smallint", adSmallInt, 2, 5, 255},
+    {"tinyint", adUnsignedTinyInt, 1, 3, 255},
+    {"bigint", adBigInt, 8, 19, 255},
+    {"bit", adBoolean, 2, 255, 255},
+    {"boolean", adBoolean, 2, 255, 255},
+    {"bool", adBoolean, 2, 255, 255},
+    {"float", adDouble, 8, 15, 255},
+    {"double", adDouble, 8, 15, 255},
+    {"double precision", adDouble, 8, 15, 255},
+    {"real", adSingle, 4, 7, 255},
+    {"money", adCurrency, 8, 19, 4},
+    {"smallmoney", adCurrency, 4, 10, 4},
+    {"decimal", adNumeric, 19, 18, 0},
+    {"numeric", adNumeric, 19, 18, 0},
+    {"dec", adNumeric, 19, 18, 0},
+    {"datetime", adDBTimeStamp, 16, 23, 3},
+    {"smalldatetime", adDBTimeStamp, 16, 16, 0},
+    {"datetime2", adDBTimeStamp, 16, 27, 7},
+    {"date", adDBTimeStamp, 16, 10, 0},
     {"datetimeoffset", adDBTimeStamp, 16, 34, 7},
-    {"uniqueidentifier", adGUID, 16, 255, 255}, {"guid", adGUID, 16, 255, 255},
-    {"binary", adBinary, 0, 255, 255},       {"varbinary", adVarBinary, 0, 255, 255},
-    {"image", adLongVarBinary, adLongSize, 255, 255}, {"blob", adLongVarBinary, adLongSize, 255, 255},
-    {"timestamp", adBinary, 8, 255, 255},    {"rowversion", adBinary, 8, 255, 255},
+    {"uniqueidentifier", adGUID, 16, 255, 255},
+    {"guid", adGUID, 16, 255, 255},
+    {"binary", adBinary, 0, 255, 255},
+    {"varbinary", adVarBinary, 0, 255, 255},
+    {"image", adLongVarBinary, adLongSize, 255, 255},
+    {"blob", adLongVarBinary, adLongSize, 255, 255},
+    {"timestamp", adBinary, 8, 255, 255},
+    {"rowversion", adBinary, 8, 255, 255},
 };
 
 } // namespace
@@ -61,17 +82,15 @@ bool FieldType::isFixedLength() const
     case adVarBinary:
     case adLongVarChar:
     case adLongVarWChar:
-    case adLongVarBinary:
-        return false;
-    default:
-        return true;
+    case adLongVarBinary: return false;
+    default: return true;
     }
 }
 
 bool FieldType::isText() const
 {
     return type == adChar || type == adWChar || type == adVarChar || type == adVarWChar || type == adLongVarChar
-           || type == adLongVarWChar;
+        || type == adLongVarWChar;
 }
 
 bool FieldType::isBinary() const
@@ -122,52 +141,33 @@ FieldType FieldType::fromOdbcType(int odbcType, int64_t columnSize, int decimalD
 {
     const auto size = static_cast<int32_t>(std::clamp<int64_t>(columnSize, 0, adLongSize));
     switch (odbcType) {
-    case SQL_CHAR:
-        return {adChar, size, 255, 255};
-    case SQL_VARCHAR:
-        return {adVarChar, size, 255, 255};
-    case SQL_LONGVARCHAR:
-        return {adLongVarChar, adLongSize, 255, 255};
-    case SQL_WCHAR:
-        return {adWChar, size, 255, 255};
-    case SQL_WVARCHAR:
-        return {adVarWChar, size, 255, 255};
-    case SQL_WLONGVARCHAR:
-        return {adLongVarWChar, 1073741823, 255, 255};
+    case SQL_CHAR: return {adChar, size, 255, 255};
+    case SQL_VARCHAR: return {adVarChar, size, 255, 255};
+    case SQL_LONGVARCHAR: return {adLongVarChar, adLongSize, 255, 255};
+    case SQL_WCHAR: return {adWChar, size, 255, 255};
+    case SQL_WVARCHAR: return {adVarWChar, size, 255, 255};
+    case SQL_WLONGVARCHAR: return {adLongVarWChar, 1073741823, 255, 255};
     case SQL_DECIMAL:
     case SQL_NUMERIC:
         return {adNumeric, 19, static_cast<uint8_t>(std::clamp<int64_t>(columnSize, 1, 38)),
                 static_cast<uint8_t>(std::clamp(decimalDigits, 0, 38))};
-    case SQL_SMALLINT:
-        return {adSmallInt, 2, 5, 255};
-    case SQL_INTEGER:
-        return {adInteger, 4, 10, 255};
-    case SQL_REAL:
-        return {adSingle, 4, 7, 255};
+    case SQL_SMALLINT: return {adSmallInt, 2, 5, 255};
+    case SQL_INTEGER: return {adInteger, 4, 10, 255};
+    case SQL_REAL: return {adSingle, 4, 7, 255};
     case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return {adDouble, 8, 15, 255};
-    case SQL_BIT:
-        return {adBoolean, 2, 255, 255};
-    case SQL_TINYINT:
-        return {adUnsignedTinyInt, 1, 3, 255};
-    case SQL_BIGINT:
-        return {adBigInt, 8, 19, 255};
-    case SQL_BINARY:
-        return {adBinary, size, 255, 255};
-    case SQL_VARBINARY:
-        return {adVarBinary, size, 255, 255};
-    case SQL_LONGVARBINARY:
-        return {adLongVarBinary, adLongSize, 255, 255};
+    case SQL_DOUBLE: return {adDouble, 8, 15, 255};
+    case SQL_BIT: return {adBoolean, 2, 255, 255};
+    case SQL_TINYINT: return {adUnsignedTinyInt, 1, 3, 255};
+    case SQL_BIGINT: return {adBigInt, 8, 19, 255};
+    case SQL_BINARY: return {adBinary, size, 255, 255};
+    case SQL_VARBINARY: return {adVarBinary, size, 255, 255};
+    case SQL_LONGVARBINARY: return {adLongVarBinary, adLongSize, 255, 255};
     case SQL_DATE:
     case SQL_TIMESTAMP:
     case SQL_TYPE_DATE:
-    case SQL_TYPE_TIMESTAMP:
-        return {adDBTimeStamp, 16, 23, 3};
-    case SQL_GUID:
-        return {adGUID, 16, 255, 255};
-    default:
-        return {adVarWChar, size, 255, 255};
+    case SQL_TYPE_TIMESTAMP: return {adDBTimeStamp, 16, 23, 3};
+    case SQL_GUID: return {adGUID, 16, 255, 255};
+    default: return {adVarWChar, size, 255, 255};
     }
 }
 
@@ -194,7 +194,7 @@ FieldType FieldType::fromDescription(const QString& declaredType, int odbcType, 
     const bool bareName = !declaredType.contains(u'(');
     if (bareName) {
         const bool sized = declared->type == adChar || declared->type == adVarChar || declared->type == adWChar
-                           || declared->type == adVarWChar || declared->type == adBinary || declared->type == adVarBinary;
+            || declared->type == adVarWChar || declared->type == adBinary || declared->type == adVarBinary;
         if (sized && described.definedSize > 0)
             declared->definedSize = described.definedSize;
         if (declared->type == adNumeric && (odbcType == SQL_DECIMAL || odbcType == SQL_NUMERIC)) {

@@ -33,17 +33,14 @@ Field& Fields::Item(const vb::Variant& indexOrName)
 {
     using Kind = vb::Variant::Kind;
     switch (indexOrName.kind()) {
-    case Kind::String:
-        return Item(indexOrName.stringValue());
+    case Kind::String: return Item(indexOrName.stringValue());
     case Kind::Byte:
     case Kind::Integer:
     case Kind::Long:
     case Kind::Double:
     case Kind::Currency:
-    case Kind::Boolean:
-        return Item(vb::CLng(indexOrName));
-    default:
-        raise(Raiser::Fields, err::ItemNotFound);
+    case Kind::Boolean: return Item(vb::CLng(indexOrName));
+    default: raise(Raiser::Fields, err::ItemNotFound);
     }
 }
 

@@ -19,9 +19,9 @@ constexpr int32_t notUpdatable = 3251;
 // A lone table name, possibly qualified and delimited, rather than a statement.
 bool isTableName(const QString& source)
 {
-    static const QRegularExpression name(
-        QStringLiteral(R"(^\s*(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z_0-9$#@]*)(\s*\.\s*(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z_0-9$#@]*))*\s*$)"));
-    static const QStringList statements{QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
+    static const QRegularExpression name(QStringLiteral(
+        R"(^\s*(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z_0-9$#@]*)(\s*\.\s*(\[[^\]]+\]|"[^"]+"|[A-Za-z_][A-Za-z_0-9$#@]*))*\s*$)"));
+    static const QStringList statements{QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"),  QStringLiteral("ROLLBACK"),
                                         QStringLiteral("VACUUM"), QStringLiteral("ANALYZE"), QStringLiteral("REINDEX")};
     return name.match(source).hasMatch() && !statements.contains(source.trimmed(), Qt::CaseInsensitive);
 }
@@ -126,7 +126,8 @@ void Recordset::Open()
 void Recordset::openOn(const QString& source, const std::shared_ptr<Connection>& connection, int32_t cursorType,
                        int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters)
 {
-    const bool table = options == adCmdTable || ((options == adCmdUnknown || options == adCmdUnspecified) && isTableName(source));
+    const bool table =
+        options == adCmdTable || ((options == adCmdUnknown || options == adCmdUnspecified) && isTableName(source));
     const Dialect& dialect = connection->dialect();
     const QString sql = table ? dialect.selectTable(dialect.tableReference(source)) : source;
     ResultSet result = connection->session().run(sql, parameters);
@@ -159,7 +160,8 @@ void Recordset::placeColumns(const QString& sourceTable, const QString& sql)
         const auto stars = std::count_if(select->items.begin(), select->items.end(),
                                          [](const SelectSource::Item& item) { return item.star; });
         const size_t starWidth = fields.size() + (stars == 1 ? 1 : 0) - select->items.size();
-        if (stars <= 1 && (stars == 1 ? fields.size() + 1 >= select->items.size() : fields.size() == select->items.size())) {
+        if (stars <= 1
+            && (stars == 1 ? fields.size() + 1 >= select->items.size() : fields.size() == select->items.size())) {
             size_t field = 0;
             for (const SelectSource::Item& item : select->items) {
                 const size_t width = item.star ? starWidth : 1;
@@ -210,7 +212,7 @@ void Recordset::load(ResultSet result)
     m_info = std::move(result.fields);
     m_rows = std::move(result.rows);
     m_deleted.clear();
-    m_position = 0;  // the first row, or EOF and BOF together when there is none
+    m_position = 0; // the first row, or EOF and BOF together when there is none
     m_editMode = adEditNone;
     m_pending.clear();
     m_keyColumns.reset();
@@ -262,14 +264,16 @@ void Recordset::checkCurrent() const
 void Recordset::checkUpdatable() const
 {
     if (m_lockType == adLockReadOnly)
-        raise(Raiser::Recordset, notUpdatable, QStringLiteral("Current Recordset does not support updating. This may be a limitation "
-                                           "of the provider, or of the selected locktype."));
+        raise(Raiser::Recordset, notUpdatable,
+              QStringLiteral("Current Recordset does not support updating. This may be a limitation "
+                             "of the provider, or of the selected locktype."));
 }
 
 bool Recordset::Eof() const
 {
     checkOpen();
-    return m_position >= static_cast<int32_t>(m_rows.size()) || firstLiveRow(0, 1) >= static_cast<int32_t>(m_rows.size());
+    return m_position >= static_cast<int32_t>(m_rows.size())
+        || firstLiveRow(0, 1) >= static_cast<int32_t>(m_rows.size());
 }
 
 bool Recordset::Bof() const
@@ -464,7 +468,8 @@ QString Recordset::baseTable() const
             table = QStringLiteral("\x01");
     }
     if (table.isEmpty() || table == QStringLiteral("\x01"))
-        raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
+        raise(Raiser::Recordset, err::Unspecified,
+              QStringLiteral("Insufficient base table information for updating or refreshing."));
     return table;
 }
 
@@ -493,10 +498,12 @@ std::vector<Dialect::ReadValue> Recordset::readRow(const QString& table, std::ve
             return f.baseColumn.compare(k, Qt::CaseInsensitive) == 0;
         });
         if (!present)
-            raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
+            raise(Raiser::Recordset, err::Unspecified,
+                  QStringLiteral("Insufficient key column information for updating or refreshing."));
     }
     if (key.isEmpty())
-        raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient key column information for updating or refreshing."));
+        raise(Raiser::Recordset, err::Unspecified,
+              QStringLiteral("Insufficient key column information for updating or refreshing."));
     std::vector<Dialect::ReadValue> read;
     const Session& session = m_connection->session();
     const auto& row = m_rows[m_position];
@@ -523,7 +530,8 @@ void Recordset::writeChanges()
         if (!pendingValue(i))
             continue;
         if (m_info[i].baseTable.isEmpty())
-            raise(Raiser::Recordset, err::Unspecified, QStringLiteral("Insufficient base table information for updating or refreshing."));
+            raise(Raiser::Recordset, err::Unspecified,
+                  QStringLiteral("Insufficient base table information for updating or refreshing."));
         columns << m_info[i].baseColumn;
         const QVariant value = session.bindValue(ColumnValues::forColumn(*pendingValue(i), m_info[i].type));
         values.push_back(session.forColumn(value, m_info[i].type));
@@ -566,8 +574,8 @@ void Recordset::resync(const QString& table)
     }
     if (key.isEmpty() || columns.isEmpty())
         return;
-    const ResultSet fresh = m_connection->session().run(
-        dialect.selectByKey(dialect.tableReference(table), columns, key), values, false);
+    const ResultSet fresh =
+        m_connection->session().run(dialect.selectByKey(dialect.tableReference(table), columns, key), values, false);
     if (fresh.rows.size() != 1)
         return;
     for (size_t j = 0; j < indexes.size(); ++j)

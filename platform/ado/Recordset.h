@@ -51,16 +51,16 @@ public:
     // over an open connection or over a private connection of its own made from a connection
     // string. Parameters fill the statement's ? marks in order.
     void Open(const QString& source, const std::shared_ptr<Connection>& activeConnection,
-              int32_t cursorType = adOpenForwardOnly, int32_t lockType = adLockReadOnly,
-              int32_t options = adCmdUnknown, const std::vector<vb::Variant>& parameters = {});
+              int32_t cursorType = adOpenForwardOnly, int32_t lockType = adLockReadOnly, int32_t options = adCmdUnknown,
+              const std::vector<vb::Variant>& parameters = {});
     void Open(const QString& source, const QString& connectionString, int32_t cursorType = adOpenForwardOnly,
               int32_t lockType = adLockReadOnly, int32_t options = adCmdUnknown,
               const std::vector<vb::Variant>& parameters = {});
     void Close();
     int32_t State() const;
 
-    bool Eof() const;  // ADO's EOF
-    bool Bof() const;  // ADO's BOF
+    bool Eof() const; // ADO's EOF
+    bool Bof() const; // ADO's BOF
     void MoveFirst();
     void MoveNext();
     void MovePrevious();
@@ -106,10 +106,9 @@ private:
     };
 
 public:
-    explicit Recordset(Made) {}
+    explicit Recordset(Made) { }
 
 private:
-
     void openOn(const QString& source, const std::shared_ptr<Connection>& connection, int32_t cursorType,
                 int32_t lockType, int32_t options, const std::vector<vb::Variant>& parameters);
     void load(ResultSet result);
@@ -145,7 +144,7 @@ private:
 
     std::shared_ptr<Connection> m_connection;
     bool m_ownsConnection = false;
-    QString m_connectionString;  // set before opening, for a private connection
+    QString m_connectionString; // set before opening, for a private connection
     QString m_source;
     int32_t m_state = adStateClosed;
     int32_t m_cursorType = adOpenForwardOnly;
@@ -153,10 +152,10 @@ private:
 
     FieldList m_info;
     std::vector<std::vector<QVariant>> m_rows;
-    std::vector<bool> m_deleted;  // empty until a row is deleted
-    int32_t m_position = -1;  // -1: before the first row (BOF); rows.size(): after the last (EOF)
+    std::vector<bool> m_deleted; // empty until a row is deleted
+    int32_t m_position = -1; // -1: before the first row (BOF); rows.size(): after the last (EOF)
     int32_t m_editMode = adEditNone;
-    std::vector<std::optional<vb::Variant>> m_pending;  // empty until a field is given a value
+    std::vector<std::optional<vb::Variant>> m_pending; // empty until a field is given a value
     std::optional<QStringList> m_keyColumns;
     ado::Fields m_fields;
 };

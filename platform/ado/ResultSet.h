@@ -12,7 +12,7 @@ namespace ado {
 struct ResultSet {
     bool returnsRows = false;
     FieldList fields;
-    std::vector<std::vector<QVariant>> rows;  // values as the database gave them
+    std::vector<std::vector<QVariant>> rows; // values as the database gave them
     int rowsAffected = -1;
     QVariant lastInsertId;
 };

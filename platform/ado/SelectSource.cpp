@@ -8,9 +8,12 @@ namespace {
 
 struct Token {
     enum Kind { Word, Delimited, Literal, Symbol } kind;
-    QString text;  // a delimited identifier without its delimiters
+    QString text; // a delimited identifier without its delimiters
 
-    bool is(const char* word) const { return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; }
+    bool is(const char* word) const
+    {
+        return kind == Word && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    }
     bool isSymbol(char16_t c) const { return kind == Symbol && text.size() == 1 && text[0] == c; }
     bool isName() const { return kind == Delimited || (kind == Word && !text[0].isDigit()); }
 };
@@ -71,9 +74,10 @@ std::optional<std::vector<Token>> tokens(const QString& sql)
 
 bool isKeyword(const Token& t)
 {
-    for (const char* word : {"FROM", "WHERE", "ORDER", "GROUP", "HAVING", "LIMIT", "JOIN", "INNER", "LEFT", "RIGHT",
-                             "FULL", "CROSS", "OUTER", "ON", "UNION", "EXCEPT", "INTERSECT", "AS", "SELECT", "WITH",
-                             "OPTION", "FOR", "INTO", "TOP", "DISTINCT", "ALL", "OFFSET", "WINDOW"})
+    for (const char* word :
+         {"FROM",   "WHERE", "ORDER", "GROUP", "HAVING",   "LIMIT",  "JOIN",      "INNER", "LEFT",   "RIGHT",
+          "FULL",   "CROSS", "OUTER", "ON",    "UNION",    "EXCEPT", "INTERSECT", "AS",    "SELECT", "WITH",
+          "OPTION", "FOR",   "INTO",  "TOP",   "DISTINCT", "ALL",    "OFFSET",    "WINDOW"})
         if (t.is(word))
             return true;
     return false;
@@ -119,7 +123,7 @@ SelectSource::Item item(const std::vector<Token>& t, qsizetype from, qsizetype t
         return result;
     }
     const bool aliased = (end + 2 == to && t[end].is("AS") && t[end + 1].isName())
-                         || (end + 1 == to && t[end].isName() && !isKeyword(t[end]));
+        || (end + 1 == to && t[end].isName() && !isKeyword(t[end]));
     if (end == to || aliased)
         result.column = parts.back();
     return result;
@@ -142,7 +146,7 @@ std::optional<SelectSource> SelectSource::read(const QString& sql)
     if (i < n && t[i].is("TOP")) {
         ++i;
         if (i < n && t[i].isSymbol(u'(')) {
-            i += 3;  // ( n )
+            i += 3; // ( n )
             if (i > n || !t[i - 1].isSymbol(u')'))
                 return std::nullopt;
         } else {
@@ -184,7 +188,8 @@ std::optional<SelectSource> SelectSource::read(const QString& sql)
         return std::nullopt;
     QStringList quoted;
     for (const QString& part : parts)
-        quoted << (part.isEmpty() ? QString() : u'[' + QString(part).replace(QStringLiteral("]"), QStringLiteral("]]")) + u']');
+        quoted << (part.isEmpty() ? QString()
+                                  : u'[' + QString(part).replace(QStringLiteral("]"), QStringLiteral("]]")) + u']');
     source.table = quoted.join(u'.');
     i = afterName;
     if (i < n && t[i].is("AS"))

@@ -14,10 +14,10 @@ namespace ado {
 // union, DISTINCT or grouping. Anything else has no value.
 struct SelectSource {
     struct Item {
-        bool star = false;  // * or alias.*: the table's columns, as many as the result has left
-        QString column;     // the table's column an item names; empty for an expression
+        bool star = false; // * or alias.*: the table's columns, as many as the result has left
+        QString column; // the table's column an item names; empty for an expression
     };
-    QString table;  // as the text writes it ("[Planning].[dbo].[Applications]", "qsysDefaultsMain")
+    QString table; // as the text writes it ("[Planning].[dbo].[Applications]", "qsysDefaultsMain")
     std::vector<Item> items;
 
     static std::optional<SelectSource> read(const QString& sql);

@@ -44,7 +44,8 @@ bool isBlank(const QString& text)
 void checkText(const ConnectionTarget& target, const QString& sql)
 {
     if (isBlank(sql))
-        raise(target.backend == ConnectionTarget::Backend::Sqlite ? Raiser::Sqlite : Raiser::Odbc, err::ArgumentsWrong, QStringLiteral("Command text was not set for the command object."));
+        raise(target.backend == ConnectionTarget::Backend::Sqlite ? Raiser::Sqlite : Raiser::Odbc, err::ArgumentsWrong,
+              QStringLiteral("Command text was not set for the command object."));
 }
 
 // An expression without a declared type is typed by the values it gave, as a server types it.
@@ -63,14 +64,11 @@ void typeFromValues(FieldInfo& field, const std::vector<std::vector<QVariant>>& 
             field.type = small ? FieldType{adInteger, 4, 10, 255} : FieldType{adBigInt, 8, 19, 255};
             return;
         }
-        case QMetaType::Double:
-            field.type = FieldType{adDouble, 8, 15, 255};
-            return;
+        case QMetaType::Double: field.type = FieldType{adDouble, 8, 15, 255}; return;
         case QMetaType::QByteArray:
             field.type = FieldType{adVarBinary, static_cast<int32_t>(v.toByteArray().size()), 255, 255};
             return;
-        default:
-            longest = std::max<int32_t>(longest, static_cast<int32_t>(v.toString().size()));
+        default: longest = std::max<int32_t>(longest, static_cast<int32_t>(v.toString().size()));
         }
     }
     field.type = FieldType{adVarChar, std::max(longest, 1), 255, 255};
@@ -121,15 +119,15 @@ bool Session::resetForReuse() noexcept
 std::unique_ptr<Session> Session::openBackend(const ConnectionTarget& target, int32_t commandTimeout)
 {
     switch (target.backend) {
-    case ConnectionTarget::Backend::Sqlite:
-        return std::make_unique<SqliteSession>(target, commandTimeout);
-    case ConnectionTarget::Backend::Odbc:
-        return std::make_unique<OdbcSession>(target, commandTimeout);
+    case ConnectionTarget::Backend::Sqlite: return std::make_unique<SqliteSession>(target, commandTimeout);
+    case ConnectionTarget::Backend::Odbc: return std::make_unique<OdbcSession>(target, commandTimeout);
     }
     raise(Raiser::Connection, err::Unspecified);
 }
 
-Session::Session(const ConnectionTarget& target, const Dialect& dialect) : m_target(target), m_dialect(&dialect) {}
+Session::Session(const ConnectionTarget& target, const Dialect& dialect) : m_target(target), m_dialect(&dialect)
+{
+}
 
 Session::~Session() = default;
 
@@ -177,7 +175,8 @@ bool Session::changesSchema(const QString& sql)
     return false;
 }
 
-const std::vector<SchemaColumn>& Session::tableColumns(const QString& catalog, const QString& owner, const QString& table)
+const std::vector<SchemaColumn>& Session::tableColumns(const QString& catalog, const QString& owner,
+                                                       const QString& table)
 {
     const std::optional<int64_t> version = schemaVersion();
     if (version != m_tableColumnsVersion) {

@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>

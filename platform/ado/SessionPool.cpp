@@ -23,7 +23,7 @@ constexpr size_t keptInAll = 16;
 thread_local bool poolGone = false;
 
 struct Pool {
-    std::vector<std::unique_ptr<Session>> idle;  // oldest first
+    std::vector<std::unique_ptr<Session>> idle; // oldest first
     ~Pool()
     {
         poolGone = true;
@@ -44,7 +44,8 @@ Pool& pool()
 void closeWithTheApplication()
 {
     static bool registered = false;
-    if (registered || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+    if (registered || !QCoreApplication::instance()
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
     registered = true;
     qAddPostRoutine([] {

@@ -29,7 +29,9 @@ bool isWordPart(QChar c)
 
 } // namespace
 
-SqlLexer::SqlLexer(const QString& sql, const Dialect& dialect) : m_sql(sql), m_dialect(dialect) {}
+SqlLexer::SqlLexer(const QString& sql, const Dialect& dialect) : m_sql(sql), m_dialect(dialect)
+{
+}
 
 std::vector<SqlToken> SqlLexer::tokens() const
 {

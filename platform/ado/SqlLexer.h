@@ -12,11 +12,11 @@ class Dialect;
 struct SqlToken {
     enum class Kind {
         Space,
-        Word,         // a keyword or a plain name, a variable (@x) or a temporary table (#x)
-        Number,       // 12, 1.5, .5, 1e1, 1e-3, 0x1F
-        String,       // 'text', a doubled quote inside
-        QuotedName,   // "name", [name], `name` where the server has them
-        LineComment,  // "--" up to the end of its line (the line break is not part of it)
+        Word, // a keyword or a plain name, a variable (@x) or a temporary table (#x)
+        Number, // 12, 1.5, .5, 1e1, 1e-3, 0x1F
+        String, // 'text', a doubled quote inside
+        QuotedName, // "name", [name], `name` where the server has them
+        LineComment, // "--" up to the end of its line (the line break is not part of it)
         BlockComment, // "/*" up to the "*/" that closes it
         Semicolon,
         OpenParen,
@@ -36,7 +36,7 @@ struct SqlToken {
     bool isCode() const
     {
         return kind != Kind::String && kind != Kind::QuotedName && kind != Kind::LineComment
-               && kind != Kind::BlockComment;
+            && kind != Kind::BlockComment;
     }
 };
 

@@ -33,7 +33,8 @@ QString SqlServerDialect::drawNextNumber(const QString& owner, const QString& ta
     const QString value = quoteIdentifier(valueColumn);
     return QStringLiteral("DECLARE @nocount int; SET @nocount = @@OPTIONS & 512; SET NOCOUNT ON; "
                           "DECLARE @drawn TABLE (NewValue bigint); "
-                          "UPDATE %1 SET %2 = %2 + %3 OUTPUT inserted.%2 INTO @drawn (NewValue) WHERE %4 = CAST(? AS varchar(8000)); "
+                          "UPDATE %1 SET %2 = %2 + %3 OUTPUT inserted.%2 INTO @drawn (NewValue) WHERE %4 = CAST(? AS "
+                          "varchar(8000)); "
                           "SELECT NewValue AS %2 FROM @drawn; "
                           "IF @nocount = 0 SET NOCOUNT OFF")
         .arg(qualify(owner, table), value, quoteIdentifier(stepColumn), quoteIdentifier(keyColumn));

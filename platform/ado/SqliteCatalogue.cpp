@@ -14,10 +14,7 @@ namespace {
 struct RoleSet {
     std::optional<QStringList> roles;
 
-    bool holds(const QString& role) const
-    {
-        return !roles || roles->contains(role.trimmed(), Qt::CaseInsensitive);
-    }
+    bool holds(const QString& role) const { return !roles || roles->contains(role.trimmed(), Qt::CaseInsensitive); }
 };
 
 void destroyRoleSet(void* p)
@@ -67,12 +64,11 @@ void len(sqlite3_context* context, int, sqlite3_value** argv)
 
 QStringList SqliteCatalogue::viewStatements(bool databaseDefinesGrants)
 {
-    QStringList statements{
-        QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS sysobjects AS "
-                       "SELECT rowid AS id, name COLLATE NOCASE AS name, "
-                       "CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' ELSE 'TR' END AS type "
-                       "FROM main.sqlite_master WHERE type IN ('table', 'view', 'trigger') "
-                       "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'")};
+    QStringList statements{QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS sysobjects AS "
+                                          "SELECT rowid AS id, name COLLATE NOCASE AS name, "
+                                          "CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' ELSE 'TR' END AS type "
+                                          "FROM main.sqlite_master WHERE type IN ('table', 'view', 'trigger') "
+                                          "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'")};
     if (!databaseDefinesGrants)
         statements << QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS sysprotects "
                                      "(id INTEGER, uid INTEGER, action INTEGER, protecttype INTEGER)");
@@ -87,8 +83,9 @@ bool SqliteCatalogue::registerFunctions(sqlite3* db, const std::optional<QString
     for (const char* name : {"is_member", "IS_SRVROLEMEMBER"}) {
         auto set = std::make_unique<RoleSet>(RoleSet{roles});
         // SQLite takes the role set and frees it with the connection, also when it refuses.
-        ok &= sqlite3_create_function_v2(db, name, -1, text, set.release(), membership, nullptr, nullptr,
-                                         destroyRoleSet) == SQLITE_OK;
+        ok &=
+            sqlite3_create_function_v2(db, name, -1, text, set.release(), membership, nullptr, nullptr, destroyRoleSet)
+            == SQLITE_OK;
     }
     ok &= sqlite3_create_function_v2(db, "GETDATE", 0, text, nullptr, getDate, nullptr, nullptr, nullptr) == SQLITE_OK;
     ok &= sqlite3_create_function_v2(db, "LEN", 1, pure, nullptr, len, nullptr, nullptr, nullptr) == SQLITE_OK;

@@ -21,7 +21,8 @@ struct TableColumn {
 std::vector<TableColumn> tableInfo(const SqliteSchema::Query& query, const QString& table)
 {
     std::vector<TableColumn> result;
-    for (const auto& row : query(QStringLiteral("PRAGMA table_info(") + Dialect::sqlite().quoteIdentifier(table) + u')', {})) {
+    for (const auto& row :
+         query(QStringLiteral("PRAGMA table_info(") + Dialect::sqlite().quoteIdentifier(table) + u')', {})) {
         TableColumn c;
         c.name = row[1].toString();
         c.declaredType = row[2].toString();
@@ -44,9 +45,10 @@ std::vector<SchemaColumn> columns(const Query& query, const QString& table, cons
     if (!table.isEmpty()) {
         tables << table;
     } else {
-        for (const auto& row : query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view') "
-                                                    "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name"),
-                                     {}))
+        for (const auto& row :
+             query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type IN ('table', 'view') "
+                                  "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name"),
+                   {}))
             tables << row[0].toString();
     }
     std::vector<SchemaColumn> result;
@@ -54,7 +56,8 @@ std::vector<SchemaColumn> columns(const Query& query, const QString& table, cons
         const auto info = tableInfo(query, t);
         // The table's own spelling, as the catalogue holds it.
         QString tableName = t;
-        const auto spelt = query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE name = ? COLLATE NOCASE"), {t});
+        const auto spelt =
+            query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE name = ? COLLATE NOCASE"), {t});
         if (!spelt.empty())
             tableName = spelt.front()[0].toString();
         int ordinal = 0;

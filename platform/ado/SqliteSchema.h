@@ -15,7 +15,8 @@ namespace ado {
 namespace SqliteSchema {
 
 // Runs one query with its values and gives its rows.
-using Query = std::function<std::vector<std::vector<QVariant>>(const QString& sql, const std::vector<QVariant>& values)>;
+using Query =
+    std::function<std::vector<std::vector<QVariant>>(const QString& sql, const std::vector<QVariant>& values)>;
 
 // The columns of one table (table_info), or of every table and view when `table` is empty.
 std::vector<SchemaColumn> columns(const Query& query, const QString& table, const QString& column);

@@ -162,36 +162,28 @@ vb::Variant toVariant(const QVariant& raw, const FieldType& type)
         break;
     case adBinary:
     case adVarBinary:
-    case adLongVarBinary:
-        return QString::fromLatin1(raw.toByteArray());
+    case adLongVarBinary: return QString::fromLatin1(raw.toByteArray());
     case adGUID:
         if (raw.typeId() == QMetaType::QUuid)
             return raw.toUuid().toString(QUuid::WithBraces).toUpper();
         break;
-    default:
-        break;
+    default: break;
     }
     // Anything else, and a value that its column's type does not describe (SQLite lets a
     // column hold any value), keeps the kind it came with.
     switch (raw.typeId()) {
-    case QMetaType::Bool:
-        return raw.toBool();
+    case QMetaType::Bool: return raw.toBool();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return integerVariant(raw.toLongLong());
+    case QMetaType::ULongLong: return integerVariant(raw.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return raw.toDouble();
-    case QMetaType::QDateTime:
-        return vb::Date::fromQDateTime(raw.toDateTime());
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(raw.toByteArray());
-    default:
-        return raw.toString();
+    case QMetaType::Float: return raw.toDouble();
+    case QMetaType::QDateTime: return vb::Date::fromQDateTime(raw.toDateTime());
+    case QMetaType::QByteArray: return QString::fromLatin1(raw.toByteArray());
+    default: return raw.toString();
     }
 }
 
@@ -201,20 +193,13 @@ QVariant toBindValue(const vb::Variant& value, bool forSqlite)
     switch (value.kind()) {
     case Kind::Empty:
     case Kind::Null:
-    case Kind::Missing:
-        return QVariant();
-    case Kind::Boolean:
-        return value.boolValue() != 0 ? 1 : 0;
-    case Kind::Byte:
-        return static_cast<int>(value.byteValue());
-    case Kind::Integer:
-        return static_cast<int>(value.integerValue());
-    case Kind::Long:
-        return static_cast<int>(value.longValue());
-    case Kind::Double:
-        return value.doubleValue();
-    case Kind::Currency:
-        return value.currencyValue().toDouble();
+    case Kind::Missing: return QVariant();
+    case Kind::Boolean: return value.boolValue() != 0 ? 1 : 0;
+    case Kind::Byte: return static_cast<int>(value.byteValue());
+    case Kind::Integer: return static_cast<int>(value.integerValue());
+    case Kind::Long: return static_cast<int>(value.longValue());
+    case Kind::Double: return value.doubleValue();
+    case Kind::Currency: return value.currencyValue().toDouble();
     case Kind::Date: {
         const vb::DateParts p = value.dateValue().parts();
         if (forSqlite)
@@ -226,8 +211,7 @@ QVariant toBindValue(const vb::Variant& value, bool forSqlite)
         // A VB string is never Null: an empty one binds as empty text, also when it was never
         // given storage (QtSql would bind such a string as NULL).
         return value.stringValue().isNull() ? QVariant(QStringLiteral("")) : QVariant(value.stringValue());
-    case Kind::Object:
-        break;
+    case Kind::Object: break;
     }
     raise(Raiser::Connection, err::ArgumentsWrong);
 }

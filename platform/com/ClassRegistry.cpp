@@ -33,16 +33,16 @@ public:
 
     LONG create(const std::string& path)
     {
-        const LONG code = win32::RegCreateKeyExA(win32::HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0,
-                                                 win32::access::KEY_WRITE | win32::access::KEY_QUERY_VALUE,
-                                                 nullptr, &m_key, nullptr);
+        const LONG code =
+            win32::RegCreateKeyExA(win32::HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0,
+                                   win32::access::KEY_WRITE | win32::access::KEY_QUERY_VALUE, nullptr, &m_key, nullptr);
         m_open = code == error::SUCCESS;
         return code;
     }
     LONG open(const std::string& path)
     {
-        const LONG code = win32::RegOpenKeyExA(win32::HKEY_CLASSES_ROOT, path.c_str(), 0,
-                                               win32::access::KEY_QUERY_VALUE, &m_key);
+        const LONG code =
+            win32::RegOpenKeyExA(win32::HKEY_CLASSES_ROOT, path.c_str(), 0, win32::access::KEY_QUERY_VALUE, &m_key);
         m_open = code == error::SUCCESS;
         return code;
     }
@@ -155,8 +155,8 @@ LONG serverOfClass(const win32::CLSID& clsid, ClassServer& server)
 {
     const std::string classKey = clsidKey(clsid);
     server = {};
-    for (auto [name, text] : {std::pair{"\\InprocServer32", &server.inprocServer},
-                              std::pair{"\\LocalServer32", &server.localServer}}) {
+    for (auto [name, text] :
+         {std::pair{"\\InprocServer32", &server.inprocServer}, std::pair{"\\LocalServer32", &server.localServer}}) {
         const LONG code = readString(classKey + name, nullptr, *text);
         if (code != error::SUCCESS && code != error::FILE_NOT_FOUND)
             return code;

@@ -69,7 +69,8 @@ int32_t registerServer(std::span<const ClassEntry> classes, const char* libraryP
 {
     const QString path = libraryPath && *libraryPath ? QString::fromUtf8(libraryPath)
                                                      : QString::fromStdString(win32::componentPath(symbolInLibrary));
-    return forEveryClass(classes, [&](const ClassEntry& entry) { return registerInprocServer(registrationOf(entry), path); });
+    return forEveryClass(classes,
+                         [&](const ClassEntry& entry) { return registerInprocServer(registrationOf(entry), path); });
 }
 
 int32_t unregisterServer(std::span<const ClassEntry> classes)

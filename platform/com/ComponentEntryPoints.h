@@ -47,18 +47,18 @@ int32_t unregisterServer(std::span<const ClassEntry> classes);
 
 } // namespace com
 
-#define QUORVANE_COMPONENT_ENTRY_POINTS(classes)                                                                  \
-    extern "C" __attribute__((visibility("default"))) int32_t QuorvaneGetClassFactory(                           \
-        const char* clsid, const ::com::ClassFactory** factory)                                                 \
-    {                                                                                                            \
-        return ::com::detail::getClassFactory(classes, clsid, factory);                                         \
-    }                                                                                                            \
-    extern "C" __attribute__((visibility("default"))) int32_t QuorvaneRegisterServer(const char* libraryPath)   \
-    {                                                                                                            \
-        return ::com::detail::registerServer(classes, libraryPath,                                              \
-                                             reinterpret_cast<const void*>(&QuorvaneRegisterServer));           \
-    }                                                                                                            \
-    extern "C" __attribute__((visibility("default"))) int32_t QuorvaneUnregisterServer()                        \
-    {                                                                                                            \
-        return ::com::detail::unregisterServer(classes);                                                        \
+#define QUORVANE_COMPONENT_ENTRY_POINTS(classes)                                                                       \
+    extern "C" __attribute__((visibility("default"))) int32_t QuorvaneGetClassFactory(                                 \
+        const char* clsid, const ::com::ClassFactory** factory)                                                        \
+    {                                                                                                                  \
+        return ::com::detail::getClassFactory(classes, clsid, factory);                                                \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) int32_t QuorvaneRegisterServer(const char* libraryPath)          \
+    {                                                                                                                  \
+        return ::com::detail::registerServer(classes, libraryPath,                                                     \
+                                             reinterpret_cast<const void*>(&QuorvaneRegisterServer));                  \
+    }                                                                                                                  \
+    extern "C" __attribute__((visibility("default"))) int32_t QuorvaneUnregisterServer()                               \
+    {                                                                                                                  \
+        return ::com::detail::unregisterServer(classes);                                                               \
     }

@@ -28,7 +28,7 @@ std::map<std::string, void*>& loaded()
 
 void* LibraryCache::load(const std::string& path, std::string& failure)
 {
-    struct stat info {};
+    struct stat info { };
     if (path.empty() || path.front() != '/') {
         failure = "library path \"" + path + "\" is not absolute";
         return nullptr;

@@ -46,7 +46,7 @@ struct Member {
 class MemberTable {
 public:
     MemberTable() = default;
-    MemberTable(std::vector<Member> members) : m_members(std::move(members)) {}
+    MemberTable(std::vector<Member> members) : m_members(std::move(members)) { }
 
     // The member that a call of `kind` reaches. A method and a property get answer each
     // other's calls, as VB asks for both when it reads `obj.Name`; let and set match exactly.

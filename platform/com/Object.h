@@ -64,7 +64,6 @@ using ObjectPtr = std::shared_ptr<Object>;
 ObjectPtr objectOf(const vb::Variant& value);
 
 // VB's CallByName: invoke on the object a Variant refers to.
-vb::Variant CallByName(const vb::Variant& object, const QString& name, CallKind kind,
-                       std::span<vb::Variant> args = {});
+vb::Variant CallByName(const vb::Variant& object, const QString& name, CallKind kind, std::span<vb::Variant> args = {});
 
 } // namespace com

@@ -15,7 +15,7 @@ namespace {
 // instead of unwinding through Qt's event loop.
 class HostApplication : public QApplication {
 public:
-    HostApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    HostApplication(int& argc, char** argv) : QApplication(argc, argv) { }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -67,7 +67,8 @@ QSize screenPixels()
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return {Application::OffscreenWidthPixels, Application::OffscreenHeightPixels};
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(Application::OffscreenWidthPixels, Application::OffscreenHeightPixels);
+    return screen ? screen->geometry().size()
+                  : QSize(Application::OffscreenWidthPixels, Application::OffscreenHeightPixels);
 }
 
 } // namespace

@@ -15,12 +15,9 @@ CheckBox::CheckBox(const QString& name, QWidget* parent) : QCheckBox(parent)
 int CheckBox::Value() const
 {
     switch (checkState()) {
-    case Qt::Checked:
-        return vbChecked;
-    case Qt::PartiallyChecked:
-        return vbGrayed;
-    default:
-        return vbUnchecked;
+    case Qt::Checked: return vbChecked;
+    case Qt::PartiallyChecked: return vbGrayed;
+    default: return vbUnchecked;
     }
 }
 

@@ -8,7 +8,8 @@
 namespace ui {
 
 DialogHost::DialogHost(const QString& name, QDialog* dialog, int32_t ownerHandle)
-    : Form(name, windowFromHandle(static_cast<WId>(static_cast<uint32_t>(ownerHandle)))), m_dialog(dialog)
+    : Form(name, windowFromHandle(static_cast<WId>(static_cast<uint32_t>(ownerHandle)))),
+      m_dialog(dialog)
 {
     setWindowTitle(dialog->windowTitle());
     dialog->setParent(this, Qt::Widget);

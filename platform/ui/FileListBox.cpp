@@ -30,8 +30,8 @@ QRegularExpression patternExpression(const QString& pattern)
             expression += QRegularExpression::escape(QString(c));
     }
     expression += QLatin1Char('$');
-    return QRegularExpression(expression, QRegularExpression::CaseInsensitiveOption
-                                              | QRegularExpression::DotMatchesEverythingOption);
+    return QRegularExpression(
+        expression, QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
 } // namespace

@@ -55,10 +55,14 @@ signals:
     void unloaded();
 
 protected:
-    virtual void Form_Load() {}
-    virtual void Form_Activate() {}
-    virtual void Form_Resize() {}
-    virtual void Form_QueryUnload(int& cancel, int unloadMode) { (void)cancel; (void)unloadMode; }
+    virtual void Form_Load() { }
+    virtual void Form_Activate() { }
+    virtual void Form_Resize() { }
+    virtual void Form_QueryUnload(int& cancel, int unloadMode)
+    {
+        (void)cancel;
+        (void)unloadMode;
+    }
     virtual void Form_Unload(int& cancel) { (void)cancel; }
 
     // Where a failure of one of this form's event handlers goes. Forms whose original had an

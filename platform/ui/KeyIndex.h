@@ -37,10 +37,7 @@ public:
             m_elements.erase(it);
     }
 
-    T* find(const QString& key) const
-    {
-        return key.isEmpty() ? nullptr : m_elements.value(fold(key), nullptr);
-    }
+    T* find(const QString& key) const { return key.isEmpty() ? nullptr : m_elements.value(fold(key), nullptr); }
 
     // Raises 35601 when no element has the key.
     T* get(const QString& key) const

@@ -8,7 +8,6 @@
 
 namespace ui {
 
-
 class KeyedTreeWidget;
 
 // An item of a keyed list or tree: a key unique in its control, a tag and pictures from the
@@ -25,7 +24,7 @@ public:
     void setTag(const QVariant& tag) { m_tag = tag; }
 
 protected:
-    explicit KeyedItem(KeyedTreeWidget* owner) : m_owner(owner) {}
+    explicit KeyedItem(KeyedTreeWidget* owner) : m_owner(owner) { }
     KeyedTreeWidget* owner() const { return m_owner; }
 
 private:

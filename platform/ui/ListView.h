@@ -39,7 +39,11 @@ public:
     bool checkboxes() const { return m_checkboxes; }
     void setSmallIcons(ImageList* images) { setImageList(images); }
     // OLEDropMode manual: dropped text raises OLEDragDrop.
-    void setAcceptsDroppedText(bool on) { setAcceptDrops(on); viewport()->setAcceptDrops(on); }
+    void setAcceptsDroppedText(bool on)
+    {
+        setAcceptDrops(on);
+        viewport()->setAcceptDrops(on);
+    }
 
 signals:
     // The user changed a row's tick (never for ticks set from code).

@@ -8,9 +8,8 @@ namespace ui {
 TabStrip::TabStrip(const QString& name, QWidget* parent) : QTabBar(parent)
 {
     setObjectName(name);
-    connect(this, &QTabBar::currentChanged, this, [this](int) {
-        guarded(objectName() + QStringLiteral("_Click"), [this] { emit Click(); });
-    });
+    connect(this, &QTabBar::currentChanged, this,
+            [this](int) { guarded(objectName() + QStringLiteral("_Click"), [this] { emit Click(); }); });
 }
 
 int TabStrip::addTab(const QString& key, const QString& caption, const QString& toolTip)

@@ -8,8 +8,6 @@
 
 namespace ui {
 
-
-
 inline constexpr int tbrDefault = 0;
 inline constexpr int tbrSeparator = 3;
 

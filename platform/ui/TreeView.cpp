@@ -28,8 +28,8 @@ Node* TreeView::add(const QString& relativeKey, int relationship, const QString&
     return add(relative, relationship, key, text, image, selectedImage);
 }
 
-Node* TreeView::add(Node* relative, int relationship, const QString& key, const QString& text,
-                    const QVariant& image, const QVariant& selectedImage)
+Node* TreeView::add(Node* relative, int relationship, const QString& key, const QString& text, const QVariant& image,
+                    const QVariant& selectedImage)
 {
     if (keys().find(key))
         throw vb::Error(errKeyNotUnique);
@@ -45,9 +45,7 @@ Node* TreeView::add(Node* relative, int relationship, const QString& key, const 
         else
             insertTopLevelItem(position, created);
     };
-    auto positionOf = [&](Node* n) {
-        return parentItem ? parentItem->indexOfChild(n) : indexOfTopLevelItem(n);
-    };
+    auto positionOf = [&](Node* n) { return parentItem ? parentItem->indexOfChild(n) : indexOfTopLevelItem(n); };
     auto siblingCount = [&] { return parentItem ? parentItem->childCount() : topLevelItemCount(); };
     if (!relative)
         insertTopLevelItem(topLevelItemCount(), created);

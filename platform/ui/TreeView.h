@@ -22,8 +22,8 @@ public:
     // no node has raises 35601, a duplicate key 35602; neither adds a node.
     Node* add(const QString& relativeKey, int relationship, const QString& key, const QString& text,
               const QVariant& image = {}, const QVariant& selectedImage = {});
-    Node* add(Node* relative, int relationship, const QString& key, const QString& text,
-              const QVariant& image = {}, const QVariant& selectedImage = {});
+    Node* add(Node* relative, int relationship, const QString& key, const QString& text, const QVariant& image = {},
+              const QVariant& selectedImage = {});
 
     // Nodes(key): 35601 when no node has the key.
     Node* node(const QString& key) const;

@@ -39,9 +39,13 @@ Date Time()
     return Now().timePart();
 }
 
-ScopedClock::ScopedClock(ClockSource source) : m_previous(std::exchange(t_clock, std::move(source))) {}
+ScopedClock::ScopedClock(ClockSource source) : m_previous(std::exchange(t_clock, std::move(source)))
+{
+}
 
-ScopedClock::ScopedClock(const Date& fixed) : ScopedClock(ClockSource([fixed] { return fixed; })) {}
+ScopedClock::ScopedClock(const Date& fixed) : ScopedClock(ClockSource([fixed] { return fixed; }))
+{
+}
 
 ScopedClock::~ScopedClock()
 {

@@ -45,8 +45,7 @@ double number(const Variant& value)
         break;
     case K::Null:
     case K::Missing:
-    case K::Object:
-        break;
+    case K::Object: break;
     }
     raiseNotConvertible(value);
 }
@@ -78,8 +77,7 @@ QString CStr(const Variant& value)
     case K::String: return value.stringValue();
     case K::Null:
     case K::Missing:
-    case K::Object:
-        break;
+    case K::Object: break;
     }
     raiseNotConvertible(value);
 }
@@ -126,14 +124,12 @@ Currency CCur(const Variant& value)
 Date CDate(const Variant& value)
 {
     switch (value.kind()) {
-    case Variant::Kind::Date:
-        return value.dateValue();
+    case Variant::Kind::Date: return value.dateValue();
     case Variant::Kind::String:
         if (const auto date = parseDate(value.stringValue()))
             return *date;
         throw Error(13);
-    default:
-        return Date::fromSerial(number(value));
+    default: return Date::fromSerial(number(value));
     }
 }
 
@@ -193,14 +189,12 @@ bool IsNumeric(const Variant& value)
     case K::Integer:
     case K::Long:
     case K::Double:
-    case K::Currency:
-        return true;
+    case K::Currency: return true;
     case K::String: {
         const auto n = parseNumber(value.stringValue());
         return n && std::isfinite(*n);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -71,8 +71,8 @@ bool inRange(double serial)
 Date fromDayAndSecond(int64_t dayNumber, int64_t second, int32_t error)
 {
     const double fraction = static_cast<double>(second) / SecondsPerDay;
-    const double serial = dayNumber >= 0 ? static_cast<double>(dayNumber) + fraction
-                                         : static_cast<double>(dayNumber) - fraction;
+    const double serial =
+        dayNumber >= 0 ? static_cast<double>(dayNumber) + fraction : static_cast<double>(dayNumber) - fraction;
     if (!inRange(serial))
         throw Error(error);
     return Date(serial);
@@ -113,8 +113,8 @@ Date Date::fromSerial(double serial)
 
 Date Date::fromParts(int year, int month, int day, int hour, int minute, int second)
 {
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)
-        || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour < 0
+        || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         throw Error(5);
     return fromDayAndSecond(dayFromCivil(year, month, day), int64_t(hour) * 3600 + minute * 60 + second, 5);
 }
@@ -199,12 +199,30 @@ double Date::linearDays() const
     return day + (day - m_serial);
 }
 
-int Year(const Date& value) { return value.parts().year; }
-int Month(const Date& value) { return value.parts().month; }
-int Day(const Date& value) { return value.parts().day; }
-int Hour(const Date& value) { return value.secondOfDay() / 3600; }
-int Minute(const Date& value) { return value.secondOfDay() / 60 % 60; }
-int Second(const Date& value) { return value.secondOfDay() % 60; }
+int Year(const Date& value)
+{
+    return value.parts().year;
+}
+int Month(const Date& value)
+{
+    return value.parts().month;
+}
+int Day(const Date& value)
+{
+    return value.parts().day;
+}
+int Hour(const Date& value)
+{
+    return value.secondOfDay() / 3600;
+}
+int Minute(const Date& value)
+{
+    return value.secondOfDay() / 60 % 60;
+}
+int Second(const Date& value)
+{
+    return value.secondOfDay() % 60;
+}
 
 int Weekday(const Date& value, int firstDayOfWeek)
 {

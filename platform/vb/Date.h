@@ -25,12 +25,12 @@ struct DateParts {
 // The calendar is the proleptic Gregorian one; valid dates run from 01/01/0100 to 31/12/9999.
 class Date {
 public:
-    static constexpr double MinSerial = -657434.0;  // 01/01/0100 00:00:00
-    static constexpr double MaxSerial = 2958465.0;  // 31/12/9999 (the day; its times are valid too)
+    static constexpr double MinSerial = -657434.0; // 01/01/0100 00:00:00
+    static constexpr double MaxSerial = 2958465.0; // 31/12/9999 (the day; its times are valid too)
 
     constexpr Date() = default;
     // Takes the serial as it is; fromSerial checks the range.
-    constexpr explicit Date(double serial) : m_serial(serial) {}
+    constexpr explicit Date(double serial) : m_serial(serial) { }
 
     // Raises error 6 (overflow) for a serial outside the valid dates.
     static Date fromSerial(double serial);
@@ -51,7 +51,7 @@ public:
     DateParts parts() const;
     QDate date() const;
     QTime time() const;
-    QDateTime toQDateTime() const;  // local time
+    QDateTime toQDateTime() const; // local time
 
     // The date alone (midnight) and the time alone (on day zero), as DateValue and TimeValue give.
     Date datePart() const;
@@ -98,7 +98,6 @@ Date DateAdd(const QString& interval, int32_t number, const Date& value);
 // earlier): "h" from 10:59 to 11:00 is 1. "ww" counts the firstDayOfWeek days (Sundays by
 // default) after first up to and including second; "w" counts whole seven-day spans.
 // Raises error 5 for an unknown interval and 6 when the count does not fit 32 bits.
-int32_t DateDiff(const QString& interval, const Date& first, const Date& second,
-                 int firstDayOfWeek = vbSunday);
+int32_t DateDiff(const QString& interval, const Date& first, const Date& second, int firstDayOfWeek = vbSunday);
 
 } // namespace vb

@@ -21,8 +21,8 @@ QString dateText(const Date& value)
     const QString time = twoDigits(p.hour) + u':' + twoDigits(p.minute) + u':' + twoDigits(p.second);
     if (value.dayNumber() == 0)
         return time;
-    const QString date = twoDigits(p.day) + u'/' + twoDigits(p.month) + u'/'
-        + QStringLiteral("%1").arg(p.year, 4, 10, QLatin1Char('0'));
+    const QString date =
+        twoDigits(p.day) + u'/' + twoDigits(p.month) + u'/' + QStringLiteral("%1").arg(p.year, 4, 10, QLatin1Char('0'));
     return value.secondOfDay() == 0 ? date : date + u' ' + time;
 }
 
@@ -31,7 +31,8 @@ std::optional<Date> parseDate(const QString& text)
     static const QString time = QStringLiteral(R"(([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)");
     static const QRegularExpression dayFirst(
         QStringLiteral(R"(^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4}|[0-9]{2})(?: +%1)?$)").arg(time));
-    static const QRegularExpression iso(QStringLiteral(R"(^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:[ T]%1)?$)").arg(time));
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})(?:[ T]%1)?$)").arg(time));
     static const QRegularExpression timeOnly(QStringLiteral("^%1$").arg(time));
 
     const QString s = text.trimmed();

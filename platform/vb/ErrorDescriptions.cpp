@@ -39,11 +39,18 @@ QString standardDescription(int32_t number)
         {440, QStringLiteral("Automation error")},
         {449, QStringLiteral("Argument not optional")},
         {450, QStringLiteral("Wrong number of arguments or invalid property assignment")},
-        {3001, QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.")},
-        {3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.")},
-        {3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.")},
+        {3001,
+         QStringLiteral(
+             "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.")},
+        {3021,
+         QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+                        "requires a current record.")},
+        {3265,
+         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.")},
         {3704, QStringLiteral("Operation is not allowed when the object is closed.")},
-        {3709, QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in this context.")},
+        {3709,
+         QStringLiteral("The connection cannot be used to perform this operation. It is either closed or invalid in "
+                        "this context.")},
         {35600, QStringLiteral("Index out of bounds")},
         {35601, QStringLiteral("Element not found")},
         {35602, QStringLiteral("Key is not unique in collection")},

@@ -18,13 +18,13 @@ enum class Field { Year4, Year2, Month, Day, Hour, Minute, Second };
 struct DateToken {
     QStringView text;
     Field field;
-    int width;  // 2 pads to two digits, 1 shows the plain number
+    int width; // 2 pads to two digits, 1 shows the plain number
 };
 
 // Longest first, so "yyyy" wins over "yy" and "mm" over "m".
 constexpr DateToken dateTokens[] = {
-    {u"yyyy", Field::Year4, 4}, {u"yy", Field::Year2, 2}, {u"mm", Field::Month, 2}, {u"m", Field::Month, 1},
-    {u"dd", Field::Day, 2},     {u"d", Field::Day, 1},    {u"hh", Field::Hour, 2},  {u"h", Field::Hour, 1},
+    {u"yyyy", Field::Year4, 4}, {u"yy", Field::Year2, 2}, {u"mm", Field::Month, 2},  {u"m", Field::Month, 1},
+    {u"dd", Field::Day, 2},     {u"d", Field::Day, 1},    {u"hh", Field::Hour, 2},   {u"h", Field::Hour, 1},
     {u"nn", Field::Minute, 2},  {u"n", Field::Minute, 1}, {u"ss", Field::Second, 2}, {u"s", Field::Second, 1},
 };
 
@@ -141,7 +141,8 @@ QString formatNumber(double value, const QString& pattern)
 
     // The value's 15 significant digits as VB sees them, then rounding on those digits.
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14).ptr;
     const std::string text(buffer, end);
     const std::string significant = text.substr(0, 1) + text.substr(2, 14);
     const int exponent = std::stoi(text.substr(text.find('e') + 1));

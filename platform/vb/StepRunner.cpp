@@ -7,8 +7,7 @@
 
 namespace vb {
 
-StepRunner::StepRunner(QString label, ErrorRoutine routine)
-    : m_label(std::move(label)), m_routine(std::move(routine))
+StepRunner::StepRunner(QString label, ErrorRoutine routine) : m_label(std::move(label)), m_routine(std::move(routine))
 {
 }
 

@@ -7,8 +7,8 @@ namespace vb {
 
 // What an error routine answers for a failed statement.
 enum ErrorAnswer : int {
-    ResumeAgain = 1,  // run the failed statement again (VB's Resume)
-    ResumeNext = 2,   // go on with the next statement (Resume Next)
+    ResumeAgain = 1, // run the failed statement again (VB's Resume)
+    ResumeNext = 2, // go on with the next statement (Resume Next)
     // any other answer leaves the procedure (Exit Sub)
 };
 

@@ -126,8 +126,8 @@ QString LCase(const QString& text)
     return mapCase(text, [](char32_t c) { return QChar::toLower(c); });
 }
 
-QString Replace(const QString& text, const QString& find, const QString& replacement, int32_t start,
-                int32_t count, VbCompareMethod compare)
+QString Replace(const QString& text, const QString& find, const QString& replacement, int32_t start, int32_t count,
+                VbCompareMethod compare)
 {
     if (start < 1 || count < -1)
         throw Error(5);
@@ -186,7 +186,9 @@ QString Space(int32_t count)
     return QString(count, u' ');
 }
 
-FixedString::FixedString(int32_t length) : m_value(Space(length)) {}
+FixedString::FixedString(int32_t length) : m_value(Space(length))
+{
+}
 
 FixedString& FixedString::operator=(const QString& text)
 {

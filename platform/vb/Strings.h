@@ -10,13 +10,13 @@ namespace vb {
 // does, and positions start at 1. Invalid positions and lengths raise error 5.
 
 enum VbCompareMethod : int {
-    vbBinaryCompare = 0,  // UTF-16 units as numbers
-    vbTextCompare = 1,    // case ignored
+    vbBinaryCompare = 0, // UTF-16 units as numbers
+    vbTextCompare = 1, // case ignored
 };
 
 int32_t Len(const QString& text);
-QString Left(const QString& text, int32_t length);   // length < 0 raises 5
-QString Right(const QString& text, int32_t length);  // length < 0 raises 5
+QString Left(const QString& text, int32_t length); // length < 0 raises 5
+QString Right(const QString& text, int32_t length); // length < 0 raises 5
 // From start (>= 1) to the end, or at most length (>= 0) units; "" when start is past the end.
 QString Mid(const QString& text, int32_t start);
 QString Mid(const QString& text, int32_t start, int32_t length);

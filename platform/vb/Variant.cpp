@@ -42,9 +42,21 @@ QString TypeName(const Variant& value)
     return {};
 }
 
-bool IsEmpty(const Variant& value) { return value.isEmpty(); }
-bool IsNull(const Variant& value) { return value.isNull(); }
-bool IsMissing(const Variant& value) { return value.isMissing(); }
-bool IsObject(const Variant& value) { return value.isObject(); }
+bool IsEmpty(const Variant& value)
+{
+    return value.isEmpty();
+}
+bool IsNull(const Variant& value)
+{
+    return value.isNull();
+}
+bool IsMissing(const Variant& value)
+{
+    return value.isMissing();
+}
+bool IsObject(const Variant& value)
+{
+    return value.isObject();
+}
 
 } // namespace vb

@@ -36,20 +36,22 @@ class Variant {
 public:
     enum class Kind { Empty, Null, Missing, Boolean, Byte, Integer, Long, Double, Currency, Date, String, Object };
 
-    Variant() = default;  // Empty
-    Variant(bool value) : m_value(Bool{static_cast<int16_t>(value ? -1 : 0)}) {}
-    Variant(uint8_t value) : m_value(value) {}
-    Variant(int16_t value) : m_value(value) {}
-    Variant(int32_t value) : m_value(value) {}
-    Variant(double value) : m_value(value) {}
-    Variant(vb::Currency value) : m_value(value) {}
-    Variant(const vb::Date& value) : m_value(value) {}
-    Variant(QString value) : m_value(std::move(value)) {}
-    Variant(const char* utf8) : m_value(QString::fromUtf8(utf8)) {}
-    Variant(const char16_t* utf16) : m_value(QString::fromUtf16(utf16)) {}
+    Variant() = default; // Empty
+    Variant(bool value) : m_value(Bool{static_cast<int16_t>(value ? -1 : 0)}) { }
+    Variant(uint8_t value) : m_value(value) { }
+    Variant(int16_t value) : m_value(value) { }
+    Variant(int32_t value) : m_value(value) { }
+    Variant(double value) : m_value(value) { }
+    Variant(vb::Currency value) : m_value(value) { }
+    Variant(const vb::Date& value) : m_value(value) { }
+    Variant(QString value) : m_value(std::move(value)) { }
+    Variant(const char* utf8) : m_value(QString::fromUtf8(utf8)) { }
+    Variant(const char16_t* utf16) : m_value(QString::fromUtf16(utf16)) { }
     // An object reference; an empty pointer is Nothing.
     template <typename T, typename = std::enable_if_t<std::is_base_of_v<vb::Object, T>>>
-    Variant(std::shared_ptr<T> object) : m_value(ObjectRef(std::move(object))) {}
+    Variant(std::shared_ptr<T> object) : m_value(ObjectRef(std::move(object)))
+    {
+    }
 
     // Other pointers would silently turn into Booleans.
     template <typename T>
@@ -69,7 +71,7 @@ public:
 
     // The stored value of the matching kind; asking for another kind is a programming error
     // (std::bad_variant_access). Use the conversions for VB's coercing reads.
-    int16_t boolValue() const { return std::get<Bool>(m_value).value; }  // -1 or 0
+    int16_t boolValue() const { return std::get<Bool>(m_value).value; } // -1 or 0
     uint8_t byteValue() const { return std::get<uint8_t>(m_value); }
     int16_t integerValue() const { return std::get<int16_t>(m_value); }
     int32_t longValue() const { return std::get<int32_t>(m_value); }
@@ -84,16 +86,22 @@ public:
     friend bool operator==(const Variant& a, const Variant& b) { return a.m_value == b.m_value; }
 
 private:
-    struct EmptyTag { friend bool operator==(EmptyTag, EmptyTag) { return true; } };
-    struct NullTag { friend bool operator==(NullTag, NullTag) { return true; } };
-    struct MissingTag { friend bool operator==(MissingTag, MissingTag) { return true; } };
+    struct EmptyTag {
+        friend bool operator==(EmptyTag, EmptyTag) { return true; }
+    };
+    struct NullTag {
+        friend bool operator==(NullTag, NullTag) { return true; }
+    };
+    struct MissingTag {
+        friend bool operator==(MissingTag, MissingTag) { return true; }
+    };
     struct Bool {
         int16_t value;
         friend bool operator==(Bool, Bool) = default;
     };
 
-    explicit Variant(NullTag tag) : m_value(tag) {}
-    explicit Variant(MissingTag tag) : m_value(tag) {}
+    explicit Variant(NullTag tag) : m_value(tag) { }
+    explicit Variant(MissingTag tag) : m_value(tag) { }
 
     // Alternatives in the order of Kind.
     std::variant<EmptyTag, NullTag, MissingTag, Bool, uint8_t, int16_t, int32_t, double, vb::Currency, vb::Date,

@@ -12,9 +12,9 @@ struct GuidLess {
     bool operator()(const GUID& a, const GUID& b) const
     {
         return std::tie(a.Data1, a.Data2, a.Data3, a.Data4[0], a.Data4[1], a.Data4[2], a.Data4[3], a.Data4[4],
-                   a.Data4[5], a.Data4[6], a.Data4[7])
+                        a.Data4[5], a.Data4[6], a.Data4[7])
             < std::tie(b.Data1, b.Data2, b.Data3, b.Data4[0], b.Data4[1], b.Data4[2], b.Data4[3], b.Data4[4],
-                b.Data4[5], b.Data4[6], b.Data4[7]);
+                       b.Data4[5], b.Data4[6], b.Data4[7]);
     }
 };
 

@@ -52,7 +52,8 @@ protected:
 // The interface id of a stand-in interface; the primary template has none, so callers can
 // tell by a requires-expression whether an interface is identified here.
 template <class I>
-struct InterfaceId {};
+struct InterfaceId {
+};
 
 template <>
 struct InterfaceId<IUnknown> {

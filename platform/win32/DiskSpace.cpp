@@ -16,7 +16,8 @@ bool query(const char* path, struct statvfs* status)
 {
     const std::string folder = path && *path ? nativePath(path) : std::string(".");
     if (folder.empty() || statvfs(folder.c_str(), status) != 0) {
-        SetLastError(errno == ENOENT || errno == ENOTDIR || folder.empty() ? error::PATH_NOT_FOUND : error::ACCESS_DENIED);
+        SetLastError(errno == ENOENT || errno == ENOTDIR || folder.empty() ? error::PATH_NOT_FOUND
+                                                                           : error::ACCESS_DENIED);
         return false;
     }
     return true;
@@ -32,7 +33,7 @@ DWORD clamp32(uint64_t value)
 BOOL GetDiskFreeSpaceA(const char* rootPath, DWORD* sectorsPerCluster, DWORD* bytesPerSector,
                        DWORD* numberOfFreeClusters, DWORD* totalNumberOfClusters)
 {
-    struct statvfs status {};
+    struct statvfs status { };
     if (!query(rootPath, &status))
         return FALSE_;
     const uint64_t cluster = status.f_frsize ? status.f_frsize : status.f_bsize;
@@ -51,7 +52,7 @@ BOOL GetDiskFreeSpaceA(const char* rootPath, DWORD* sectorsPerCluster, DWORD* by
 BOOL GetDiskFreeSpaceExA(const char* directory, ULARGE_INTEGER* freeBytesAvailableToCaller,
                          ULARGE_INTEGER* totalNumberOfBytes, ULARGE_INTEGER* totalNumberOfFreeBytes)
 {
-    struct statvfs status {};
+    struct statvfs status { };
     if (!query(directory, &status))
         return FALSE_;
     const uint64_t unit = status.f_frsize ? status.f_frsize : status.f_bsize;

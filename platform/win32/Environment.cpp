@@ -37,7 +37,10 @@ std::optional<std::string> setName(const std::string& name)
     return std::nullopt;
 }
 
-bool validName(std::string_view name) { return !name.empty() && name.find('=') == std::string_view::npos; }
+bool validName(std::string_view name)
+{
+    return !name.empty() && name.find('=') == std::string_view::npos;
+}
 
 } // namespace
 

@@ -9,10 +9,10 @@ namespace win32 {
 // it and a zero follows the text, so a BSTR also reads as a zero-terminated text.
 using BSTR = char16_t*;
 
-BSTR SysAllocString(const char16_t* text);           // null text gives null
+BSTR SysAllocString(const char16_t* text); // null text gives null
 BSTR SysAllocStringLen(const char16_t* text, UINT length);
-void SysFreeString(BSTR text);                        // null is allowed
-UINT SysStringLen(BSTR text);                         // in UTF-16 units; 0 for null
+void SysFreeString(BSTR text); // null is allowed
+UINT SysStringLen(BSTR text); // in UTF-16 units; 0 for null
 
 struct IErrorInfo : IUnknown {
     virtual HRESULT GetGUID(GUID* guid) = 0;
@@ -37,7 +37,8 @@ protected:
 };
 
 inline constexpr IID IID_IErrorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
-inline constexpr IID IID_ICreateErrorInfo = {0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+inline constexpr IID IID_ICreateErrorInfo = {
+    0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
 
 template <>
 struct InterfaceId<IErrorInfo> {

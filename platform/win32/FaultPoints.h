@@ -11,7 +11,9 @@ namespace win32 {
 #ifdef QUORVANE_FAULT_POINTS
 void killedHereForTests(const char* point);
 #else
-inline void killedHereForTests(const char*) {}
+inline void killedHereForTests(const char*)
+{
+}
 #endif
 
 } // namespace win32

@@ -42,10 +42,10 @@ std::string folderProblem(const std::string& folder, const struct stat& info, co
 {
     if (!trustedOwner(info.st_uid, who))
         return "its folder " + folder + " belongs to user " + std::to_string(info.st_uid)
-             + ", who could replace it; keep it in a folder of your own";
+            + ", who could replace it; keep it in a folder of your own";
     if (writableByOthers(info, who) && !(info.st_mode & S_ISVTX))
         return "its folder " + folder + " can be written by other users (mode " + octal(info.st_mode)
-             + "), who could replace it; run chmod go-w " + folder + " or keep it in a folder of your own";
+            + "), who could replace it; run chmod go-w " + folder + " or keep it in a folder of your own";
     return {};
 }
 
@@ -90,7 +90,7 @@ FileUser FileUser::current()
 
 std::string untrustedFolder(const std::string& folder, const FileUser& who)
 {
-    struct stat info{};
+    struct stat info { };
     if (::stat(folder.c_str(), &info) != 0)
         return "its folder " + folder + " cannot be read: " + std::strerror(errno);
     return folderProblem(folder, info, who);
@@ -100,7 +100,7 @@ std::string untrustedStoreFile(const std::string& path, const struct stat& info,
 {
     if (info.st_uid != who.user)
         return "it belongs to user " + std::to_string(info.st_uid) + ", not to you (" + std::to_string(who.user)
-             + "); use a store of your own";
+            + "); use a store of your own";
     if (info.st_mode & (S_IRWXG | S_IRWXO))
         return "other users may read or change it (mode " + octal(info.st_mode) + "); run chmod 600 " + path;
     const std::string folder = folderOf(path);
@@ -121,12 +121,12 @@ std::string untrustedLibrary(const std::string& path, const FileUser& who)
         if (const std::string problem = untrustedFolder(folderOf(file), who); !problem.empty())
             return problem;
     }
-    struct stat info{};
+    struct stat info { };
     if (::stat(file.c_str(), &info) != 0)
         return "it cannot be read: " + std::string(std::strerror(errno));
     if (!trustedOwner(info.st_uid, who))
         return "it belongs to user " + std::to_string(info.st_uid)
-             + ", neither you nor root, who could change the code it runs; install a copy of your own";
+            + ", neither you nor root, who could change the code it runs; install a copy of your own";
     if (writableByOthers(info, who))
         return "other users may change it (mode " + octal(info.st_mode) + "); run chmod go-w " + file;
     return {};

@@ -71,8 +71,10 @@ public:
     {
         m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (m_fd < 0)
-            return errno == ENOTDIR ? error::PATH_NOT_FOUND : errno == EACCES ? error::ACCESS_DENIED : error::FILE_NOT_FOUND;
-        struct stat info {};
+            return errno == ENOTDIR ? error::PATH_NOT_FOUND
+                : errno == EACCES   ? error::ACCESS_DENIED
+                                    : error::FILE_NOT_FOUND;
+        struct stat info { };
         if (fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
             return error::ACCESS_DENIED;
         m_size = static_cast<uint64_t>(info.st_size);
@@ -119,10 +121,7 @@ struct Section {
 
 class VersionResourceFinder {
 public:
-    explicit VersionResourceFinder(const PeReader& file)
-        : m_file(file)
-    {
-    }
+    explicit VersionResourceFinder(const PeReader& file) : m_file(file) { }
 
     // The version block, or the last error that tells why there is none.
     LONG find(std::vector<uint8_t>& block)
@@ -154,7 +153,8 @@ public:
             return error::RESOURCE_TYPE_NOT_FOUND;
         const auto dataOffset = fileOffset(*dataRva, *dataSize);
         block.resize(*dataSize);
-        if (!dataOffset || !m_file.read(*dataOffset, block.data(), block.size()) || !fixedInfoOffset(block.data(), block.size()))
+        if (!dataOffset || !m_file.read(*dataOffset, block.data(), block.size())
+            || !fixedInfoOffset(block.data(), block.size()))
             return error::RESOURCE_TYPE_NOT_FOUND;
         block.resize(le16(block.data()));
         return error::SUCCESS;
@@ -202,7 +202,8 @@ private:
     std::optional<uint64_t> fileOffset(uint32_t rva, uint32_t count) const
     {
         for (const Section& section : m_sections) {
-            if (rva >= section.virtualAddress && uint64_t{rva} + count <= uint64_t{section.virtualAddress} + section.rawSize)
+            if (rva >= section.virtualAddress
+                && uint64_t{rva} + count <= uint64_t{section.virtualAddress} + section.rawSize)
                 return uint64_t{section.rawOffset} + (rva - section.virtualAddress);
         }
         return std::nullopt;

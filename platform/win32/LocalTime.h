@@ -8,8 +8,8 @@ namespace win32 {
 
 struct SYSTEMTIME {
     WORD wYear;
-    WORD wMonth;      // 1 = January
-    WORD wDayOfWeek;  // 0 = Sunday
+    WORD wMonth; // 1 = January
+    WORD wDayOfWeek; // 0 = Sunday
     WORD wDay;
     WORD wHour;
     WORD wMinute;

@@ -52,8 +52,9 @@ bool appendToLogFile(const std::string& path, std::string_view bytes, std::strin
     }
     if (!file.valid())
         return failed(LogAppendFailure::Open);
-    const bool written = created && !headerIfNew.empty() ? writeAll(file.get(), std::string(headerIfNew) + std::string(bytes))
-                                                         : writeAll(file.get(), bytes);
+    const bool written = created && !headerIfNew.empty()
+        ? writeAll(file.get(), std::string(headerIfNew) + std::string(bytes))
+        : writeAll(file.get(), bytes);
     if (!file.close() || !written)
         return failed(LogAppendFailure::Write);
     if (failure)

@@ -14,8 +14,7 @@ thread_local std::exception_ptr t_carried;
 void pause(DWORD milliseconds)
 {
     timespec delay{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&delay, &delay) != 0) {
-    }
+    while (nanosleep(&delay, &delay) != 0) { }
 }
 
 } // namespace

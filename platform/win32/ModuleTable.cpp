@@ -18,7 +18,7 @@ namespace {
 constexpr DWORD kProcNotFound = 127;
 
 struct Module {
-    std::string name;  // folded; a bare file name when `inSystemFolder`
+    std::string name; // folded; a bare file name when `inSystemFolder`
     bool inSystemFolder = false;
     bool registered = true;
     bool builtIn = false;
@@ -28,7 +28,10 @@ struct Module {
     int loads = 0;
 };
 
-bool isBareName(const std::string& path) { return path.find_first_of("\\/:") == std::string::npos; }
+bool isBareName(const std::string& path)
+{
+    return path.find_first_of("\\/:") == std::string::npos;
+}
 
 Module makeModule(const std::string& path, ModuleExports exports, NeedsFile needsFile = NeedsFile::No)
 {
@@ -49,8 +52,9 @@ struct Table {
 
     Table()
     {
-        modules.push_back(makeModule("SHFolder.dll", {{"SHGetFolderPathA", toProc(&SHGetFolderPathA)},
-                                                      {"SHGetFolderPathW", toProc(&SHGetFolderPathW)}}));
+        modules.push_back(makeModule(
+            "SHFolder.dll",
+            {{"SHGetFolderPathA", toProc(&SHGetFolderPathA)}, {"SHGetFolderPathW", toProc(&SHGetFolderPathW)}}));
         modules.back().builtIn = true;
         modules.push_back(makeModule("kernel32.dll", {{"GetDiskFreeSpaceExA", toProc(&GetDiskFreeSpaceExA)}}));
         modules.back().builtIn = true;
@@ -61,7 +65,7 @@ struct Table {
     static bool fileThere(const Module& module)
     {
         const std::string path = module.inSystemFolder ? systemFolder() + "\\" + module.path : module.path;
-        struct stat status {};
+        struct stat status { };
         return stat(nativePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
     }
 

@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace win32 {
@@ -69,8 +69,8 @@ bool recordInstalledProduct(const InstalledProduct& product, std::string* error)
 {
     // The file is one line per product with tab-separated fields; a field holding a tab or a
     // line end would shift or split the entry, so it is refused rather than written.
-    for (const auto& [field, text] : {std::pair{"code", &product.code}, std::pair{"version", &product.version},
-                                      std::pair{"name", &product.name}}) {
+    for (const auto& [field, text] :
+         {std::pair{"code", &product.code}, std::pair{"version", &product.version}, std::pair{"name", &product.name}}) {
         if (text->find_first_of("\t\r\n") != std::string::npos) {
             if (error)
                 *error = std::string("the product's ") + field + " holds a tab or a line break";

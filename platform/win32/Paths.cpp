@@ -12,11 +12,20 @@ namespace win32 {
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
-bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDriveLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool hasDrive(std::string_view path) { return path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':'; }
+bool hasDrive(std::string_view path)
+{
+    return path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':';
+}
 
 // The part of a drive path after "X:", resolved so it cannot climb above the drive root.
 std::string resolveBelowRoot(std::string_view rest)
@@ -119,7 +128,7 @@ bool makePrivateFolders(const std::string& path, std::string* error)
         if (end == std::string::npos)
             break;
     }
-    struct stat info{};
+    struct stat info { };
     if (stat(path.c_str(), &info) != 0)
         return fail("cannot examine folder " + path, errno);
     if (!S_ISDIR(info.st_mode))

@@ -101,8 +101,8 @@ std::optional<std::string> findValue(std::string_view text, std::string_view sec
 
 } // namespace
 
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
-                               DWORD size, const char* fileName)
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                               const char* fileName)
 {
     if (!section || !key || !buffer || size == 0 || !fileName) {
         if (buffer && size > 0)

@@ -25,8 +25,8 @@ namespace win32 {
 // without its trailing blanks; a key present with an empty value gives the empty text. Last
 // error: 2 when the file cannot be read. A null section or key, a null buffer or size 0
 // answer 0 with ERROR_INVALID_PARAMETER (the name lists of the Windows call are not offered).
-DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
-                               DWORD size, const char* fileName);
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer, DWORD size,
+                               const char* fileName);
 
 // The value read as an unsigned number: optional blanks, an optional minus sign, then decimal
 // digits, or hexadecimal ones after "0x"/"0X", up to the first other character; a value

@@ -149,16 +149,11 @@ HANDLE addHandle(ProcessTable& processes, const std::shared_ptr<Child>& child)
 DWORD spawnFailure(int error)
 {
     switch (error) {
-    case ENOENT:
-        return error::FILE_NOT_FOUND;
-    case ENOTDIR:
-        return error::PATH_NOT_FOUND;
-    case ENOEXEC:
-        return error::BAD_EXE_FORMAT;
-    case ENOMEM:
-        return error::NOT_ENOUGH_MEMORY;
-    default:
-        return error::ACCESS_DENIED;
+    case ENOENT: return error::FILE_NOT_FOUND;
+    case ENOTDIR: return error::PATH_NOT_FOUND;
+    case ENOEXEC: return error::BAD_EXE_FORMAT;
+    case ENOMEM: return error::NOT_ENOUGH_MEMORY;
+    default: return error::ACCESS_DENIED;
     }
 }
 
@@ -191,7 +186,10 @@ public:
     SpawnSettings(const SpawnSettings&) = delete;
     SpawnSettings& operator=(const SpawnSettings&) = delete;
 
-    int changeDirectory(const std::string& folder) { return posix_spawn_file_actions_addchdir_np(&m_actions, folder.c_str()); }
+    int changeDirectory(const std::string& folder)
+    {
+        return posix_spawn_file_actions_addchdir_np(&m_actions, folder.c_str());
+    }
 
     // Starts the child; on success the read end of its exit report is handed to the caller
     // (-1 when no pipe could be made: the child then reports through its status alone).
@@ -449,7 +447,7 @@ void ExitProcess(DWORD code)
     if (const char* report = std::getenv(kExitReportVariable)) {
         int fd = -1;
         long parent = 0;
-        struct stat status {};
+        struct stat status { };
         if (std::sscanf(report, "%d:%ld", &fd, &parent) == 2 && parent == static_cast<long>(getppid()) && fd >= 0
             && fstat(fd, &status) == 0 && S_ISFIFO(status.st_mode)) {
             const unsigned char bytes[4] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8),

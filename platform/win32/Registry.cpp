@@ -118,7 +118,10 @@ LONG splitPath(const char* subKey, std::vector<std::string>& path)
     }
 }
 
-std::string valueNameOf(const char* name) { return name ? name : ""; }
+std::string valueNameOf(const char* name)
+{
+    return name ? name : "";
+}
 
 // Copies a name with its terminator when the buffer holds both; `size` becomes the
 // name's length. False (and nothing changed) when it does not fit.
@@ -191,11 +194,12 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD /*reserved*/, const cha
                      REGSAM desired, const void* /*securityAttributes*/, PHKEY result, DWORD* disposition)
 {
     DWORD how = 0;
-    const LONG rc = openBelow(key, subKey, desired, result, [&](RegistryStore& store, const OpenKey& parent,
-                                                                 const std::vector<std::string>& path, KeyId& id) {
-        const bool mayCreate = (parent.rights & access::KEY_CREATE_SUB_KEY) != 0;
-        return store.createKey(parent.id, path, className ? className : "", mayCreate, id, how);
-    });
+    const LONG rc =
+        openBelow(key, subKey, desired, result,
+                  [&](RegistryStore& store, const OpenKey& parent, const std::vector<std::string>& path, KeyId& id) {
+                      const bool mayCreate = (parent.rights & access::KEY_CREATE_SUB_KEY) != 0;
+                      return store.createKey(parent.id, path, className ? className : "", mayCreate, id, how);
+                  });
     if (rc == error::SUCCESS && disposition)
         *disposition = how;
     return rc;
@@ -203,10 +207,10 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD /*reserved*/, const cha
 
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD /*options*/, REGSAM desired, PHKEY result)
 {
-    return openBelow(key, subKey, desired, result, [](RegistryStore& store, const OpenKey& parent,
-                                                      const std::vector<std::string>& path, KeyId& id) {
-        return store.findKey(parent.id, path, id);
-    });
+    return openBelow(key, subKey, desired, result,
+                     [](RegistryStore& store, const OpenKey& parent, const std::vector<std::string>& path, KeyId& id) {
+                         return store.findKey(parent.id, path, id);
+                     });
 }
 
 LONG RegCloseKey(HKEY key)
@@ -249,9 +253,8 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD t
 
 LONG RegDeleteValueA(HKEY key, const char* valueName)
 {
-    return withKey(key, access::KEY_SET_VALUE, [&](RegistryStore& store, KeyId id) {
-        return store.deleteValue(id, valueNameOf(valueName));
-    });
+    return withKey(key, access::KEY_SET_VALUE,
+                   [&](RegistryStore& store, KeyId id) { return store.deleteValue(id, valueNameOf(valueName)); });
 }
 
 namespace {

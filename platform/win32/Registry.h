@@ -27,8 +27,8 @@
 
 namespace win32 {
 
-LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* className, DWORD options,
-                     REGSAM desired, const void* securityAttributes, PHKEY result, DWORD* disposition);
+LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD reserved, const char* className, DWORD options, REGSAM desired,
+                     const void* securityAttributes, PHKEY result, DWORD* disposition);
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM desired, PHKEY result);
 LONG RegCloseKey(HKEY key);
 // The store writes each change through when it is made; flushing only checks the handle.

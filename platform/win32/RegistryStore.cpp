@@ -83,10 +83,7 @@ std::string describe(const std::string& what, const std::string& path, const std
 
 class RegistryStore::Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : m_db(db)
-    {
-        check(sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr));
-    }
+    Statement(sqlite3* db, const char* sql) : m_db(db) { check(sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr)); }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -125,8 +122,7 @@ public:
     }
     void run()
     {
-        while (step()) {
-        }
+        while (step()) { }
     }
 
     int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
@@ -244,7 +240,9 @@ namespace {
 thread_local RegistryConnections t_connections;
 }
 
-RegistryStore::RegistryStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+RegistryStore::RegistryStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path))
+{
+}
 
 RegistryStore::~RegistryStore()
 {
@@ -270,17 +268,15 @@ RegistryStore::KeyId RegistryStore::rootKey(HKEY root)
     case HKEY_CURRENT_USER:
     case HKEY_LOCAL_MACHINE:
     case HKEY_USERS:
-    case HKEY_CURRENT_CONFIG:
-        return static_cast<KeyId>(static_cast<uint32_t>(root) & 0xF) + 1;
-    default:
-        return 0;
+    case HKEY_CURRENT_CONFIG: return static_cast<KeyId>(static_cast<uint32_t>(root) & 0xF) + 1;
+    default: return 0;
     }
 }
 
 LONG RegistryStore::open(const std::string& path, RegistryStore*& store)
 {
     store = nullptr;
-    struct stat info{};
+    struct stat info { };
     // lstat: a link put where the store was is not the store that was checked.
     if (lstat(path.c_str(), &info) == 0 && (store = t_connections.find(path, info)))
         return error::SUCCESS;
@@ -411,14 +407,16 @@ LONG RegistryStore::walk(KeyId parent, const std::vector<std::string>& path, siz
 
 void RegistryStore::touch(KeyId key)
 {
-    Statement(m_db, "UPDATE keys SET written = ? WHERE id = ?").bind(1, static_cast<int64_t>(fileTimeNow())).bind(2, key).run();
+    Statement(m_db, "UPDATE keys SET written = ? WHERE id = ?")
+        .bind(1, static_cast<int64_t>(fileTimeNow()))
+        .bind(2, key)
+        .run();
 }
 
 LONG RegistryStore::checkKey(KeyId key)
 {
-    return guard(error::CANTREAD, "reading the registry store", [&] {
-        return exists(key) ? error::SUCCESS : error::KEY_DELETED;
-    });
+    return guard(error::CANTREAD, "reading the registry store",
+                 [&] { return exists(key) ? error::SUCCESS : error::KEY_DELETED; });
 }
 
 LONG RegistryStore::findKey(KeyId parent, const std::vector<std::string>& path, KeyId& key)
@@ -462,9 +460,13 @@ LONG RegistryStore::createKey(KeyId parent, const std::vector<std::string>& path
 LONG RegistryStore::deleteBelow(KeyId key)
 {
     static const char* const tree = "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1"
-                                     " UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) ";
-    Statement(m_db, (std::string(tree) + "DELETE FROM vals WHERE key IN (SELECT id FROM tree)").c_str()).bind(1, key).run();
-    Statement(m_db, (std::string(tree) + "DELETE FROM keys WHERE id IN (SELECT id FROM tree)").c_str()).bind(1, key).run();
+                                    " UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) ";
+    Statement(m_db, (std::string(tree) + "DELETE FROM vals WHERE key IN (SELECT id FROM tree)").c_str())
+        .bind(1, key)
+        .run();
+    Statement(m_db, (std::string(tree) + "DELETE FROM keys WHERE id IN (SELECT id FROM tree)").c_str())
+        .bind(1, key)
+        .run();
     return error::SUCCESS;
 }
 
@@ -520,8 +522,9 @@ LONG RegistryStore::setValue(KeyId key, const std::string& name, DWORD type, con
         if (!exists(key))
             return error::KEY_DELETED;
         // A value written again keeps its place in the enumeration and the name it had.
-        Statement upsert(m_db, "INSERT INTO vals (key, name, fold, type, data) VALUES (?, ?, ?, ?, ?)"
-                               " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+        Statement upsert(m_db,
+                         "INSERT INTO vals (key, name, fold, type, data) VALUES (?, ?, ?, ?, ?)"
+                         " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
         upsert.bind(1, key).bind(2, name).bind(3, foldName(name)).bind(4, type).bindBlob(5, data, size).run();
         touch(key);
         return transaction.commit();
@@ -577,10 +580,12 @@ LONG RegistryStore::keyInfo(KeyId key, KeyInfo& info)
         Statement self(m_db, "SELECT class, written FROM keys WHERE id = ?");
         if (!self.bind(1, key).step())
             return error::KEY_DELETED;
-        Statement keys(m_db, "SELECT count(*), max(length(CAST(name AS BLOB))), max(length(CAST(class AS BLOB)))"
-                             " FROM keys WHERE parent = ?");
+        Statement keys(m_db,
+                       "SELECT count(*), max(length(CAST(name AS BLOB))), max(length(CAST(class AS BLOB)))"
+                       " FROM keys WHERE parent = ?");
         keys.bind(1, key).step();
-        Statement vals(m_db, "SELECT count(*), max(length(CAST(name AS BLOB))), max(length(data)) FROM vals WHERE key = ?");
+        Statement vals(m_db,
+                       "SELECT count(*), max(length(CAST(name AS BLOB))), max(length(data)) FROM vals WHERE key = ?");
         vals.bind(1, key).step();
         info.className = self.text(0);
         info.written = static_cast<uint64_t>(self.integer(1));

@@ -164,7 +164,7 @@ bool processUserIsAdministrator()
         return true;
     // The system folder may not be made yet: its nearest existing folder stands for it.
     std::string folder = nativePath(systemFolder());
-    struct stat status {};
+    struct stat status { };
     while (!folder.empty() && stat(folder.c_str(), &status) != 0) {
         const std::string parent = folderOf(folder);
         if (parent == folder)
@@ -290,8 +290,8 @@ BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revisio
         return fail(error::INVALID_PARAMETER);
     if (revision != SECURITY_DESCRIPTOR_REVISION)
         return fail(ERROR_UNKNOWN_REVISION);
-    *static_cast<SecurityDescriptor*>(descriptor) = SecurityDescriptor{static_cast<BYTE>(revision), 0, 0, nullptr,
-                                                                       nullptr, nullptr, nullptr};
+    *static_cast<SecurityDescriptor*>(descriptor) =
+        SecurityDescriptor{static_cast<BYTE>(revision), 0, 0, nullptr, nullptr, nullptr, nullptr};
     return TRUE_;
 }
 
@@ -412,7 +412,8 @@ BOOL AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD desiredAcc
         for (WORD i = 0; i < header->AceCount && at + sizeof(AceHeader) <= header->AclSize; ++i) {
             const auto* ace = reinterpret_cast<const AceHeader*>(bytes + at);
             PSID sid = const_cast<BYTE*>(bytes + at + sizeof(AceHeader));
-            if (ace->AceType == ACCESS_ALLOWED_ACE_TYPE && (isEveryoneSid(sid) || (administrator && isAdministratorsSid(sid))))
+            if (ace->AceType == ACCESS_ALLOWED_ACE_TYPE
+                && (isEveryoneSid(sid) || (administrator && isAdministratorsSid(sid))))
                 granted |= mapGeneric(ace->Mask, *mapping);
             at += ace->AceSize == 0 ? header->AclSize : ace->AceSize;
         }

@@ -71,16 +71,11 @@ std::string quoteArgument(std::string_view argument)
 HINSTANCE startFailure()
 {
     switch (GetLastError()) {
-    case error::FILE_NOT_FOUND:
-        return shell::SE_ERR_FNF;
-    case error::PATH_NOT_FOUND:
-        return shell::SE_ERR_PNF;
-    case error::NOT_ENOUGH_MEMORY:
-        return shell::SE_ERR_OOM;
-    case error::BAD_EXE_FORMAT:
-        return shell::ERROR_BAD_FORMAT;
-    default:
-        return shell::SE_ERR_ACCESSDENIED;
+    case error::FILE_NOT_FOUND: return shell::SE_ERR_FNF;
+    case error::PATH_NOT_FOUND: return shell::SE_ERR_PNF;
+    case error::NOT_ENOUGH_MEMORY: return shell::SE_ERR_OOM;
+    case error::BAD_EXE_FORMAT: return shell::ERROR_BAD_FORMAT;
+    default: return shell::SE_ERR_ACCESSDENIED;
     }
 }
 
@@ -99,8 +94,7 @@ HINSTANCE start(const char* program, std::string commandLine, const char* direct
 
 } // namespace
 
-HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* parameters, const char* directory,
-                        int)
+HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* parameters, const char* directory, int)
 {
     if (!knownVerb(verb)) {
         SetLastError(error::INVALID_PARAMETER);
@@ -111,7 +105,7 @@ HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* pa
         return shell::SE_ERR_FNF;
     }
     const bool hasDirectory = directory && *directory;
-    struct stat folderStatus {};
+    struct stat folderStatus { };
     if (hasDirectory && (stat(nativePath(directory).c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode))) {
         SetLastError(error::PATH_NOT_FOUND);
         return shell::SE_ERR_PNF;
@@ -132,14 +126,15 @@ HINSTANCE ShellExecuteA(HWND, const char* verb, const char* file, const char* pa
         std::error_code ignored;
         path = std::filesystem::absolute(path, ignored).string();
     }
-    struct stat status {};
+    struct stat status { };
     if (path.empty() || stat(path.c_str(), &status) != 0) {
         // A bare program name may still be found along PATH.
         if (bare && isProgramName(name, false))
-            return start(nullptr, quoteArgument(name) + (parameters && *parameters ? " " + std::string(parameters) : ""),
+            return start(nullptr,
+                         quoteArgument(name) + (parameters && *parameters ? " " + std::string(parameters) : ""),
                          hasDirectory ? directory : nullptr);
         const std::string folder = folderOf(path);
-        struct stat parent {};
+        struct stat parent { };
         const bool folderMissing = !folder.empty() && stat(folder.c_str(), &parent) != 0;
         SetLastError(folderMissing ? error::PATH_NOT_FOUND : error::FILE_NOT_FOUND);
         return folderMissing ? shell::SE_ERR_PNF : shell::SE_ERR_FNF;

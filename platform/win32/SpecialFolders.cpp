@@ -64,34 +64,23 @@ std::optional<std::string> folderPath(int folder)
     if (const auto found = t_overrides.find(folder); found != t_overrides.end())
         return found->second;
     switch (folder) {
-    case csidl::WINDOWS:
-        return parentOf(systemFolder());
-    case csidl::SYSTEM:
-        return systemFolder();
-    case csidl::PROGRAMS:
-        return xdgBase("XDG_DATA_HOME", "/.local/share") + "/applications";
-    case csidl::APPDATA:
-        return xdgBase("XDG_CONFIG_HOME", "/.config");
-    case csidl::LOCAL_APPDATA:
-        return xdgBase("XDG_DATA_HOME", "/.local/share");
-    case csidl::COMMON_APPDATA:
-        return std::string("C:\\Documents and Settings\\All Users\\Application Data");
-    case csidl::PERSONAL:
-        return xdgUserDir("XDG_DOCUMENTS_DIR").value_or(homeFolder());
-    case csidl::MYPICTURES:
-        return xdgUserDir("XDG_PICTURES_DIR").value_or(*folderPath(csidl::PERSONAL) + "/Pictures");
-    case csidl::PROGRAM_FILES:
-        return std::string("C:\\Program Files");
-    case csidl::FAVORITES:
-        return std::string("C:\\Documents and Settings\\Favorites");
-    default:
-        return std::nullopt;
+    case csidl::WINDOWS: return parentOf(systemFolder());
+    case csidl::SYSTEM: return systemFolder();
+    case csidl::PROGRAMS: return xdgBase("XDG_DATA_HOME", "/.local/share") + "/applications";
+    case csidl::APPDATA: return xdgBase("XDG_CONFIG_HOME", "/.config");
+    case csidl::LOCAL_APPDATA: return xdgBase("XDG_DATA_HOME", "/.local/share");
+    case csidl::COMMON_APPDATA: return std::string("C:\\Documents and Settings\\All Users\\Application Data");
+    case csidl::PERSONAL: return xdgUserDir("XDG_DOCUMENTS_DIR").value_or(homeFolder());
+    case csidl::MYPICTURES: return xdgUserDir("XDG_PICTURES_DIR").value_or(*folderPath(csidl::PERSONAL) + "/Pictures");
+    case csidl::PROGRAM_FILES: return std::string("C:\\Program Files");
+    case csidl::FAVORITES: return std::string("C:\\Documents and Settings\\Favorites");
+    default: return std::nullopt;
     }
 }
 
 bool isFolder(const std::string& native)
 {
-    struct stat info{};
+    struct stat info { };
     return !native.empty() && stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

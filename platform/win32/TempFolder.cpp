@@ -27,7 +27,7 @@ std::string tempFolder(std::string* error)
         return fail(std::strerror(errno));
     // Examine what is there through a descriptor, so what is checked is what is used.
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat info{};
+    struct stat info { };
     if (fd < 0) {
         const int why = errno;
         const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);

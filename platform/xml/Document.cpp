@@ -10,8 +10,8 @@ namespace {
 // space between elements dropped. Parsed as a fragment so that text outside the document
 // element is kept and can be refused, not silently dropped.
 constexpr unsigned parseOptions = pugi::parse_fragment | pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol
-                                  | pugi::parse_wconv_attribute | pugi::parse_declaration | pugi::parse_pi
-                                  | pugi::parse_comments | pugi::parse_doctype;
+    | pugi::parse_wconv_attribute | pugi::parse_declaration | pugi::parse_pi | pugi::parse_comments
+    | pugi::parse_doctype;
 
 // Whether an element stands more than `limit` levels below `top` (its children are level 1);
 // walked without recursion.
@@ -45,21 +45,15 @@ QString structureFault(const pugi::xml_document& document)
     bool textOutside = false;
     for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
         switch (node.type()) {
-        case pugi::node_doctype:
-            return QStringLiteral("document type declarations are not accepted");
-        case pugi::node_element:
-            ++elements;
-            break;
+        case pugi::node_doctype: return QStringLiteral("document type declarations are not accepted");
+        case pugi::node_element: ++elements; break;
         case pugi::node_pcdata:
-        case pugi::node_cdata:
-            textOutside = true;
-            break;
+        case pugi::node_cdata: textOutside = true; break;
         case pugi::node_declaration:
             if (node != document.first_child())
                 return QStringLiteral("the XML declaration is not at the start");
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (elements == 0)
@@ -94,10 +88,11 @@ bool Document::loadXML(const QString& text)
     if (text.contains(QChar(u'\0'))) {
         m_parseError = QStringLiteral("a null character in the text");
     } else {
-        const pugi::xml_parse_result result =
-            document->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), parseOptions, pugi::encoding_utf8);
+        const pugi::xml_parse_result result = document->load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()),
+                                                                    parseOptions, pugi::encoding_utf8);
         if (!result)
-            m_parseError = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(result.description())).arg(result.offset);
+            m_parseError =
+                QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(result.description())).arg(result.offset);
         else
             m_parseError = structureFault(*document);
     }

@@ -1,7 +1,7 @@
 #include "platform/xml/Node.h"
 
-#include "platform/xml/NodeList.h"
 #include "platform/vb/Error.h"
+#include "platform/xml/NodeList.h"
 
 #include <pugixml.hpp>
 
@@ -151,7 +151,8 @@ QString declarationText(const pugi::xml_node& node)
 } // namespace
 
 Node::Node(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node)
-    : m_document(std::move(document)), m_node(node)
+    : m_document(std::move(document)),
+      m_node(node)
 {
 }
 
@@ -170,18 +171,12 @@ pugi::xml_node Node::live() const
 NodeType Node::nodeType() const
 {
     switch (live().type()) {
-    case pugi::node_document:
-        return NodeType::Document;
-    case pugi::node_element:
-        return NodeType::Element;
-    case pugi::node_pcdata:
-        return NodeType::Text;
-    case pugi::node_cdata:
-        return NodeType::CData;
-    case pugi::node_comment:
-        return NodeType::Comment;
-    default:
-        return NodeType::ProcessingInstruction;  // instructions and the declaration
+    case pugi::node_document: return NodeType::Document;
+    case pugi::node_element: return NodeType::Element;
+    case pugi::node_pcdata: return NodeType::Text;
+    case pugi::node_cdata: return NodeType::CData;
+    case pugi::node_comment: return NodeType::Comment;
+    default: return NodeType::ProcessingInstruction; // instructions and the declaration
     }
 }
 
@@ -189,18 +184,12 @@ QString Node::nodeName() const
 {
     const pugi::xml_node node = live();
     switch (node.type()) {
-    case pugi::node_document:
-        return QStringLiteral("#document");
-    case pugi::node_pcdata:
-        return QStringLiteral("#text");
-    case pugi::node_cdata:
-        return QStringLiteral("#cdata-section");
-    case pugi::node_comment:
-        return QStringLiteral("#comment");
-    case pugi::node_declaration:
-        return QStringLiteral("xml");
-    default:
-        return textOf(node.name());
+    case pugi::node_document: return QStringLiteral("#document");
+    case pugi::node_pcdata: return QStringLiteral("#text");
+    case pugi::node_cdata: return QStringLiteral("#cdata-section");
+    case pugi::node_comment: return QStringLiteral("#comment");
+    case pugi::node_declaration: return QStringLiteral("xml");
+    default: return textOf(node.name());
     }
 }
 
@@ -214,10 +203,8 @@ QString Node::text() const
         appendDescendantText(node, out);
         return out;
     }
-    case pugi::node_declaration:
-        return declarationText(node);
-    default:
-        return textOf(node.value());
+    case pugi::node_declaration: return declarationText(node);
+    default: return textOf(node.value());
     }
 }
 

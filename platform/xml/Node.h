@@ -64,7 +64,7 @@ private:
     friend class NodeList;
     Node(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node);
     pugi::xml_node handle() const;
-    pugi::xml_node live() const;  // raises 91 when Nothing
+    pugi::xml_node live() const; // raises 91 when Nothing
 
     std::shared_ptr<pugi::xml_document> m_document;
     pugi::xml_node_struct* m_node = nullptr;

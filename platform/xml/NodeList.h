@@ -9,7 +9,7 @@ namespace xml {
 class NodeList {
 public:
     NodeList() = default;
-    explicit NodeList(std::vector<Node> nodes) : m_nodes(std::move(nodes)) {}
+    explicit NodeList(std::vector<Node> nodes) : m_nodes(std::move(nodes)) { }
 
     int length() const { return static_cast<int>(m_nodes.size()); }
     // The node at `index`, counted from 0; Nothing outside the list, as a DOM answers.

@@ -85,8 +85,9 @@ std::optional<win32::DWORD> exitCodeOf(const std::string& text)
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')
-        || value < INT32_MIN || value > UINT32_MAX)
+    if (errno != 0 || end != text.c_str() + text.size()
+        || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-') || value < INT32_MIN
+        || value > UINT32_MAX)
         return std::nullopt;
     return static_cast<win32::DWORD>(value);
 }

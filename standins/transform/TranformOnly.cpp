@@ -82,7 +82,8 @@ std::vector<std::pair<QString, QString>> leafValues(const xml::Node& top)
         if (!isLocalName(name))
             throw vb::Error(InputNotXml,
                             QStringLiteral("The submission's element <%1> has no local name that can be written as an "
-                                           "element").arg(element.nodeName()),
+                                           "element")
+                                .arg(element.nodeName()),
                             errorSource);
         if (!seen.contains(name.toCaseFolded())) {
             seen.insert(name.toCaseFolded());
@@ -113,7 +114,8 @@ QString TranformOnly::FlattenXmlString(const QString& xml, const QString& /*rule
 {
     xml::Document input;
     if (!input.loadXML(xml))
-        throw vb::Error(InputNotXml, QStringLiteral("The submission is not well-formed XML: %1").arg(input.parseError()),
+        throw vb::Error(InputNotXml,
+                        QStringLiteral("The submission is not well-formed XML: %1").arg(input.parseError()),
                         errorSource);
     const xml::Node top = input.documentElement();
 
@@ -138,8 +140,9 @@ QString TranformOnly::FlattenXmlString(const QString& xml, const QString& /*rule
 const com::MemberTable& TranformOnly::members() const
 {
     static const com::MemberTable table = com::Members<TranformOnly>().method(
-        "FlattenXmlString", {{"XmlString"}, {"RulesPath"}, {"OutputTemplatePath"}},
-        [](TranformOnly& t, com::Args a) { return t.FlattenXmlString(vb::CStr(a[0]), vb::CStr(a[1]), vb::CStr(a[2])); });
+        "FlattenXmlString", {{"XmlString"}, {"RulesPath"}, {"OutputTemplatePath"}}, [](TranformOnly& t, com::Args a) {
+            return t.FlattenXmlString(vb::CStr(a[0]), vb::CStr(a[1]), vb::CStr(a[2]));
+        });
     return table;
 }
 

@@ -28,7 +28,7 @@ bool privateFolder(const QString& path, QString* error)
     if (fd < 0)
         return fail(errno == ELOOP || errno == ENOTDIR ? QStringLiteral("is not a folder of its own")
                                                        : QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat info{};
+    struct stat info { };
     QString why;
     if (fstat(fd, &info) != 0)
         why = QString::fromLocal8Bit(std::strerror(errno));

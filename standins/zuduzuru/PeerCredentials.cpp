@@ -12,7 +12,8 @@ bool peerIsUser(int fd, uid_t expected, QString* why)
     socklen_t size = sizeof credentials;
     if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials) {
         if (why)
-            *why = QStringLiteral("the peer's user cannot be told: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            *why =
+                QStringLiteral("the peer's user cannot be told: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     if (credentials.uid != expected) {

@@ -110,7 +110,7 @@ bool Server::fileFromRecordedResult(const QString& name)
         return false;
     const QString path = m_options.spool.inbox + u'/' + name;
     if (contentDigest(path) != recorded->second.digest)
-        return false;  // another document under a name used before
+        return false; // another document under a name used before
     // Its result is on disk: the listener has answered for it, and it is never delivered again.
     m_known.insert(name);
     QString why;
@@ -195,24 +195,27 @@ void Server::deliver(QLocalSocket* socket, Item item)
     }
     QByteArray message;
     if (document.ok) {
-        message = frame(QJsonObject{{QStringLiteral("type"), item.write ? QStringLiteral("DataWrite") : QStringLiteral("DataRead")},
-                                    {QStringLiteral("request"), item.request},
-                                    {QStringLiteral("result"), InitialResult},
-                                    {QStringLiteral("documentType"), item.type},
-                                    {QStringLiteral("xml"), document.text}});
+        message = frame(
+            QJsonObject{{QStringLiteral("type"), item.write ? QStringLiteral("DataWrite") : QStringLiteral("DataRead")},
+                        {QStringLiteral("request"), item.request},
+                        {QStringLiteral("result"), InitialResult},
+                        {QStringLiteral("documentType"), item.type},
+                        {QStringLiteral("xml"), document.text}});
     }
     if (message.isEmpty()) {
         // Unreadable: the listener hears of it through its Error event and the file is set
         // aside in failed/, so it is not tried again and again.
         const int value = document.ok ? EFBIG : document.error;
-        const QString description = document.ok ? QStringLiteral("Cannot deliver %1: too large").arg(path) : document.description;
+        const QString description =
+            document.ok ? QStringLiteral("Cannot deliver %1: too large").arg(path) : document.description;
         QString why;
         const QString filed = fileInto(path, m_options.spool.failed, nullptr, &why);
         if (filed.isEmpty())
             report(QStringLiteral("cannot file %1 (%2): %3").arg(describe(item), description, why));
         else {
             m_known.erase(item.fileName);
-            report(QStringLiteral("unreadable %1, filed in failed/ as %2: %3").arg(describe(item), folderName(filed), description));
+            report(QStringLiteral("unreadable %1, filed in failed/ as %2: %3")
+                       .arg(describe(item), folderName(filed), description));
         }
         const QDateTime now = QDateTime::currentDateTime();
         message = frame(QJsonObject{{QStringLiteral("type"), QStringLiteral("Error")},
@@ -249,7 +252,8 @@ void Server::accept()
         m_connections.emplace(socket, Connection{});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { connectionClosed(socket); });
-        socket->write(frame(QJsonObject{{QStringLiteral("type"), QStringLiteral("welcome")}, {QStringLiteral("run"), m_run}}));
+        socket->write(
+            frame(QJsonObject{{QStringLiteral("type"), QStringLiteral("welcome")}, {QStringLiteral("run"), m_run}}));
         report(QStringLiteral("listener connected"));
         dispatch();
     }
@@ -289,9 +293,10 @@ void Server::handle(QLocalSocket* socket, const QJsonObject& message)
         return;
     }
     const QString expected = connection.outstanding && connection.outstanding->write ? QStringLiteral("DataWriteDone")
-                                                                                      : QStringLiteral("DataReadDone");
+                                                                                     : QStringLiteral("DataReadDone");
     if ((type == u"DataReadDone" || type == u"DataWriteDone")
-        && (!connection.outstanding || message.value(QStringLiteral("request")).toInt(-1) != connection.outstanding->request)
+        && (!connection.outstanding
+            || message.value(QStringLiteral("request")).toInt(-1) != connection.outstanding->request)
         && takeLateAnswer(message)) {
         dispatch();
         return;
@@ -316,7 +321,8 @@ bool Server::takeLateAnswer(const QJsonObject& message)
         report(QStringLiteral("answer to request %1 again: it is filed already").arg(request));
         return true;
     }
-    const auto queued = std::find_if(m_queue.begin(), m_queue.end(), [request](const Item& item) { return item.request == request; });
+    const auto queued =
+        std::find_if(m_queue.begin(), m_queue.end(), [request](const Item& item) { return item.request == request; });
     if (queued == m_queue.end())
         return false;
     const Item item = *queued;
@@ -362,7 +368,8 @@ void Server::fileDocument(const Item& item, int32_t result, const QString& updat
     const QString filed = fileInto(path, folder, result == -1 && !updatedXml.isEmpty() ? &updated : nullptr, &why);
     if (filed.isEmpty()) {
         // Its result is on disk: the next run files it from there instead of delivering it.
-        report(QStringLiteral("cannot file %1 (result %2 recorded): %3").arg(describe(item), QString::number(result), why));
+        report(QStringLiteral("cannot file %1 (result %2 recorded): %3")
+                   .arg(describe(item), QString::number(result), why));
         return;
     }
     win32::killedHereForTests("server-filed");
@@ -377,7 +384,7 @@ void Server::fileDocument(const Item& item, int32_t result, const QString& updat
 void Server::drop(QLocalSocket* socket, const QString& why)
 {
     report(QStringLiteral("dropped a listener: %1").arg(why));
-    socket->abort();  // emits disconnected, which puts its delivery back
+    socket->abort(); // emits disconnected, which puts its delivery back
     if (m_connections.count(socket))
         connectionClosed(socket);
 }

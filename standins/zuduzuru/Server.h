@@ -59,7 +59,7 @@ private:
     };
     struct Connection {
         QByteArray buffer;
-        std::optional<Item> outstanding;  // a document or an Error waiting for its answer
+        std::optional<Item> outstanding; // a document or an Error waiting for its answer
         bool errorOutstanding = false;
     };
 
@@ -89,13 +89,13 @@ private:
     QTimer* m_poll = nullptr;
     std::deque<Item> m_queue;
     std::map<QLocalSocket*, Connection> m_connections;
-    std::set<QString> m_known;  // inbox names queued, out for delivery, or stuck
+    std::set<QString> m_known; // inbox names queued, out for delivery, or stuck
     int m_nextRequest = 1;
     // Names the run in the welcome, so a listener sends an answer it kept only to the run
     // that numbered its request.
     QString m_run;
     std::set<int> m_filedRequests;
-    std::map<QString, RecordedResult> m_recorded;  // results.jsonl when the server started
+    std::map<QString, RecordedResult> m_recorded; // results.jsonl when the server started
     std::function<void()> m_stopped;
     QTimer* m_stopWait = nullptr;
 };

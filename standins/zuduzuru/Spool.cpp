@@ -9,14 +9,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,7 +113,8 @@ namespace {
 // The encoding named in an XML declaration at the start of a text.
 const QRegularExpression& declaredEncoding()
 {
-    static const QRegularExpression declared(QStringLiteral("^(\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'])([A-Za-z0-9._-]+)([\"'])"));
+    static const QRegularExpression declared(
+        QStringLiteral("^(\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"'])([A-Za-z0-9._-]+)([\"'])"));
     return declared;
 }
 
@@ -127,7 +128,7 @@ QByteArray encodeDocument(const QString& xml)
     // A wide encoding would need its byte-order mark to be read again: those become UTF-8.
     const QString name = match.captured(2);
     const bool wide = name.startsWith(u"UTF-16", Qt::CaseInsensitive) || name.startsWith(u"UTF-32", Qt::CaseInsensitive)
-                      || name.startsWith(u"UCS", Qt::CaseInsensitive);
+        || name.startsWith(u"UCS", Qt::CaseInsensitive);
     QStringEncoder encoder(name.toLatin1().constData());
     if (!wide && encoder.isValid()) {
         const QByteArray encoded = encoder.encode(xml);
@@ -145,7 +146,7 @@ DocumentText readDocument(const QString& path)
     DocumentText out;
     win32::FileDescriptor file(open(path.toLocal8Bit().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     const int fd = file.get();
-    struct stat info{};
+    struct stat info { };
     if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         out.error = fd < 0 ? errno : (S_ISREG(info.st_mode) ? errno : EISDIR);
         out.description = QStringLiteral("Cannot read %1: %2").arg(path, systemError(out.error));
@@ -208,7 +209,8 @@ DocumentText readDocument(const QString& path)
 
 bool writeNewFile(const QString& path, const QByteArray& content, QString* why)
 {
-    win32::FileDescriptor file(open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    win32::FileDescriptor file(
+        open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.valid())
         return fail(why, QStringLiteral("cannot create %1: %2").arg(path, systemError(errno)));
     const bool ok = writeAll(file.get(), content) && fsync(file.get()) == 0;
@@ -223,7 +225,8 @@ bool writeNewFile(const QString& path, const QByteArray& content, QString* why)
 
 bool appendLine(const QString& path, const QByteArray& line, QString* why)
 {
-    win32::FileDescriptor file(open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+    win32::FileDescriptor file(
+        open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.valid())
         return fail(why, QStringLiteral("cannot open %1: %2").arg(path, systemError(errno)));
     const bool ok = writeAll(file.get(), line + '\n') && fsync(file.get()) == 0;
@@ -307,8 +310,10 @@ QString submitToInbox(const QString& file, const SpoolFolders& spool, bool asWri
     if (!spool.make(why))
         return {};
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-    const QString name = QStringLiteral("%1.%2-%3%4").arg(type, stamp).arg(getpid()).arg(
-        asWrite ? QStringLiteral(".write.xml") : QStringLiteral(".xml"));
+    const QString name = QStringLiteral("%1.%2-%3%4")
+                             .arg(type, stamp)
+                             .arg(getpid())
+                             .arg(asWrite ? QStringLiteral(".write.xml") : QStringLiteral(".xml"));
     const QString temporary = hiddenTemporary(spool.inbox, name);
     if (!writeNewFile(temporary, content, why))
         return {};

@@ -31,7 +31,7 @@ inline constexpr uint32_t MaxDocumentSize = MaxMessageSize / 8;
 struct DocumentText {
     bool ok = false;
     QString text;
-    int error = 0;  // an errno value when !ok
+    int error = 0; // an errno value when !ok
     QString description;
 };
 DocumentText readDocument(const QString& path);

@@ -10,7 +10,8 @@ constexpr int32_t SubscriptOutOfRange = 9;
 }
 
 ZuduZuruDocument::ZuduZuruDocument(QString documentType, QString xmlText)
-    : m_type(std::move(documentType)), m_receivedText(std::move(xmlText))
+    : m_type(std::move(documentType)),
+      m_receivedText(std::move(xmlText))
 {
     if (!m_dom.loadXML(m_receivedText))
         return;

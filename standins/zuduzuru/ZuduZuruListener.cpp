@@ -40,7 +40,7 @@ constexpr int ReconnectMilliseconds = 1000;
 struct Connected {
     std::unique_ptr<QLocalSocket> socket;
     QByteArray pending;
-    QString run;  // the server run that said welcome
+    QString run; // the server run that said welcome
     explicit operator bool() const { return socket != nullptr; }
 };
 
@@ -80,7 +80,7 @@ Connected connectTo(const QString& path, int waitMilliseconds, QString* why)
 QString serverProgram()
 {
     return QString::fromStdString(win32::componentFolder(reinterpret_cast<const void*>(&cannotCreate)))
-           + QStringLiteral("/zuduzuru-server");
+        + QStringLiteral("/zuduzuru-server");
 }
 
 // Starts the server beside this component and waits for its socket. A server that ends at
@@ -301,8 +301,8 @@ void ZuduZuruListener::dispatch(const QJsonObject& message)
     if (type == u"DataRead" || type == u"DataWrite") {
         const int32_t request = message.value(QStringLiteral("request")).toInt();
         const int32_t initial = message.value(QStringLiteral("result")).toInt();
-        const auto document = std::make_shared<ZuduZuruDocument>(message.value(QStringLiteral("documentType")).toString(),
-                                                                 message.value(QStringLiteral("xml")).toString());
+        const auto document = std::make_shared<ZuduZuruDocument>(
+            message.value(QStringLiteral("documentType")).toString(), message.value(QStringLiteral("xml")).toString());
         vb::Variant args[] = {vb::Variant(document), vb::Variant(request), vb::Variant(initial)};
         int32_t result = initial;
         try {
@@ -338,8 +338,8 @@ void ZuduZuruListener::dispatch(const QJsonObject& message)
 
 const com::MemberTable& ZuduZuruListener::members() const
 {
-    static const com::MemberTable table = com::Members<ZuduZuruListener>().method(
-        "Disconnect", {{"Flag", true}}, [](ZuduZuruListener& l, com::Args a) {
+    static const com::MemberTable table =
+        com::Members<ZuduZuruListener>().method("Disconnect", {{"Flag", true}}, [](ZuduZuruListener& l, com::Args a) {
             int16_t flag = vb::CInt(a[0]);
             const int32_t answer = l.Disconnect(flag);
             a[0] = vb::Variant(flag);

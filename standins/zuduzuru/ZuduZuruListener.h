@@ -45,7 +45,7 @@ private:
     void dispatch(const class QJsonObject& message);
 
     com::ConnectionPoint m_events;
-    ListenerLink* m_link = nullptr;  // a QObject on the creating thread; deleted later
+    ListenerLink* m_link = nullptr; // a QObject on the creating thread; deleted later
 };
 
 } // namespace zuduzuru

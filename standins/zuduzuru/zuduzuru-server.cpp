@@ -99,7 +99,7 @@ bool takeLock(const QString& folder, QString* why)
         [[maybe_unused]] const ssize_t n = write(out, pid.constData(), static_cast<size_t>(pid.size()));
         close(out);
     }
-    return true;  // fd stays open: the lock lasts as long as the process
+    return true; // fd stays open: the lock lasts as long as the process
 }
 
 // Standard input from /dev/null, standard output and error appended to the spool's log.
@@ -148,7 +148,7 @@ int serve(bool toLog)
 
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return Failed;
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);

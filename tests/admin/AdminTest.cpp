@@ -75,10 +75,9 @@ ui::Node* AdminTest::node(const QString& recordType, const QString& field)
         pending << tree().topLevelItem(i);
     while (!pending.isEmpty()) {
         QTreeWidgetItem* item = pending.takeFirst();
-        const auto kind = static_cast<frmManagement::NodeKind>(
-            item->data(0, frmManagement::KindRole).toInt());
-        const bool wanted = field.isEmpty() ? kind == frmManagement::NodeKind::RecordType
-                                            : kind == frmManagement::NodeKind::Field;
+        const auto kind = static_cast<frmManagement::NodeKind>(item->data(0, frmManagement::KindRole).toInt());
+        const bool wanted =
+            field.isEmpty() ? kind == frmManagement::NodeKind::RecordType : kind == frmManagement::NodeKind::Field;
         if (wanted && item->data(0, frmManagement::RecordTypeRole).toString() == recordType
             && (field.isEmpty() || item->data(0, frmManagement::FieldRole).toString() == field))
             return static_cast<ui::Node*>(item);
@@ -105,10 +104,9 @@ void AdminTest::press(const QString& button)
 void AdminTest::addDefault(const QString& appCode, const QString& recordType, const QString& field, int kind,
                            const QString& value, const QString& table)
 {
-    database()->Execute(
-        QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
-                       "DefaultType, DefaultValue) VALUES (?, ?, ?, ?, ?, ?)"),
-        {appCode, recordType, table, field, static_cast<int32_t>(kind), value});
+    database()->Execute(QStringLiteral("INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, "
+                                       "DefaultType, DefaultValue) VALUES (?, ?, ?, ?, ?, ?)"),
+                        {appCode, recordType, table, field, static_cast<int32_t>(kind), value});
 }
 
 QString AdminTest::stored(const QString& appCode, const QString& recordType, const QString& field,
@@ -116,8 +114,7 @@ QString AdminTest::stored(const QString& appCode, const QString& recordType, con
 {
     return quorvane::test::SampleDatabase::scalarText(
         *database(),
-        QStringLiteral(
-            "SELECT %1 FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND FieldName = ?")
+        QStringLiteral("SELECT %1 FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ? AND FieldName = ?")
             .arg(column),
         {appCode, recordType, field});
 }

@@ -177,8 +177,8 @@ TEST_F(BuilderDialogsTest, OkOnAnEmptyValueListKeepsTheDialogOpen)
         pressIn(form, "cmdRemoveItem");
         // Nothing selected: nothing removed, nothing fails.
         pressIn(form, "cmdRemoveItem");
-        prompter().expectMsgBox(QString::fromLatin1(fdlgBuildRowSource::EmptyListMessage), ui::vbInformation,
-                                title, ui::vbOK);
+        prompter().expectMsgBox(QString::fromLatin1(fdlgBuildRowSource::EmptyListMessage), ui::vbInformation, title,
+                                ui::vbOK);
         pressIn(form, "cmdOK");
         EXPECT_TRUE(form.isVisible());
         pressIn(form, "cmdCancel");
@@ -210,8 +210,8 @@ TEST_F(BuilderDialogsTest, SaveEditAddsOnlyInAddingModeAndOtherwiseReplacesTheCl
 
         // A bar would split the item when the text is read back.
         type(form, "txtSelectedItem", QStringLiteral("e|f"));
-        prompter().expectMsgBox(QString::fromLatin1(fdlgBuildRowSource::BarInItemMessage), ui::vbInformation,
-                                title, ui::vbOK);
+        prompter().expectMsgBox(QString::fromLatin1(fdlgBuildRowSource::BarInItemMessage), ui::vbInformation, title,
+                                ui::vbOK);
         pressIn(form, "cmdSaveChanges");
         EXPECT_EQ(items(form), (QStringList{"a", "b", "c"}));
         pressIn(form, "cmdOK");

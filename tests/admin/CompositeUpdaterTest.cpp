@@ -101,7 +101,7 @@ TEST_F(CompositeUpdaterTest, AFilterIsAConditionAloneAndNeverASecondStatement)
     struct Case {
         const char* filter;
         bool sqlServer; // taken on SQL Server
-        bool sqlite;    // taken on SQLite
+        bool sqlite; // taken on SQLite
     };
     const Case cases[] = {
         {"AltRef LIKE 'QDL%' OR AltRef IS NULL\r\n", true, true},
@@ -227,9 +227,10 @@ TEST_F(CompositeUpdaterTest, WithoutBaseTablesFromTheDriverRowsAndLinksAreWritte
 {
     addLink(QStringLiteral("P/2005/0117"), QStringLiteral("TP"), QStringLiteral("FP/06/0041"), QStringLiteral("TC"));
     quorvane::test::SqlServerDouble server({QStringLiteral("[Planning].[dbo]."), QStringLiteral("[dbo].")});
-    CompositeUpdater planning(client(), CompositeUpdater::Target{QStringLiteral("Planning"), QStringLiteral("dbo"),
-                                                                 QStringLiteral("Applications"),
-                                                                 QStringLiteral("AltRef"), QStringLiteral("TC")});
+    CompositeUpdater planning(client(),
+                              CompositeUpdater::Target{QStringLiteral("Planning"), QStringLiteral("dbo"),
+                                                       QStringLiteral("Applications"), QStringLiteral("AltRef"),
+                                                       QStringLiteral("TC")});
     const CompositeUpdater::Outcome outcome =
         planning.Run(QStringLiteral("AltRef LIKE 'FP%'"), QStringLiteral("FP/@RYEAR@/@RefNo@0000"));
     EXPECT_EQ(outcome.rowsWritten, 2);
@@ -240,10 +241,13 @@ TEST_F(CompositeUpdaterTest, WithoutBaseTablesFromTheDriverRowsAndLinksAreWritte
     const QStringList updates = server.sentStartingWith(QStringLiteral("UPDATE"));
     ASSERT_EQ(updates.size(), 6) << updates.join(u'\n').toStdString();
     for (int row : {0, 3}) {
-        EXPECT_TRUE(updates[row].startsWith(QStringLiteral("UPDATE [Planning].[dbo].[Applications] SET [AltRef] = ? WHERE ")))
+        EXPECT_TRUE(
+            updates[row].startsWith(QStringLiteral("UPDATE [Planning].[dbo].[Applications] SET [AltRef] = ? WHERE ")))
             << updates[row].toStdString();
-        EXPECT_TRUE(updates[row + 1].startsWith(QStringLiteral("UPDATE [Planning].[dbo].[AssociatedApps] SET AltRef1")));
-        EXPECT_TRUE(updates[row + 2].startsWith(QStringLiteral("UPDATE [Planning].[dbo].[AssociatedApps] SET AltRef2")));
+        EXPECT_TRUE(
+            updates[row + 1].startsWith(QStringLiteral("UPDATE [Planning].[dbo].[AssociatedApps] SET AltRef1")));
+        EXPECT_TRUE(
+            updates[row + 2].startsWith(QStringLiteral("UPDATE [Planning].[dbo].[AssociatedApps] SET AltRef2")));
     }
 }
 

@@ -14,8 +14,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
-#include "platform/ui/data/DataGrid.h"
 #include "platform/ui/data/DataCombo.h"
+#include "platform/ui/data/DataGrid.h"
 #include "platform/vb/Conversions.h"
 
 #include <QProcess>
@@ -62,8 +62,7 @@ TEST_F(clsDefaultsManagementTest, SettingDBConnectionReopensItWithoutATimeLimit)
     EXPECT_EQ(object->DBConnection(), open);
     EXPECT_EQ(open->State(), ado::adStateOpen);
     EXPECT_EQ(open->CommandTimeout(), 0);
-    EXPECT_EQ(
-        vb::CLng(open->Execute(QStringLiteral("SELECT COUNT(*) FROM qsysSequences"))->Fields(0).Value()), 3);
+    EXPECT_EQ(vb::CLng(open->Execute(QStringLiteral("SELECT COUNT(*) FROM qsysSequences"))->Fields(0).Value()), 3);
 
     // Closed, holding a string: opened, not refused for being closed.
     auto closed = ado::Connection::create();
@@ -92,8 +91,7 @@ TEST_F(clsDefaultsManagementTest, SettingsAreStoredAndTheLastObjectIsTheComponen
     for (const auto& c : cases) {
         args[0] = c.value;
         first->invoke(QString::fromLatin1(c.member), com::CallKind::PropertyLet, args);
-        EXPECT_EQ(vb::CStr(first->invoke(QString::fromLatin1(c.member), com::CallKind::PropertyGet)),
-                  vb::CStr(c.value))
+        EXPECT_EQ(vb::CStr(first->invoke(QString::fromLatin1(c.member), com::CallKind::PropertyGet)), vb::CStr(c.value))
             << c.member;
     }
     EXPECT_EQ(second->DBOwner(), QString());
@@ -120,8 +118,7 @@ TEST_F(clsDefaultsManagementTest, ShowManagementOpensTheConnectionsAndShowsTheWi
     // Only the component's object gets its connection opened; the caller's string fed cnMain.
     EXPECT_EQ(first->DBConnection()->State(), ado::adStateClosed);
     EXPECT_EQ(last->DBConnection()->State(), ado::adStateOpen);
-    EXPECT_EQ(shownApplications,
-              (QStringList{"TarnCONTROL Building Control", "TarnPLANNING Development Control"}));
+    EXPECT_EQ(shownApplications, (QStringList{"TarnCONTROL Building Control", "TarnPLANNING Development Control"}));
 
     // cnMain stays on the database it was first opened on.
     const auto other = dir() / "other.sqlite3";
@@ -221,9 +218,9 @@ TEST_F(clsDefaultsManagementTest, EditsMadeInTheWindowReachTheNextCreatedRecord)
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(COMCALL_PROGRAM),
-                  {"--registry", QStringLiteral(BUILD_REGISTRY), "qdlDefaults362.clsCreateNewRecord", "let",
-                   "AppCode", "TC", "let", "DBType", "l:1", "call", "DBConnection.Open", connectionString(),
-                   "let", "AppDefaultType", "Full Plans", "call", "CreateRecord", ""});
+                  {"--registry", QStringLiteral(BUILD_REGISTRY), "qdlDefaults362.clsCreateNewRecord", "let", "AppCode",
+                   "TC", "let", "DBType", "l:1", "call", "DBConnection.Open", connectionString(), "let",
+                   "AppDefaultType", "Full Plans", "call", "CreateRecord", ""});
     ASSERT_TRUE(process.waitForFinished(120000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()).split('\n').value(1),

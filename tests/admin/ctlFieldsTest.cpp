@@ -1,6 +1,6 @@
 // The field condition row: its starting state, its text properties and its operator list.
-#include "tests/fixtures/ui/UiTest.h"
 #include "tests/fixtures/qt/QStringPrinter.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "defaults/admin/ctlFields.h"
 
@@ -24,9 +24,7 @@ public:
     }
 };
 
-const QStringList operatorList{"<",       "<=",          "<>",      "=",
-                               ">",       ">=",          "Between", "Is Not Null",
-                               "Is Null", "No Restriction"};
+const QStringList operatorList{"<", "<=", "<>", "=", ">", ">=", "Between", "Is Not Null", "Is Null", "No Restriction"};
 
 TEST_F(ctlFieldsTest, ANewRowHasNoRestrictionEmptyValuesAndDisabledValueBoxes)
 {

@@ -61,7 +61,8 @@ protected:
 
     QString altRef(const QString& where)
     {
-        return quorvane::test::SampleDatabase::scalarText(*database(), QStringLiteral("SELECT AltRef FROM Applications WHERE ") + where);
+        return quorvane::test::SampleDatabase::scalarText(
+            *database(), QStringLiteral("SELECT AltRef FROM Applications WHERE ") + where);
     }
     QString link()
     {
@@ -88,8 +89,7 @@ TEST_F(fdlgUpdateAltRefTest, AChangedTemplateIsWrittenIntoTheSelectedRecordsAndT
         auto& dialog = static_cast<fdlgUpdateAltRef&>(form);
         EXPECT_EQ(form.Caption(), QStringLiteral("Update Composite Expressions"));
         // It opens centred on the composite builder under it.
-        const QPoint offset =
-            form.frameGeometry().center() - form.parentWidget()->window()->frameGeometry().center();
+        const QPoint offset = form.frameGeometry().center() - form.parentWidget()->window()->frameGeometry().center();
         EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
         EXPECT_EQ(box(form, "txtWhereClause").Text(), QStringLiteral("AltRef LIKE 'QDL%' OR AltRef IS NULL\r\n"));
         EXPECT_EQ(dialog.DatabaseName(), QStringLiteral("main"));

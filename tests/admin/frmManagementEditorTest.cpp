@@ -15,8 +15,8 @@
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Toolbar.h"
-#include "platform/ui/Twips.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/Twips.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/ui/data/DataCombo.h"
 #include "platform/ui/data/DataGrid.h"
@@ -47,8 +47,7 @@ public:
     QComboBox& fields() { return *find<QComboBox>(window(), QStringLiteral("cboFields")); }
     ui::OptionButton& option(int index)
     {
-        for (ui::OptionButton* button :
-             window().findChildren<ui::OptionButton*>(QStringLiteral("optDefType")))
+        for (ui::OptionButton* button : window().findChildren<ui::OptionButton*>(QStringLiteral("optDefType")))
             if (button->Index() == index)
                 return *button;
         ADD_FAILURE() << "no option " << index;
@@ -165,8 +164,7 @@ TEST_F(frmManagementEditorTest, APickListPromptWithABarIsRefused)
     addNew("Full Plans", "SITE_ADDRESS", 6);
     box("txtPrompt").setText("Pick|one");
     box("txtRowSource").setText("0North");
-    prompter().expectMsgBox(QStringLiteral("The prompt text cannot contain \"|\""), ui::vbInformation, title,
-                            ui::vbOK);
+    prompter().expectMsgBox(QStringLiteral("The prompt text cannot contain \"|\""), ui::vbInformation, title, ui::vbOK);
     EXPECT_FALSE(window().SaveDefault());
     EXPECT_EQ(stored("TC", "Full Plans", "SITE_ADDRESS"), QStringLiteral("<none>"));
     EXPECT_TRUE(window().changed());
@@ -174,8 +172,7 @@ TEST_F(frmManagementEditorTest, APickListPromptWithABarIsRefused)
 
 TEST_F(frmManagementEditorTest, ANewDefaultIsSavedWithTheCurrentKeyTableAndLoadsBackAsWritten)
 {
-    database()->Execute(
-        QStringLiteral("UPDATE qsysDefaultsMain SET TableName = 'OldTable' WHERE AppCode = 'TC'"));
+    database()->Execute(QStringLiteral("UPDATE qsysDefaultsMain SET TableName = 'OldTable' WHERE AppCode = 'TC'"));
     addNew("Full Plans", "SITE_ADDRESS", 6);
     box("txtPrompt").setText("Where");
     box("txtRowSource").setText("0North|South");
@@ -202,8 +199,8 @@ TEST_F(frmManagementEditorTest, ANewDefaultNeedsAFieldThatHasNoDefaultYet)
 {
     addNew("Full Plans", {}, 1);
     box("txtLiteralValue").setText("X");
-    prompter().expectMsgBox(QStringLiteral("You must select a field for the record to be saved"),
-                            ui::vbInformation, title, ui::vbOK);
+    prompter().expectMsgBox(QStringLiteral("You must select a field for the record to be saved"), ui::vbInformation,
+                            title, ui::vbOK);
     EXPECT_FALSE(window().SaveDefault());
 
     pickField("APPLICATION_TYPE");
@@ -226,9 +223,7 @@ TEST_F(frmManagementEditorTest, AnAbandonedAddNeverInsertsLater)
     box("txtLiteralValue").setText("1");
     press("cmdSaveChanges");
     EXPECT_EQ(stored("TC", "Full Plans", "COUNCIL"), QStringLiteral("1"));
-    EXPECT_EQ(
-        count(QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = 'Full Plans'")),
-        7);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = 'Full Plans'")), 7);
 }
 
 TEST_F(frmManagementEditorTest, AFailedSaveIsReportedAndTheEditorIsKeptForARetry)
@@ -238,10 +233,9 @@ TEST_F(frmManagementEditorTest, AFailedSaveIsReportedAndTheEditorIsKeptForARetry
     box("txtLiteralValue").setText("FX");
     {
         quorvane::test::FailingStatements failing;
-        failing.failMatching(QStringLiteral("UPDATE"),
-                             vb::Error(-2147217873, QStringLiteral("The disk is full")));
-        prompter().expectMsgBox(errorBox(-2147217873, QStringLiteral("The disk is full")), ui::vbOKOnly,
-                                title, ui::vbOK);
+        failing.failMatching(QStringLiteral("UPDATE"), vb::Error(-2147217873, QStringLiteral("The disk is full")));
+        prompter().expectMsgBox(errorBox(-2147217873, QStringLiteral("The disk is full")), ui::vbOKOnly, title,
+                                ui::vbOK);
         press("cmdSaveChanges");
     }
     EXPECT_EQ(stored("TC", "Full Plans", "APPLICATION_TYPE"), QStringLiteral("FP"));
@@ -255,9 +249,8 @@ TEST_F(frmManagementEditorTest, AFailedSaveIsReportedAndTheEditorIsKeptForARetry
     click(node("Full Plans", "COUNCIL"));
     box("txtLiteralValue").setText("2");
     database()->Execute(QStringLiteral("DELETE FROM qsysDefaultsMain WHERE FieldName = 'COUNCIL'"));
-    prompter().expectMsgBox(
-        errorBox(3021, QStringLiteral("The default of COUNCIL in Full Plans no longer exists")), ui::vbOKOnly,
-        title, ui::vbOK);
+    prompter().expectMsgBox(errorBox(3021, QStringLiteral("The default of COUNCIL in Full Plans no longer exists")),
+                            ui::vbOKOnly, title, ui::vbOK);
     EXPECT_FALSE(window().SaveDefault());
     EXPECT_TRUE(window().changed());
 
@@ -268,10 +261,9 @@ TEST_F(frmManagementEditorTest, AFailedSaveIsReportedAndTheEditorIsKeptForARetry
     box("txtLiteralValue").setText(QStringLiteral("TN1"));
     {
         quorvane::test::FailingStatements failing;
-        failing.failMatching(QStringLiteral("INSERT"),
-                             vb::Error(-2147217873, QStringLiteral("The disk is full")));
-        prompter().expectMsgBox(errorBox(-2147217873, QStringLiteral("The disk is full")), ui::vbOKOnly,
-                                title, ui::vbOK);
+        failing.failMatching(QStringLiteral("INSERT"), vb::Error(-2147217873, QStringLiteral("The disk is full")));
+        prompter().expectMsgBox(errorBox(-2147217873, QStringLiteral("The disk is full")), ui::vbOKOnly, title,
+                                ui::vbOK);
         EXPECT_FALSE(window().SaveDefault());
     }
     EXPECT_TRUE(window().newDefault());
@@ -284,20 +276,17 @@ TEST_F(frmManagementEditorTest, ADroppedFieldIsAnnouncedAndDeletedButOnlyWhenThe
 {
     addDefault("TC", "Full Plans", "NoSuchColumn", 1, "x");
     chooseApplication("TarnCONTROL Building Control");
-    prompter().expectMsgBox(
-        QStringLiteral("That field CANNOT be found in the datasource and will be deleted"), ui::vbExclamation,
-        title, ui::vbOK);
+    prompter().expectMsgBox(QStringLiteral("That field CANNOT be found in the datasource and will be deleted"),
+                            ui::vbExclamation, title, ui::vbOK);
     click(node("Full Plans", "NoSuchColumn"));
     EXPECT_EQ(stored("TC", "Full Plans", "NoSuchColumn"), QStringLiteral("<none>"));
-    EXPECT_EQ(
-        count(QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = 'Full Plans'")),
-        7);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = 'Full Plans'")), 7);
 
     // A key table whose columns cannot be read tells nothing about the field: it stays.
     database()->Execute(
         QStringLiteral("UPDATE zstblAddToSQL SET KeyTableName = 'Missing' WHERE ApplicationCode = 'TC'"));
-    prompter().expectMsgBox(QStringLiteral("The fields of the table Missing cannot be read"),
-                            ui::vbExclamation, title, ui::vbOK);
+    prompter().expectMsgBox(QStringLiteral("The fields of the table Missing cannot be read"), ui::vbExclamation, title,
+                            ui::vbOK);
     click(node("Full Plans", "COUNCIL"));
     EXPECT_EQ(stored("TC", "Full Plans", "COUNCIL"), QStringLiteral("0"));
 }
@@ -332,10 +321,10 @@ TEST_F(frmManagementEditorTest, OnlyRealChangesMarkTheEditorChanged)
     const Case cases[] = {
         {"the same text from code", [](auto& t) { t.box("txtLiteralValue").setText("FP"); }, false},
         {"other text from code", [](auto& t) { t.box("txtLiteralValue").setText("FQ"); }, true},
-        {"typing in the expression",
-         [](auto& t) { QTest::keyClick(&t.box("txtExpressionSQL").editor(), Qt::Key_A); }, true},
-        {"typing in the row source",
-         [](auto& t) { QTest::keyClick(&t.box("txtRowSource").editor(), Qt::Key_A); }, true},
+        {"typing in the expression", [](auto& t) { QTest::keyClick(&t.box("txtExpressionSQL").editor(), Qt::Key_A); },
+         true},
+        {"typing in the row source", [](auto& t) { QTest::keyClick(&t.box("txtRowSource").editor(), Qt::Key_A); },
+         true},
         {"picking a sequence", [](auto& t) { emit t.sequences().activated(0); }, true},
         {"choosing another kind", [](auto& t) { t.option(3).click(); }, false},
         {"picking a field", [](auto& t) { emit t.fields().activated(0); }, false},
@@ -444,9 +433,9 @@ TEST_F(frmManagementEditorTest, TheWindowShowsItsLabelsWholeCaptionsAndTheStartO
     for (const auto& [field, shown] : {std::pair{"POSTCODE", "Textual Data"}, std::pair{"RefNo", "Numeric Data"}}) {
         SCOPED_TRACE(field);
         while (fields().currentText() != QString::fromLatin1(field) && fields().currentIndex() + 1 < fields().count())
-            QTest::keyClick(&fields(), fields().currentIndex() < fields().findText(QString::fromLatin1(field))
-                                           ? Qt::Key_Down
-                                           : Qt::Key_Up);
+            QTest::keyClick(&fields(),
+                            fields().currentIndex() < fields().findText(QString::fromLatin1(field)) ? Qt::Key_Down
+                                                                                                    : Qt::Key_Up);
         ASSERT_EQ(fields().currentText(), QString::fromLatin1(field));
         EXPECT_EQ(box("txtDatatype").Text(), QString::fromLatin1(shown));
     }
@@ -491,8 +480,7 @@ protected:
     {
         return vb::CLng(
             database()
-                ->Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"),
-                          {name})
+                ->Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"), {name})
                 ->Fields(0)
                 .Value());
     }
@@ -517,8 +505,7 @@ TEST_F(SequencesGridTest, AnEditedRowIsWrittenAndThePickerListsTheSequencesAsThe
 TEST_F(SequencesGridTest, ARowAdvancedByACreationMeanwhileIsRefusedReportedAndShownAsStored)
 {
     showSequences();
-    database()->Execute(
-        QStringLiteral("UPDATE qsysSequences SET CurrentValue = 42 WHERE SequenceName = 'BCRefNo'"));
+    database()->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = 42 WHERE SequenceName = 'BCRefNo'"));
     prompter().expectMsgBox(errorBox(ado::err::RowChanged,
                                      QStringLiteral("Row cannot be located for updating. Some "
                                                     "values may have been changed since it was "

@@ -68,9 +68,8 @@ TEST_F(frmManagementTest, TheTreeGroupsRecordTypesWithoutCaseAndKeepsNodesWhoseJ
     addDefault("AB", "A", "Bx", 1, "1");
     addDefault("AB", "AB", "x", 1, "1");
     chooseApplication("Alpha");
-    EXPECT_EQ(
-        outline(tree()),
-        (QStringList{"Alpha", "  A", "    Bx", "    x", "    y", "    z", "  AB", "    x", "  B", "    x"}));
+    EXPECT_EQ(outline(tree()),
+              (QStringList{"Alpha", "  A", "    Bx", "    x", "    y", "    z", "  AB", "    x", "  B", "    x"}));
     EXPECT_EQ(window().appCode(), QStringLiteral("AB"));
     EXPECT_EQ(tree().node(QStringLiteral("ABBx"))->Text(), QStringLiteral("x"));
     EXPECT_EQ(tree().node(QStringLiteral("Root"))->Text(), QStringLiteral("Alpha"));
@@ -118,8 +117,7 @@ TEST_F(frmManagementTest, AddTakesTheRecordTypeFromTheSelectedNode)
 TEST_F(frmManagementTest, CopyDuplicatesARecordTypeUnderANewNameOnly)
 {
     chooseApplication("TarnCONTROL Building Control");
-    const QString rowsOf = QStringLiteral(
-        "SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = '%1'");
+    const QString rowsOf = QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = '%1'");
     // Only a record type can be copied: a field or the root asks nothing.
     for (ui::Node* other : {node("Full Plans", "RefNo"), tree().node(QStringLiteral("Root"))}) {
         tree().setSelectedItem(other);
@@ -135,8 +133,8 @@ TEST_F(frmManagementTest, CopyDuplicatesARecordTypeUnderANewNameOnly)
     // A name that exists, in any case, is refused: the two sets would mix.
     tree().setSelectedItem(node("Full Plans"));
     prompter().expectInputBox(newTypePrompt, title, {}, QStringLiteral("building notice"));
-    prompter().expectMsgBox(QStringLiteral("The default type building notice already exists"),
-                            ui::vbInformation, title, ui::vbOK);
+    prompter().expectMsgBox(QStringLiteral("The default type building notice already exists"), ui::vbInformation, title,
+                            ui::vbOK);
     press("cmdCopyDefault");
     EXPECT_EQ(count(rowsOf.arg("Building Notice")), 10);
 }
@@ -144,8 +142,7 @@ TEST_F(frmManagementTest, CopyDuplicatesARecordTypeUnderANewNameOnly)
 TEST_F(frmManagementTest, DeleteRemovesARecordTypeOrOneFieldWithoutAsking)
 {
     chooseApplication("TarnCONTROL Building Control");
-    const QString rowsOf = QStringLiteral(
-        "SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = '%1'");
+    const QString rowsOf = QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppDefaultType = '%1'");
     tree().setSelectedItem(tree().node(QStringLiteral("Root")));
     press("cmdDelete");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM qsysDefaultsMain WHERE AppCode = 'TC'")), 17);
@@ -207,8 +204,7 @@ TEST_F(frmManagementTest, TheTabsSwitchTheFramesAndTheWindowKeepsItsTexts)
     for (int i = 1; i <= toolbar->buttonCount(); ++i)
         keys << ui::Toolbar::buttonKey(toolbar->button(i));
     EXPECT_EQ(keys, (QStringList{"New", "Delete", "Save", "Spacer1", "Cut", "Copy", "Paste"}));
-    EXPECT_EQ(toolbar->button(QStringLiteral("Delete"))->toolTip(),
-              QStringLiteral("Delete Selected Default"));
+    EXPECT_EQ(toolbar->button(QStringLiteral("Delete"))->toolTip(), QStringLiteral("Delete Selected Default"));
 }
 
 // The fields carry their labels' names for screen readers, and the greyed data type box keeps
@@ -261,8 +257,8 @@ TEST_F(frmManagementTest, ChangingTheApplicationWithUnsavedChangesAsksFirst)
     click(node("Full Plans", "APPLICATION_TYPE"));
     find<ui::TextBox>(window(), "txtLiteralValue")->setText("FX");
     ASSERT_TRUE(window().changed());
-    prompter().expectMsgBox(QStringLiteral("Data has been changed, do you want to save?"),
-                            ui::vbQuestion + ui::vbYesNo, title, ui::vbYes);
+    prompter().expectMsgBox(QStringLiteral("Data has been changed, do you want to save?"), ui::vbQuestion + ui::vbYesNo,
+                            title, ui::vbYes);
     chooseApplication("TarnPLANNING Development Control");
     // Saved to the application the default came from.
     EXPECT_EQ(stored("TC", "Full Plans", "APPLICATION_TYPE"), QStringLiteral("FX"));
@@ -272,13 +268,12 @@ TEST_F(frmManagementTest, ChangingTheApplicationWithUnsavedChangesAsksFirst)
     // A save that fails keeps the window on the application whose default is in the editor.
     click(node("Householder", "APPLICATION_TYPE"));
     find<ui::TextBox>(window(), "txtLiteralValue")->setText({});
-    prompter().expectMsgBox(QStringLiteral("Data has been changed, do you want to save?"),
-                            ui::vbQuestion + ui::vbYesNo, title, ui::vbYes);
+    prompter().expectMsgBox(QStringLiteral("Data has been changed, do you want to save?"), ui::vbQuestion + ui::vbYesNo,
+                            title, ui::vbYes);
     prompter().expectMsgBox(QStringLiteral("You must enter a literal value for the record to be saved"),
                             ui::vbInformation, title, ui::vbOK);
     chooseApplication("TarnCONTROL Building Control");
-    EXPECT_EQ(find<ui::DataCombo>(window(), "cboAppCode")->Text(),
-              QStringLiteral("TarnPLANNING Development Control"));
+    EXPECT_EQ(find<ui::DataCombo>(window(), "cboAppCode")->Text(), QStringLiteral("TarnPLANNING Development Control"));
     EXPECT_EQ(window().appCode(), QStringLiteral("TP"));
     EXPECT_TRUE(window().changed());
 }
@@ -294,8 +289,7 @@ TEST_F(frmManagementTest, AFailingRefreshIsReportedAndTheWindowStaysUsable)
         quorvane::test::FailingStatements failing;
         failing.failMatching(QStringLiteral("ORDER BY AppDefaultType"),
                              vb::Error(-2147217865, QStringLiteral("No table")));
-        prompter().expectMsgBox(QStringLiteral("Error -2147217865\r\nNo table"), ui::vbOKOnly, title,
-                                ui::vbOK);
+        prompter().expectMsgBox(QStringLiteral("Error -2147217865\r\nNo table"), ui::vbOKOnly, title, ui::vbOK);
         press("cmdRefreshView");
     }
     EXPECT_GT(tree().count(), 0);

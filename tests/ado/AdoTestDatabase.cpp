@@ -20,8 +20,8 @@ AdoTest::AdoTest()
 {
     const auto odbcDir = dir() / "odbc";
     std::filesystem::create_directories(odbcDir);
-    std::ofstream(odbcDir / "odbcinst.ini") << "[" << odbcDriverName << "]\nDescription=SQLite3 ODBC Driver\nDriver="
-                                            << odbcDriverLibrary << "\n";
+    std::ofstream(odbcDir / "odbcinst.ini")
+        << "[" << odbcDriverName << "]\nDescription=SQLite3 ODBC Driver\nDriver=" << odbcDriverLibrary << "\n";
     std::ofstream(odbcDir / "odbc.ini") << "";
     m_odbcIni = std::make_unique<ScopedEnv>("ODBCSYSINI", odbcDir.string());
     createDatabase(databaseFile());

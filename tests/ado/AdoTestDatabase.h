@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace quorvane::test {
 
@@ -49,11 +49,10 @@ protected:
 };
 
 #define QUORVANE_BOTH_BACKENDS(suite)                                                                                  \
-    INSTANTIATE_TEST_SUITE_P(                                                                                          \
-        Backends, suite,                                                                                               \
-        ::testing::Values(::quorvane::test::Backend::Sqlite, ::quorvane::test::Backend::Odbc),                         \
-        [](const ::testing::TestParamInfo<::quorvane::test::Backend>& info) {                                          \
-            return ::quorvane::test::backendName(info.param);                                                          \
-        })
+    INSTANTIATE_TEST_SUITE_P(Backends, suite,                                                                          \
+                             ::testing::Values(::quorvane::test::Backend::Sqlite, ::quorvane::test::Backend::Odbc),    \
+                             [](const ::testing::TestParamInfo<::quorvane::test::Backend>& info) {                     \
+                                 return ::quorvane::test::backendName(info.param);                                     \
+                             })
 
 } // namespace quorvane::test

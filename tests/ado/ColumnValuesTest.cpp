@@ -17,11 +17,11 @@ using namespace quorvane::test;
 
 namespace {
 
-class ColumnValuesTest : public AdoBackendTest {};
+class ColumnValuesTest : public AdoBackendTest { };
 
 struct DateCase {
     const char* text;
-    const char* stored;  // as the column gives it back, through CStr; null: refused
+    const char* stored; // as the column gives it back, through CStr; null: refused
 };
 
 // Day-first texts that a month-first reading would swap (05/03) or refuse (31/01), ISO texts
@@ -65,8 +65,8 @@ TEST_P(ColumnValuesTest, AnInsertBindsTextsForDateColumnsAsDates)
         SCOPED_TRACE(k.text);
         // The same text as the key shows that a text column keeps it as written.
         const QString text = QString::fromLatin1(k.text);
-        const std::vector<vb::Variant> typed = ColumnValues::forTable(*c, QStringLiteral("dbo"), QStringLiteral("Applications"),
-                                                                      columns, {vb::Variant(text), vb::Variant(text)});
+        const std::vector<vb::Variant> typed = ColumnValues::forTable(
+            *c, QStringLiteral("dbo"), QStringLiteral("Applications"), columns, {vb::Variant(text), vb::Variant(text)});
         EXPECT_EQ(typed[0], vb::Variant(text));
         const auto insert = [&] { c->Execute(c->dialect().insert(table, columns), typed); };
         if (!k.stored) {
@@ -97,7 +97,8 @@ TEST_P(ColumnValuesTest, ARecordsetWritesTextsForDateColumnsAsDates)
             continue;
         }
         rs->Update();
-        auto check = c->openSibling()->Execute(QStringLiteral("SELECT DateValid FROM Applications WHERE AltRef = 'FP/06/0041'"));
+        auto check =
+            c->openSibling()->Execute(QStringLiteral("SELECT DateValid FROM Applications WHERE AltRef = 'FP/06/0041'"));
         EXPECT_EQ(vb::CStr(check->Fields(0).Value()), QString::fromLatin1(k.stored));
     }
 }
@@ -124,12 +125,15 @@ TEST(ColumnValuesTypesTest, WholeNumberTextsForIntegerAndFlagColumnsBecomeNumber
     const FieldType text{adVarChar, 20, 255, 255};
     const struct {
         const char* given;
-        std::optional<int32_t> bound;  // nothing: stays text
+        std::optional<int32_t> bound; // nothing: stays text
     } cases[] = {
-        {"12", 12},      {"12.0", 12},   {" -7 ", -7},      {"1.2e1", 12},       {"0.0", 0},
-        {"-0", 0},       {"0e99", 0},    {"007", 7},        {"2147483647", 2147483647},
-        {"1.5", {}},     {"0.5e-3", {}}, {"3000000000", {}}, {"$0", {}},          {"(0)", {}},
-        {"1,234", {}},   {"abc", {}},    {"", {}},          {".", {}},           {"١٢", {}},
+        {"12", 12},    {"12.0", 12},   {" -7 ", -7},
+        {"1.2e1", 12}, {"0.0", 0},     {"-0", 0},
+        {"0e99", 0},   {"007", 7},     {"2147483647", 2147483647},
+        {"1.5", {}},   {"0.5e-3", {}}, {"3000000000", {}},
+        {"$0", {}},    {"(0)", {}},    {"1,234", {}},
+        {"abc", {}},   {"", {}},       {".", {}},
+        {"١٢", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);

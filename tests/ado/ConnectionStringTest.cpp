@@ -1,5 +1,5 @@
-#include "platform/ado/AdoError.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/AdoError.h"
 #include "platform/ado/ConnectionTarget.h"
 
 #include "AdoTestDatabase.h"
@@ -26,7 +26,7 @@ TEST(ConnectionStringTest, ParsesKeysWithoutCaseAndQuotedValues)
         {"Password='it''s';", "Password", "it's"},
         {"Password=\"say \"\"hi\"\"\"", "Password", "say \"hi\""},
         {"Extended Properties={DSN=x;PWD=y}}z}", "Extended Properties", "DSN=x;PWD=y}z"},
-        {"a=1;A=2", "a", "2"},  // the last of a repeated key counts
+        {"a=1;A=2", "a", "2"}, // the last of a repeated key counts
         {"Initial Catalog=", "Initial Catalog", ""},
         {"Data Source=C:\\Data\\app.sqlite3;;", "Data Source", "C:\\Data\\app.sqlite3"},
     };
@@ -85,8 +85,8 @@ TEST(ConnectionStringTest, MaskingNestedValuesStaysSmall)
         QString nested = QStringLiteral("PWD=deep;Keep='it''s \"so\"'");
         for (int level = 0; level < wraps; ++level)
             nested = QStringLiteral("Extended Properties=") + inBraces(nested) + QStringLiteral(";PWD=p%1").arg(level);
-        const QString masked = ConnectionString::mask(QStringLiteral("Provider=MSDASQL;Extended Properties=") +
-                                                      inBraces(nested));
+        const QString masked =
+            ConnectionString::mask(QStringLiteral("Provider=MSDASQL;Extended Properties=") + inBraces(nested));
         for (const char* secret : {"deep", "p0", "p1", "p2"})
             EXPECT_FALSE(masked.contains(QLatin1String(secret))) << secret << " in " << masked.toStdString();
         EXPECT_EQ(masked.contains(QLatin1String("Keep='it''s \"\"so\"\"'")), wraps == 2) << masked.toStdString();
@@ -128,8 +128,8 @@ TEST(ConnectionStringTest, AnUnquotedNestedValueIsNotQuotedWhenMasked)
 // that has such a character at an end is written in quotes and reads back the same.
 TEST(ConnectionStringTest, EveryValueSurvivesBeingWrittenAndReadAgain)
 {
-    const QString ends[] = {u"\x0b"_s, u"\x0c"_s, u"\u00a0"_s, u"\u2003"_s, u"\u3000"_s, u"\u2028"_s,
-                            u"\x85"_s, u" "_s, u"\t"_s};
+    const QString ends[] = {u"\x0b"_s,   u"\x0c"_s, u"\u00a0"_s, u"\u2003"_s, u"\u3000"_s,
+                            u"\u2028"_s, u"\x85"_s, u" "_s,      u"\t"_s};
     for (const QString& end : ends) {
         for (const QString& value : {u"pw"_s + end, end + u"pw"_s, end, end + u"'\""_s}) {
             SCOPED_TRACE(testing::Message() << "U+" << std::hex << int(end.front().unicode()));
@@ -155,8 +155,9 @@ TEST(ConnectionTargetTest, SqlServerProvidersBecomeAnOdbcConnection)
             QStringLiteral("Provider=%1;Data Source=db01\\LIVE;Initial Catalog=Quorvane;User ID=app;Password=\"p;w\"")
                 .arg(QString::fromLatin1(provider))));
         EXPECT_EQ(target.driverName, QStringLiteral("QODBC"));
-        EXPECT_EQ(target.databaseName, QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=db01\\LIVE;"
-                                                      "Database=Quorvane;UID=app;PWD={p;w};"));
+        EXPECT_EQ(target.databaseName,
+                  QStringLiteral("Driver={ODBC Driver 18 for SQL Server};Server=db01\\LIVE;"
+                                 "Database=Quorvane;UID=app;PWD={p;w};"));
         EXPECT_EQ(target.password, QStringLiteral("p;w"));
     }
 }
@@ -165,11 +166,15 @@ TEST(ConnectionTargetTest, OtherProvidersAndTheirRefusals)
 {
     quorvane::test::ScopedEnv noDriverOverride("QUORVANE_SQLSERVER_ODBC_DRIVER", "");
     quorvane::test::ScopedEnv noTicket("KRB5CCNAME", "FILE:/nonexistent/krb5cc");
-    auto resolve = [](const char* text) { return ConnectionTarget::resolve(ConnectionString::parse(QString::fromUtf8(text))); };
+    auto resolve = [](const char* text) {
+        return ConnectionTarget::resolve(ConnectionString::parse(QString::fromUtf8(text)));
+    };
 
     EXPECT_EQ(resolve("Provider=MSDASQL;DSN=Live;UID=u;PWD=p").databaseName, QStringLiteral("DSN=Live;UID=u;PWD=p;"));
-    EXPECT_EQ(resolve("Driver={SQLite3};Database=/x.db").databaseName, QStringLiteral("Driver={SQLite3};Database=/x.db;"));
-    EXPECT_EQ(resolve("Provider=SQLOLEDB;Data Source=s").databaseName.section(u';', 0, 0), QStringLiteral("Driver={FreeTDS}"));
+    EXPECT_EQ(resolve("Driver={SQLite3};Database=/x.db").databaseName,
+              QStringLiteral("Driver={SQLite3};Database=/x.db;"));
+    EXPECT_EQ(resolve("Provider=SQLOLEDB;Data Source=s").databaseName.section(u';', 0, 0),
+              QStringLiteral("Driver={FreeTDS}"));
     const auto sqlite = resolve("Provider=SQLite;Data Source=/data/app.sqlite3;Roles=public");
     EXPECT_EQ(sqlite.driverName, QStringLiteral("QSQLITE"));
     EXPECT_EQ(sqlite.roles, QStringList{QStringLiteral("public")});
@@ -177,6 +182,7 @@ TEST(ConnectionTargetTest, OtherProvidersAndTheirRefusals)
     EXPECT_EQ(errorOf([&] { resolve("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb"); }), 3706);
     EXPECT_EQ(errorOf([&] { resolve("Provider=SQLite"); }), err::Unspecified);
     EXPECT_EQ(errorOf([&] { resolve("Provider=MSDASQL;UID=u"); }), err::Unspecified);
-    EXPECT_TRUE(errorDescriptionOf([&] { resolve("Provider=SQLOLEDB;Data Source=s;Integrated Security=SSPI"); })
-                    .contains(QLatin1String("Kerberos")));
+    EXPECT_TRUE(errorDescriptionOf([&] {
+                    resolve("Provider=SQLOLEDB;Data Source=s;Integrated Security=SSPI");
+                }).contains(QLatin1String("Kerberos")));
 }

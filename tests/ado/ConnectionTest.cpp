@@ -17,7 +17,7 @@ using quorvane::test::errorOf;
 
 namespace {
 
-class ConnectionTest : public AdoBackendTest {};
+class ConnectionTest : public AdoBackendTest { };
 
 int32_t sequenceValue(Connection& c, const QString& name)
 {
@@ -32,16 +32,19 @@ TEST_P(ConnectionTest, OpensTheSeededDatabaseAndReadsItsApplicationsAndRecordTyp
     EXPECT_EQ(c->State(), adStateOpen);
     EXPECT_EQ(c->dialect().isSqlite(), true);
 
-    auto apps = c->Execute(QStringLiteral("SELECT ApplicationCode, KeyTableName FROM zstblAddToSQL ORDER BY ApplicationCode"));
+    auto apps =
+        c->Execute(QStringLiteral("SELECT ApplicationCode, KeyTableName FROM zstblAddToSQL ORDER BY ApplicationCode"));
     std::vector<std::pair<QString, QString>> seen;
     for (; !apps->Eof(); apps->MoveNext())
         seen.emplace_back(vb::CStr(apps->Fields(QStringLiteral("applicationcode")).Value()),
                           vb::CStr(apps->Fields(QStringLiteral("KeyTableName")).Value()));
-    EXPECT_EQ(seen, (std::vector<std::pair<QString, QString>>{{"TC", "Applications"}, {"TP", "Planning_Applications"}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<QString, QString>>{{"TC", "Applications"}, {"TP", "Planning_Applications"}}));
 
     // Application codes compare without case, as under SQL Server's default collation.
-    auto types = c->Execute(QStringLiteral("SELECT COUNT(DISTINCT AppDefaultType) FROM qsysDefaultsMain WHERE AppCode = ?"),
-                            {QStringLiteral("tc")});
+    auto types =
+        c->Execute(QStringLiteral("SELECT COUNT(DISTINCT AppDefaultType) FROM qsysDefaultsMain WHERE AppCode = ?"),
+                   {QStringLiteral("tc")});
     EXPECT_EQ(vb::CLng(types->Fields(0).Value()), 2);
 }
 
@@ -51,7 +54,7 @@ TEST_P(ConnectionTest, UnopenedAndClosedConnectionsRefuseWork)
     EXPECT_EQ(c->State(), adStateClosed);
     EXPECT_EQ(errorOf([&] { c->Execute(QStringLiteral("SELECT 1")); }), 3709);
     EXPECT_EQ(errorOf([&] { c->Close(); }), 3704);
-    EXPECT_EQ(errorOf([&] { c->Open(); }), err::Unspecified);  // no connection string
+    EXPECT_EQ(errorOf([&] { c->Open(); }), err::Unspecified); // no connection string
 
     c->setConnectionString(connectionString());
     c->Open();
@@ -59,7 +62,7 @@ TEST_P(ConnectionTest, UnopenedAndClosedConnectionsRefuseWork)
     EXPECT_EQ(errorOf([&] { c->Open(); }), 3705);
     c->Close();
     EXPECT_EQ(errorOf([&] { c->Close(); }), 3704);
-    c->Open();  // reopens with the string it keeps
+    c->Open(); // reopens with the string it keeps
     EXPECT_EQ(c->State(), adStateOpen);
 }
 
@@ -68,9 +71,9 @@ TEST_P(ConnectionTest, AMissingDatabaseFileIsAnErrorNotANewDatabase)
     auto c = Connection::create();
     const QString missing = QString::fromStdString((dir() / "missing.sqlite3").string());
     const QString cs = GetParam() == Backend::Sqlite
-                           ? QStringLiteral("Provider=SQLite;Data Source=%1").arg(missing)
-                           : connectionString().replace(QString::fromStdString(databaseFile().string()), missing)
-                                 + QStringLiteral("NoCreat=1;");
+        ? QStringLiteral("Provider=SQLite;Data Source=%1").arg(missing)
+        : connectionString().replace(QString::fromStdString(databaseFile().string()), missing)
+            + QStringLiteral("NoCreat=1;");
     EXPECT_NE(errorOf([&] { c->Open(cs); }), 0);
     EXPECT_FALSE(std::filesystem::exists(dir() / "missing.sqlite3"));
 }
@@ -89,7 +92,7 @@ TEST_P(ConnectionTest, ExecuteBindsParametersAndCountsTheRowsItChanged)
                          {QStringLiteral("fp/06/0040")});
     ASSERT_FALSE(rs->Eof());
     EXPECT_EQ(rs->Fields(0).Value(), vb::Variant(text));
-    EXPECT_EQ(vb::CLng(rs->Fields(1).Value()), 1);  // True is stored as 1
+    EXPECT_EQ(vb::CLng(rs->Fields(1).Value()), 1); // True is stored as 1
 
     auto nulls = c->Execute(QStringLiteral("SELECT COUNT(*) FROM Applications WHERE ? IS NULL AND ? IS NULL"),
                             {vb::Variant(), vb::Variant::null()});
@@ -165,7 +168,7 @@ TEST_P(ConnectionTest, ASiblingReadsCommittedDataWhileATransactionIsLeftOpen)
 
     c->BeginTrans();
     c->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = 7 WHERE SequenceName = 'BCRefNo'"));
-    c->Close();  // closing abandons the open transaction
+    c->Close(); // closing abandons the open transaction
     EXPECT_EQ(sequenceValue(*sibling, QStringLiteral("BCRefNo")), 99);
 }
 
@@ -173,9 +176,9 @@ TEST_P(ConnectionTest, TheAtomicDrawGivesEveryConnectionItsOwnNumber)
 {
     auto a = open();
     auto b = a->openSibling();
-    const QString draw =
-        a->dialect().drawNextNumber(QStringLiteral("dbo"), QStringLiteral("qsysSequences"), QStringLiteral("CurrentValue"),
-                                    QStringLiteral("StepInterval"), QStringLiteral("SequenceName"));
+    const QString draw = a->dialect().drawNextNumber(QStringLiteral("dbo"), QStringLiteral("qsysSequences"),
+                                                     QStringLiteral("CurrentValue"), QStringLiteral("StepInterval"),
+                                                     QStringLiteral("SequenceName"));
     std::vector<int32_t> numbers;
     for (int i = 0; i < 3; ++i)
         for (auto* c : {a.get(), b.get()})
@@ -216,8 +219,8 @@ TEST_P(ConnectionTest, PasswordsNeverShowInTextsOrErrors)
 {
     auto c = Connection::create();
     const QString cs = GetParam() == Backend::Sqlite
-                           ? connectionString() + QStringLiteral("Password=s3cr3t-pw;")
-                           : QStringLiteral("Provider=MSDASQL;Driver={No Such Driver};UID=sa;PWD=s3cr3t-pw;");
+        ? connectionString() + QStringLiteral("Password=s3cr3t-pw;")
+        : QStringLiteral("Provider=MSDASQL;Driver={No Such Driver};UID=sa;PWD=s3cr3t-pw;");
     c->setConnectionString(cs);
     EXPECT_FALSE(c->maskedConnectionString().contains(QLatin1String("s3cr3t-pw")));
     EXPECT_TRUE(c->maskedConnectionString().contains(QLatin1String("****")));

@@ -8,9 +8,11 @@ TEST(DialectTest, SqlServerTexts)
 {
     const Dialect& d = Dialect::sqlServer();
     EXPECT_EQ(d.quoteIdentifier(QStringLiteral("odd]name")), QStringLiteral("[odd]]name]"));
-    EXPECT_EQ(d.qualify(QStringLiteral("dbo"), QStringLiteral("qsysSequences")), QStringLiteral("[dbo].[qsysSequences]"));
+    EXPECT_EQ(d.qualify(QStringLiteral("dbo"), QStringLiteral("qsysSequences")),
+              QStringLiteral("[dbo].[qsysSequences]"));
     EXPECT_EQ(d.qualify(QString(), QStringLiteral("Applications")), QStringLiteral("[Applications]"));
-    EXPECT_EQ(d.tableReference(QStringLiteral("\"dbo\".\"qsysDefaultsMain\"")), QStringLiteral("[dbo].[qsysDefaultsMain]"));
+    EXPECT_EQ(d.tableReference(QStringLiteral("\"dbo\".\"qsysDefaultsMain\"")),
+              QStringLiteral("[dbo].[qsysDefaultsMain]"));
     EXPECT_EQ(d.selectTop(10, QStringLiteral("*"), QStringLiteral("FROM Applications")),
               QStringLiteral("SELECT TOP 10 * FROM Applications"));
     EXPECT_EQ(d.selectDefaultDatabase(), QStringLiteral("SELECT DB_NAME()"));
@@ -50,13 +52,14 @@ TEST(DialectTest, SqlServerDrawGoesThroughATableVariable)
     const QString draw = Dialect::sqlServer().drawNextNumber(
         QStringLiteral("dbo"), QStringLiteral("qsysSequences"), QStringLiteral("CurrentValue"),
         QStringLiteral("StepInterval"), QStringLiteral("SequenceName"));
-    EXPECT_EQ(draw, QStringLiteral("DECLARE @nocount int; SET @nocount = @@OPTIONS & 512; SET NOCOUNT ON; "
-                                   "DECLARE @drawn TABLE (NewValue bigint); "
-                                   "UPDATE [dbo].[qsysSequences] SET [CurrentValue] = [CurrentValue] + [StepInterval] "
-                                   "OUTPUT inserted.[CurrentValue] INTO @drawn (NewValue) "
-                                   "WHERE [SequenceName] = CAST(? AS varchar(8000)); "
-                                   "SELECT NewValue AS [CurrentValue] FROM @drawn; "
-                                   "IF @nocount = 0 SET NOCOUNT OFF"));
+    EXPECT_EQ(draw,
+              QStringLiteral("DECLARE @nocount int; SET @nocount = @@OPTIONS & 512; SET NOCOUNT ON; "
+                             "DECLARE @drawn TABLE (NewValue bigint); "
+                             "UPDATE [dbo].[qsysSequences] SET [CurrentValue] = [CurrentValue] + [StepInterval] "
+                             "OUTPUT inserted.[CurrentValue] INTO @drawn (NewValue) "
+                             "WHERE [SequenceName] = CAST(? AS varchar(8000)); "
+                             "SELECT NewValue AS [CurrentValue] FROM @drawn; "
+                             "IF @nocount = 0 SET NOCOUNT OFF"));
     // One ? mark: the key, made varchar as the key column is, so that the server seeks it.
     EXPECT_EQ(draw.count(u'?'), 1);
 }
@@ -90,8 +93,8 @@ TEST(DialectTest, DatesCompareAsTheirColumnsStoreThem)
                   QStringLiteral("DELETE FROM \"T\" WHERE ") + QString::fromLatin1(c.sqlite));
     }
     // A column that is not a date compares as it is, whatever its name says.
-    EXPECT_EQ(Dialect::sqlServer().deleteRow(QStringLiteral("[dbo].[T]"), {{QStringLiteral("Made"), false, false,
-                                                                           QStringLiteral("datetime")}}),
+    EXPECT_EQ(Dialect::sqlServer().deleteRow(QStringLiteral("[dbo].[T]"),
+                                             {{QStringLiteral("Made"), false, false, QStringLiteral("datetime")}}),
               QStringLiteral("DELETE FROM [dbo].[T] WHERE [Made] = ?"));
 }
 
@@ -105,7 +108,8 @@ TEST(DialectTest, SqliteTextsDropTheOwner)
               QStringLiteral("SELECT * FROM Applications WHERE AltRef LIKE '%3' LIMIT 10"));
     EXPECT_EQ(d.drawNextNumber(QStringLiteral("dbo"), QStringLiteral("qsysSequences"), QStringLiteral("CurrentValue"),
                                QStringLiteral("StepInterval"), QStringLiteral("SequenceName")),
-              QStringLiteral("WITH draw AS (SELECT 1) UPDATE \"qsysSequences\" SET \"CurrentValue\" = \"CurrentValue\" + \"StepInterval\" "
+              QStringLiteral("WITH draw AS (SELECT 1) UPDATE \"qsysSequences\" SET \"CurrentValue\" = \"CurrentValue\" "
+                             "+ \"StepInterval\" "
                              "WHERE \"SequenceName\" = ? RETURNING \"CurrentValue\""));
 }
 
@@ -135,8 +139,10 @@ TEST(DialectTest, RowStatementsOfBothServers)
         {Dialect::sqlite(), QStringLiteral("INSERT INTO \"T\" (\"A\", \"odd]b\") VALUES (?, ?)"),
          QStringLiteral("INSERT INTO \"T\" DEFAULT VALUES"),
          QStringLiteral("SELECT \"A\", \"B\" FROM \"T\" WHERE \"K1\" = ? AND \"K2\" = ?"),
-         QStringLiteral("UPDATE \"T\" SET \"A\" = ? WHERE \"Id\" = ? AND \"Note\" IS NULL AND julianday(\"Made\") = julianday(?)"),
-         QStringLiteral("DELETE FROM \"T\" WHERE \"Id\" = ? AND \"Note\" IS NULL AND julianday(\"Made\") = julianday(?)")},
+         QStringLiteral(
+             "UPDATE \"T\" SET \"A\" = ? WHERE \"Id\" = ? AND \"Note\" IS NULL AND julianday(\"Made\") = julianday(?)"),
+         QStringLiteral(
+             "DELETE FROM \"T\" WHERE \"Id\" = ? AND \"Note\" IS NULL AND julianday(\"Made\") = julianday(?)")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialect.name().toStdString());

@@ -16,12 +16,13 @@ using quorvane::test::caught;
 
 namespace {
 
-class ErrorSourceTest : public AdoBackendTest {};
+class ErrorSourceTest : public AdoBackendTest { };
 
 TEST_P(ErrorSourceTest, EachErrorNamesWhoRaisedIt)
 {
-    const QString backend = GetParam() == Backend::Sqlite ? QStringLiteral("SQLite")
-                                                          : QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
+    const QString backend = GetParam() == Backend::Sqlite
+        ? QStringLiteral("SQLite")
+        : QStringLiteral("Microsoft OLE DB Provider for ODBC Drivers");
     auto c = open();
     struct Case {
         const char* what;

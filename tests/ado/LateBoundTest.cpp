@@ -48,8 +48,8 @@ TEST_P(LateBoundTest, FieldsAndFieldObjectsKeepTheirRecordsetAlive)
     vb::Variant field;
     vb::Variant fields;
     {
-        const vb::Variant rs = call(connection, "Execute",
-                                    {QStringLiteral("SELECT SequenceName, CurrentValue FROM qsysSequences ORDER BY 1")});
+        const vb::Variant rs = call(
+            connection, "Execute", {QStringLiteral("SELECT SequenceName, CurrentValue FROM qsysSequences ORDER BY 1")});
         fields = get(rs, "Fields");
         // rs.Fields("CurrentValue") applies the collection's default member, Item.
         field = get(rs, "Fields", {QStringLiteral("currentvalue")});
@@ -92,13 +92,16 @@ TEST_P(LateBoundTest, ARecordsetOpensOnAConnectionObjectSetBeforehand)
     EXPECT_EQ(get(rs, "RecordCount"), vb::Variant(int32_t(1)));
     call(rs, "Close");
 
-    call(rs, "Open", {QStringLiteral("qsysSequences"), vb::Variant::missing(), vb::Variant::missing(),
-                      vb::Variant::missing(), int32_t(adCmdTable)});
+    call(rs, "Open",
+         {QStringLiteral("qsysSequences"), vb::Variant::missing(), vb::Variant::missing(), vb::Variant::missing(),
+          int32_t(adCmdTable)});
     call(rs, "Update", {QStringLiteral("StepInterval"), int32_t(5)});
-    EXPECT_EQ(vb::CLng(connection->Execute(QStringLiteral("SELECT StepInterval FROM qsysSequences WHERE SequenceName = 'BCRefNo'"))
-                           ->Fields(0)
-                           .Value()),
-              5);
+    EXPECT_EQ(
+        vb::CLng(
+            connection->Execute(QStringLiteral("SELECT StepInterval FROM qsysSequences WHERE SequenceName = 'BCRefNo'"))
+                ->Fields(0)
+                .Value()),
+        5);
 
     // A connection of another kind of object is refused.
     const vb::Variant other(Recordset::create());
@@ -111,10 +114,11 @@ TEST_P(LateBoundTest, ACommandRunsWithItsValueAndCountsTheRows)
     auto connection = open();
     const vb::Variant command(Command::create());
     set(command, "ActiveConnection", vb::Variant(connection));
-    let(command, "CommandText", QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue + 1 WHERE StepInterval = ?"));
+    let(command, "CommandText",
+        QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue + 1 WHERE StepInterval = ?"));
     std::vector<vb::Variant> args{int32_t(0), int32_t(1)};
     com::objectOf(command)->invoke(QStringLiteral("Execute"), CallKind::Method, args);
-    EXPECT_EQ(args[0], vb::Variant(int32_t(2)));  // RecordsAffected, by reference
+    EXPECT_EQ(args[0], vb::Variant(int32_t(2))); // RecordsAffected, by reference
 
     const vb::Variant table = call(vb::Variant(connection), "Execute",
                                    {QStringLiteral("qsysSequences"), vb::Variant::missing(), int32_t(adCmdTable)});

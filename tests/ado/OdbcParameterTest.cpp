@@ -36,7 +36,8 @@ protected:
         std::ifstream in(trace());
         std::stringstream text;
         text << in.rdbuf();
-        static const QRegularExpression binding(QStringLiteral(R"(SQL Type = (-?[0-9]+)[^\n]*\n\s*Col Def = ([0-9]+))"));
+        static const QRegularExpression binding(
+            QStringLiteral(R"(SQL Type = (-?[0-9]+)[^\n]*\n\s*Col Def = ([0-9]+))"));
         QStringList types;
         for (const auto& match : binding.globalMatch(QString::fromStdString(text.str())))
             types << match.captured(1) + u'/' + match.captured(2);
@@ -49,7 +50,7 @@ protected:
         QStringList types = boundTypes();
         types.removeIf([](const QString& binding) {
             return binding.startsWith(QLatin1String("-9/")) && binding != QLatin1String("-9/4000")
-                   && binding != QLatin1String("-9/0");
+                && binding != QLatin1String("-9/0");
         });
         return types;
     }
@@ -105,11 +106,12 @@ TEST_F(OdbcParameterTest, TextForVarcharColumnsIsBoundAsVarcharAndNullsAsTheirCo
     EXPECT_EQ(layerBoundTypes(), (QStringList{"12/4000", "-3/8000", "12/4000", "12/4000", "12/4000"}));
     forget();
 
-    const std::vector<QVariant> key = ColumnValues::bound(*c, QStringLiteral("dbo"), QStringLiteral("Applications"),
-                                                          {QStringLiteral("AltRef"), QStringLiteral("RecordStamp")},
-                                                          {vb::Variant(QStringLiteral("FP/06/0041")), vb::Variant::null()});
-    int32_t changed = c->executeCounted(
-        QStringLiteral("UPDATE Applications SET RecordStamp = ? WHERE AltRef = ?"), std::vector<QVariant>{key[1], key[0]});
+    const std::vector<QVariant> key =
+        ColumnValues::bound(*c, QStringLiteral("dbo"), QStringLiteral("Applications"),
+                            {QStringLiteral("AltRef"), QStringLiteral("RecordStamp")},
+                            {vb::Variant(QStringLiteral("FP/06/0041")), vb::Variant::null()});
+    int32_t changed = c->executeCounted(QStringLiteral("UPDATE Applications SET RecordStamp = ? WHERE AltRef = ?"),
+                                        std::vector<QVariant>{key[1], key[0]});
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(layerBoundTypes(), (QStringList{"-3/8000", "12/4000"}));
 }

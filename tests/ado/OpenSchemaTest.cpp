@@ -12,7 +12,7 @@ using quorvane::test::errorOf;
 
 namespace {
 
-class OpenSchemaTest : public AdoBackendTest {};
+class OpenSchemaTest : public AdoBackendTest { };
 
 QStringList column(const std::shared_ptr<Recordset>& rs, const QString& name)
 {
@@ -28,18 +28,22 @@ TEST_P(OpenSchemaTest, ColumnsOfATableWithTypesSizesNullabilityAndKey)
 {
     auto c = open();
     // Catalogue and owner as the administration gives them for SQL Server; SQLite has neither.
-    auto rs = c->OpenSchema(adSchemaColumns, {QStringLiteral("Quorvane"), QStringLiteral("dbo"),
-                                              QStringLiteral("qsysDefaultsMain"), vb::Variant::missing()});
+    auto rs = c->OpenSchema(adSchemaColumns,
+                            {QStringLiteral("Quorvane"), QStringLiteral("dbo"), QStringLiteral("qsysDefaultsMain"),
+                             vb::Variant::missing()});
     EXPECT_EQ(column(rs, QStringLiteral("COLUMN_NAME")),
               (QStringList{"AppCode", "AppDefaultType", "TableName", "FieldName", "DefaultType", "DefaultValue"}));
     EXPECT_EQ(column(rs, QStringLiteral("ORDINAL_POSITION")), (QStringList{"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(column(rs, QStringLiteral("DATA_TYPE")), (QStringList{"200", "200", "200", "200", "3", "200"}));
-    EXPECT_EQ(column(rs, QStringLiteral("CHARACTER_MAXIMUM_LENGTH")), (QStringList{"20", "50", "128", "128", "", "2000"}));
-    EXPECT_EQ(column(rs, QStringLiteral("IS_NULLABLE")), (QStringList{"False", "False", "True", "False", "True", "True"}));
-    EXPECT_EQ(column(rs, QStringLiteral("PRIMARY_KEY")), (QStringList{"True", "True", "False", "True", "False", "False"}));
+    EXPECT_EQ(column(rs, QStringLiteral("CHARACTER_MAXIMUM_LENGTH")),
+              (QStringList{"20", "50", "128", "128", "", "2000"}));
+    EXPECT_EQ(column(rs, QStringLiteral("IS_NULLABLE")),
+              (QStringList{"False", "False", "True", "False", "True", "True"}));
+    EXPECT_EQ(column(rs, QStringLiteral("PRIMARY_KEY")),
+              (QStringList{"True", "True", "False", "True", "False", "False"}));
 
-    auto money = c->OpenSchema(adSchemaColumns, {vb::Variant(), vb::Variant(), QStringLiteral("APPLICATIONS"),
-                                                 QStringLiteral("floorarea")});
+    auto money = c->OpenSchema(
+        adSchemaColumns, {vb::Variant(), vb::Variant(), QStringLiteral("APPLICATIONS"), QStringLiteral("floorarea")});
     ASSERT_FALSE(money->Eof());
     EXPECT_EQ(vb::CLng(money->Fields(QStringLiteral("DATA_TYPE")).Value()), adNumeric);
     EXPECT_EQ(vb::CLng(money->Fields(QStringLiteral("NUMERIC_PRECISION")).Value()), 10);

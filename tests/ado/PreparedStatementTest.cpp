@@ -14,7 +14,7 @@ using quorvane::test::errorOf;
 
 namespace {
 
-class PreparedStatementTest : public AdoBackendTest {};
+class PreparedStatementTest : public AdoBackendTest { };
 
 } // namespace
 
@@ -48,7 +48,7 @@ TEST_P(PreparedStatementTest, AnEmptyStringIsStoredAsEmptyTextNotNull)
     auto c = open();
     int32_t changed = 0;
     c->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue) VALUES (?, 0)"),
-               {vb::Variant(QString())}, &changed);  // a string never given storage
+               {vb::Variant(QString())}, &changed); // a string never given storage
     EXPECT_EQ(changed, 1);
     auto rs = c->Execute(QStringLiteral("SELECT COUNT(*) FROM qsysSequences WHERE SequenceName = ''"));
     EXPECT_EQ(vb::CLng(rs->Fields(0).Value()), 1);

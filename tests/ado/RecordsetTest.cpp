@@ -40,11 +40,16 @@ TEST_P(RecordsetTest, FieldsDescribeTheColumnsWithAdoTypesSizesAndNullability)
         bool nullable;
     };
     const Expected expected[] = {
-        {"AltRef", adVarChar, 20, false},        {"Description", adLongVarChar, adLongSize, true},
-        {"RefNo", adInteger, 4, true},           {"RYEAR", adSmallInt, 2, true},
-        {"AGENT_APPLICATION", adBoolean, 2, true}, {"DateReceived", adDBTimeStamp, 16, true},
-        {"EstimatedCost", adDouble, 8, true},    {"Fee", adCurrency, 8, true},
-        {"FloorArea", adNumeric, 19, true},      {"SITE_ADDRESS", adVarChar, 255, true},
+        {"AltRef", adVarChar, 20, false},
+        {"Description", adLongVarChar, adLongSize, true},
+        {"RefNo", adInteger, 4, true},
+        {"RYEAR", adSmallInt, 2, true},
+        {"AGENT_APPLICATION", adBoolean, 2, true},
+        {"DateReceived", adDBTimeStamp, 16, true},
+        {"EstimatedCost", adDouble, 8, true},
+        {"Fee", adCurrency, 8, true},
+        {"FloorArea", adNumeric, 19, true},
+        {"SITE_ADDRESS", adVarChar, 255, true},
         {"RecordStamp", adBinary, 8, true},
     };
     for (const Expected& e : expected) {
@@ -58,7 +63,7 @@ TEST_P(RecordsetTest, FieldsDescribeTheColumnsWithAdoTypesSizesAndNullability)
     EXPECT_EQ(rs->Fields(QStringLiteral("FloorArea")).Precision(), 10);
     EXPECT_EQ(rs->Fields(QStringLiteral("FloorArea")).NumericScale(), 2);
     EXPECT_EQ(rs->Fields().Count(), 24);
-    EXPECT_EQ(rs->Fields(0).Name(), QStringLiteral("AltRef"));  // the table's column order
+    EXPECT_EQ(rs->Fields(0).Name(), QStringLiteral("AltRef")); // the table's column order
 
     // Values arrive as the Variant kinds VB had for these columns.
     EXPECT_EQ(rs->Fields(QStringLiteral("AltRef")).Value(), vb::Variant(QStringLiteral("FP/06/0040")));
@@ -134,8 +139,8 @@ TEST_P(RecordsetTest, AnOpenRecordsetNeverHoldsTheConnection)
 TEST_P(RecordsetTest, UpdateWritesTheChangedRowBackThroughItsKey)
 {
     auto c = open();
-    auto rs = openTable(c, QStringLiteral("SELECT * FROM Applications WHERE AltRef = ?"), adOpenKeyset, adLockOptimistic,
-                        {QStringLiteral("FP/06/0041")});
+    auto rs = openTable(c, QStringLiteral("SELECT * FROM Applications WHERE AltRef = ?"), adOpenKeyset,
+                        adLockOptimistic, {QStringLiteral("FP/06/0041")});
     rs->Fields(QStringLiteral("SITE_ADDRESS")).setValue(QStringLiteral("Plot 4, Orchard Close"));
     rs->Fields(QStringLiteral("LISTED")).setValue(true);
     rs->Fields(QStringLiteral("DateValid")).setValue(vb::Date::fromParts(2006, 5, 1, 9, 30, 0));
@@ -167,8 +172,9 @@ TEST_P(RecordsetTest, AnOptimisticUpdateRefusesARowAnotherConnectionChanged)
 
     rs->Fields(QStringLiteral("SITE_ADDRESS")).setValue(QStringLiteral("13 Mill Lane"));
     EXPECT_EQ(errorOf([&] { rs->Update(); }), err::RowChanged);
-    auto check = other->Execute(QStringLiteral("SELECT SITE_ADDRESS, POSTCODE FROM Applications WHERE AltRef = 'FP/06/0040'"));
-    EXPECT_EQ(check->Fields(0).Value(), vb::Variant(QStringLiteral("12 Mill Lane, Tarnside")));  // nothing overwritten
+    auto check =
+        other->Execute(QStringLiteral("SELECT SITE_ADDRESS, POSTCODE FROM Applications WHERE AltRef = 'FP/06/0040'"));
+    EXPECT_EQ(check->Fields(0).Value(), vb::Variant(QStringLiteral("12 Mill Lane, Tarnside"))); // nothing overwritten
     EXPECT_EQ(check->Fields(1).Value(), vb::Variant(QStringLiteral("TN9 9ZZ")));
 
     rs->CancelUpdate();
@@ -185,7 +191,7 @@ TEST_P(RecordsetTest, AnOptimisticUpdateRefusesARowAnotherConnectionChanged)
 TEST_P(RecordsetTest, AddNewInsertsOnlyTheFieldsGivenAndDeleteRemovesTheRow)
 {
     auto c = open();
-    auto rs = openTable(c, QStringLiteral("qsysSequences"));  // a table by its name, as a table command opens it
+    auto rs = openTable(c, QStringLiteral("qsysSequences")); // a table by its name, as a table command opens it
     EXPECT_EQ(rs->RecordCount(), 3);
     rs->AddNew();
     EXPECT_TRUE(rs->Fields(QStringLiteral("CurrentValue")).Value().isNull());
@@ -195,8 +201,9 @@ TEST_P(RecordsetTest, AddNewInsertsOnlyTheFieldsGivenAndDeleteRemovesTheRow)
     EXPECT_EQ(rs->RecordCount(), 4);
     EXPECT_EQ(rs->Fields(QStringLiteral("SequenceName")).Value(), vb::Variant(QStringLiteral("EnfRefNo")));
 
-    auto added = c->Execute(QStringLiteral("SELECT CurrentValue, StepInterval, StartValue FROM qsysSequences WHERE SequenceName = 'EnfRefNo'"));
-    EXPECT_EQ(vb::CLng(added->Fields(0).Value()), 0);  // the columns' defaults
+    auto added = c->Execute(QStringLiteral(
+        "SELECT CurrentValue, StepInterval, StartValue FROM qsysSequences WHERE SequenceName = 'EnfRefNo'"));
+    EXPECT_EQ(vb::CLng(added->Fields(0).Value()), 0); // the columns' defaults
     EXPECT_EQ(vb::CLng(added->Fields(1).Value()), 1);
     EXPECT_EQ(vb::CLng(added->Fields(2).Value()), 100);
 
@@ -235,9 +242,11 @@ TEST_P(RecordsetTest, AFailedWriteKeepsTheChangeAndReportsTheDatabasesRefusal)
     EXPECT_EQ(rs->EditMode(), adEditInProgress);
     rs->CancelUpdate();
 
-    auto joined = openTable(c, QStringLiteral("SELECT a.AltRef, l.LinkID FROM Applications a JOIN AssociatedApps l ON l.AltRef1 = a.AltRef"));
+    auto joined = openTable(
+        c,
+        QStringLiteral("SELECT a.AltRef, l.LinkID FROM Applications a JOIN AssociatedApps l ON l.AltRef1 = a.AltRef"));
     joined->Fields(0).setValue(QStringLiteral("X"));
-    EXPECT_EQ(errorOf([&] { joined->Update(); }), err::Unspecified);  // two base tables
+    EXPECT_EQ(errorOf([&] { joined->Update(); }), err::Unspecified); // two base tables
 }
 
 QUORVANE_BOTH_BACKENDS(RecordsetTest);

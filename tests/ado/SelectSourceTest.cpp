@@ -28,13 +28,16 @@ TEST(SelectSourceTest, APlainSelectNamesItsTableAndColumns)
     const Case cases[] = {
         {"SELECT * FROM qsysDefaultsMain WHERE AppCode = ? AND AppDefaultType = ?", "[qsysDefaultsMain]", {"*"}},
         {"SELECT [AltRef], [RefNo], [RYEAR] FROM [Planning].[dbo].[Applications] WHERE AltRef LIKE 'FP%'",
-         "[Planning].[dbo].[Applications]", {"AltRef", "RefNo", "RYEAR"}},
+         "[Planning].[dbo].[Applications]",
+         {"AltRef", "RefNo", "RYEAR"}},
         {"SELECT TOP 10 * From [dbo].[Applications]", "[dbo].[Applications]", {"*"}},
         {"SELECT * From \"Applications\" LIMIT 10", "[Applications]", {"*"}},
-        {"SELECT colDescription, colColumnName From qsysColumns Where colSystem = 'TC'", "[qsysColumns]",
+        {"SELECT colDescription, colColumnName From qsysColumns Where colSystem = 'TC'",
+         "[qsysColumns]",
          {"colDescription", "colColumnName"}},
         {"SELECT a.AltRef AS Ref, UPPER(a.Name) AS Name, a.*, 1 FROM Planning..Applications a ORDER BY 1",
-         "[Planning]..[Applications]", {"AltRef", "-", "*", "-"}},
+         "[Planning]..[Applications]",
+         {"AltRef", "-", "*", "-"}},
         {"select x y from [odd]]name] as t -- a comment, FROM elsewhere\n where y = ')'", "[odd]]name]", {"x"}},
     };
     for (const Case& c : cases) {

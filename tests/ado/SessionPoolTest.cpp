@@ -31,10 +31,7 @@ protected:
     SessionPoolTest() { SessionPool::clear(); }
     ~SessionPoolTest() override { SessionPool::clear(); }
 
-    static int32_t number(Connection& c, const QString& sql)
-    {
-        return vb::CLng(c.Execute(sql)->Fields(0).Value());
-    }
+    static int32_t number(Connection& c, const QString& sql) { return vb::CLng(c.Execute(sql)->Fields(0).Value()); }
 };
 
 TEST_P(SessionPoolTest, AClosedConnectionsSessionServesTheNextOpenAndTwoOpenConnectionsHaveTwo)
@@ -56,7 +53,8 @@ TEST_P(SessionPoolTest, AClosedConnectionsSessionServesTheNextOpenAndTwoOpenConn
     // Each writes on its own: a transaction of one holds the other's write back.
     second->BeginTrans();
     second->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = 7 WHERE SequenceName = 'BCRefNo'"));
-    EXPECT_EQ(number(*third, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'")), 41);
+    EXPECT_EQ(number(*third, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'")),
+              41);
     second->CommitTrans();
 
     // Another database is another key.
@@ -69,7 +67,9 @@ TEST_P(SessionPoolTest, AClosedConnectionsSessionServesTheNextOpenAndTwoOpenConn
     auto elsewhere = Connection::create();
     elsewhere->Open(QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(other.string()));
     EXPECT_EQ(SessionPool::size(), 3u);
-    EXPECT_EQ(number(*elsewhere, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'")), 41);
+    EXPECT_EQ(
+        number(*elsewhere, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'")),
+        41);
 }
 
 // A session whose statement the database refused is closed with its connection and never
@@ -81,7 +81,8 @@ TEST_P(SessionPoolTest, AFailedSessionIsNeverReused)
     c->Close();
     EXPECT_EQ(SessionPool::size(), 0u);
     auto next = open();
-    EXPECT_EQ(number(*next, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'")), 41);
+    EXPECT_EQ(number(*next, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'")),
+              41);
     const Session* kept = &next->session();
     {
         FailingStatements faults;
@@ -101,10 +102,11 @@ TEST_P(SessionPoolTest, AReusedSessionIsReset)
     auto first = open();
     first->BeginTrans();
     first->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = 7 WHERE SequenceName = 'BCRefNo'"));
-    first->Close();  // rolls back
-    auto other = open();  // the same session
+    first->Close(); // rolls back
+    auto other = open(); // the same session
     EXPECT_FALSE(other->InTransaction());
-    EXPECT_EQ(number(*other, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'")), 41);
+    EXPECT_EQ(number(*other, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'")),
+              41);
     other->Execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     other->Close();
 
@@ -133,10 +135,11 @@ TEST_F(AdoTest, AKeptSessionOfAReplacedFileIsNotReused)
     quorvane::test::createDatabase(databaseFile());
     auto again = Connection::create();
     again->Open(connectionString(quorvane::test::Backend::Sqlite));
-    EXPECT_EQ(vb::CLng(again->Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'"))
-                           ->Fields(0)
-                           .Value()),
-              41);
+    EXPECT_EQ(
+        vb::CLng(again->Execute(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'BCRefNo'"))
+                     ->Fields(0)
+                     .Value()),
+        41);
     again->Close();
     SessionPool::clear();
 }

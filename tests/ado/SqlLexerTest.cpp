@@ -1,7 +1,7 @@
 // The one lexer through which the system reads configured and typed SQL: each server's quotes,
 // comments, numbers and line ends.
-#include "platform/ado/Dialect.h"
 #include "platform/ado/SqlLexer.h"
+#include "platform/ado/Dialect.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,10 @@ QStringList read(const char* sql, const ado::Dialect& dialect)
     for (const SqlToken& token : SqlLexer(text, dialect).tokens()) {
         if (token.kind == Kind::Space)
             continue;
-        static const char* names[] = {"space", "word",  "number", "string", "name", "line",
-                                      "block", "semi",  "open",   "close",  "other"};
+        static const char* names[] = {"space", "word", "number", "string", "name", "line",
+                                      "block", "semi", "open",   "close",  "other"};
         shown << QString::fromLatin1(names[static_cast<int>(token.kind)]) + u':' + token.text(text).toString()
-                     + (token.closed ? QString() : QStringLiteral("!"));
+                + (token.closed ? QString() : QStringLiteral("!"));
     }
     return shown;
 }
@@ -37,7 +37,8 @@ TEST(SqlLexerTest, ReadsEachServersQuotesCommentsNumbersAndLineEnds)
         QStringList tokens;
     };
     const Case cases[] = {
-        {server, "a = 'it''s' AND [x]]y] = \"q\"\"r\"",
+        {server,
+         "a = 'it''s' AND [x]]y] = \"q\"\"r\"",
          {"word:a", "other:=", "string:'it''s'", "word:AND", "name:[x]]y]", "other:=", "name:\"q\"\"r\""}},
         // SQLite closes a bracketed name at its first "]".
         {sqlite, "[x]]y]", {"name:[x]", "other:]", "word:y", "other:]"}},
@@ -46,8 +47,9 @@ TEST(SqlLexerTest, ReadsEachServersQuotesCommentsNumbersAndLineEnds)
         {server, "`a'b` = 1", {"other:`", "word:a", "string:'b` = 1!"}},
         // Numbers end where their digits, fraction and exponent end.
         {server, "1=1e1DROP", {"number:1", "other:=", "number:1e1", "word:DROP"}},
-        {server, "1eX 1.5E+3 .5 0x1F 2.", {"number:1e", "word:X", "number:1.5E+3", "number:.5", "number:0x1F",
-                                          "number:2."}},
+        {server,
+         "1eX 1.5E+3 .5 0x1F 2.",
+         {"number:1e", "word:X", "number:1.5E+3", "number:.5", "number:0x1F", "number:2."}},
         // A lone carriage return ends a line comment on SQL Server, only a line feed on SQLite.
         {server, "a -- b\rc", {"word:a", "line:-- b", "word:c"}},
         {sqlite, "a -- b\rc", {"word:a", "line:-- b\rc"}},

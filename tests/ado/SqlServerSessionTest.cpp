@@ -2,8 +2,8 @@
 // table in the column descriptions, row counts that may be switched off, a deadlock's victim
 // rolled back by the server.
 #include "AdoTestDatabase.h"
-#include "tests/fixtures/ado/SampleDatabase.h"
 #include "tests/fixtures/ado/FailingStatements.h"
+#include "tests/fixtures/ado/SampleDatabase.h"
 #include "tests/fixtures/ado/SqlServerDouble.h"
 
 #include "platform/ado/AdoError.h"
@@ -95,9 +95,10 @@ TEST_P(SqlServerSessionTest, RecordsetsWriteWithoutBaseTablesFromTheDriver)
     // A statement over one table: its plain columns write, an expression does not.
     server.clear();
     auto record = Recordset::create();
-    record->Open(QStringLiteral("SELECT AltRef, POSTCODE AS Code, UPPER(SITE_ADDRESS) AS Site FROM [dbo].[Applications] "
-                                "WHERE AltRef = ?"),
-                 c, adOpenKeyset, adLockOptimistic, adCmdText, {vb::Variant(QStringLiteral("FP/06/0041"))});
+    record->Open(
+        QStringLiteral("SELECT AltRef, POSTCODE AS Code, UPPER(SITE_ADDRESS) AS Site FROM [dbo].[Applications] "
+                       "WHERE AltRef = ?"),
+        c, adOpenKeyset, adLockOptimistic, adCmdText, {vb::Variant(QStringLiteral("FP/06/0041"))});
     EXPECT_FALSE(record->Fields(QStringLiteral("Site")).Attributes() & adFldUpdatable);
     record->Fields(QStringLiteral("Code")).setValue(QStringLiteral("TN2 8QT"));
     record->Update();
@@ -148,8 +149,9 @@ TEST_P(SqlServerSessionTest, ACountOfMinusOneIsAnErrorWhereACountDecides)
     EXPECT_EQ(affected, -1);
 
     server.noCount(false);
-    EXPECT_EQ(c->executeCounted(QStringLiteral("UPDATE qsysSequences SET StartValue = NULL"), std::vector<vb::Variant>{}),
-              vb::CLng(vb::Variant(scalar(QStringLiteral("SELECT COUNT(*) FROM qsysSequences")))));
+    EXPECT_EQ(
+        c->executeCounted(QStringLiteral("UPDATE qsysSequences SET StartValue = NULL"), std::vector<vb::Variant>{}),
+        vb::CLng(vb::Variant(scalar(QStringLiteral("SELECT COUNT(*) FROM qsysSequences")))));
 }
 
 // The server has already rolled back a deadlock's victim: the caller's rollback in its catch

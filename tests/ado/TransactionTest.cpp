@@ -1,6 +1,6 @@
 #include "AdoTestDatabase.h"
-#include "tests/fixtures/ado/SampleDatabase.h"
 #include "tests/fixtures/ado/FailingStatements.h"
+#include "tests/fixtures/ado/SampleDatabase.h"
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Connection.h"
@@ -20,10 +20,14 @@ namespace {
 
 class TransactionTest : public AdoBackendTest {
 protected:
-    int32_t count(Connection& c, const QString& sequence) { return quorvane::test::SampleDatabase::sequenceValue(c, sequence); }
+    int32_t count(Connection& c, const QString& sequence)
+    {
+        return quorvane::test::SampleDatabase::sequenceValue(c, sequence);
+    }
     void bump(Connection& c)
     {
-        c.Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue + 1 WHERE SequenceName = 'BCRefNo'"));
+        c.Execute(
+            QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue + 1 WHERE SequenceName = 'BCRefNo'"));
     }
 };
 
@@ -46,7 +50,7 @@ TEST_P(TransactionTest, FailedTransactionControlLeavesAStateTheOwnerCanFinish)
     ASSERT_TRUE(beginFailure);
     EXPECT_EQ(beginFailure->description(), injected.description());
     EXPECT_FALSE(c->InTransaction());
-    c->BeginTrans();  // the next one begins
+    c->BeginTrans(); // the next one begins
     bump(*c);
 
     faults.failMatching(QStringLiteral("UPDATE"), injected);
@@ -74,7 +78,7 @@ TEST_P(TransactionTest, TheNthStatementFailsAndNothingReachesTheDatabase)
     bump(*c);
     EXPECT_TRUE(caught([&] { bump(*c); }));
     bump(*c);
-    EXPECT_EQ(count(*c, QStringLiteral("BCRefNo")), 43);  // 41 and two of the three
+    EXPECT_EQ(count(*c, QStringLiteral("BCRefNo")), 43); // 41 and two of the three
     EXPECT_EQ(faults.failedStatement(), faults.sent()[1]);
 }
 
@@ -92,11 +96,12 @@ TEST_F(AdoTest, AWriterWaitsForTheLockAndTheErrorNamesTheFile)
     second->Open(connectionString(Backend::Sqlite));
 
     first->BeginTrans();
-    first->Execute(QStringLiteral("SELECT COUNT(*) FROM qsysSequences"));  // it has only read so far
+    first->Execute(QStringLiteral("SELECT COUNT(*) FROM qsysSequences")); // it has only read so far
     const auto locked = caught([&] { second->BeginTrans(); });
     ASSERT_TRUE(locked);
     EXPECT_EQ(locked->number(), err::Unspecified);
-    EXPECT_TRUE(locked->description().startsWith(QStringLiteral("database is locked"))) << locked->description().toStdString();
+    EXPECT_TRUE(locked->description().startsWith(QStringLiteral("database is locked")))
+        << locked->description().toStdString();
     EXPECT_TRUE(locked->description().contains(QString::fromStdString(databaseFile().string())));
     EXPECT_FALSE(second->InTransaction());
 

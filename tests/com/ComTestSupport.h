@@ -31,7 +31,7 @@ using quorvane::test::raisedBy;
 // A Qt application object for the tests that need an event loop.
 class CoreApplication {
 public:
-    CoreApplication() : m_app(QCoreApplication::instance() ? nullptr : new QCoreApplication(m_argc, m_argv)) {}
+    CoreApplication() : m_app(QCoreApplication::instance() ? nullptr : new QCoreApplication(m_argc, m_argv)) { }
 
 private:
     int m_argc = 1;

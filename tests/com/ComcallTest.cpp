@@ -24,10 +24,7 @@ protected:
         return quorvane::test::runProgram(comtest::comcallProgram, QStringList{"--registry", store} + arguments);
     }
 
-    ProgramRun registered()
-    {
-        return comcall({"--register", comtest::widgetLibrary});
-    }
+    ProgramRun registered() { return comcall({"--register", comtest::widgetLibrary}); }
 
     const QString store = QString::fromStdString((dir() / "tool.sqlite3").string());
 };
@@ -38,19 +35,46 @@ TEST_F(ComcallTest, RegistersAComponentAndCallsItsMembersByName)
     ASSERT_EQ(registration.exitCode, 0) << registration.err.join('\n').toStdString();
     EXPECT_EQ(registration.out, QStringList{"Registered: " + comtest::widgetLibrary});
 
-    const ProgramRun run = comcall({"quorvanecomtest.widget", "let", "Name", "Fred", "get", "NAME",   //
-                             "call", "Add", "i:2", "d:1.5", "get", "Calls",                   //
-                             "call", "Swap", "l:1", "two",                                     //
-                             "call", "Greet", "call", "Greet", "Hi", "bob",                    //
-                             "let", "Child.Name", "Kid", "get", "Child.Name",                  //
-                             "set", "Child", "new:QuorvaneComTest.Widget", "get", "Child.Name"});
+    const ProgramRun run = comcall({"quorvanecomtest.widget",
+                                    "let",
+                                    "Name",
+                                    "Fred",
+                                    "get",
+                                    "NAME", //
+                                    "call",
+                                    "Add",
+                                    "i:2",
+                                    "d:1.5",
+                                    "get",
+                                    "Calls", //
+                                    "call",
+                                    "Swap",
+                                    "l:1",
+                                    "two", //
+                                    "call",
+                                    "Greet",
+                                    "call",
+                                    "Greet",
+                                    "Hi",
+                                    "bob", //
+                                    "let",
+                                    "Child.Name",
+                                    "Kid",
+                                    "get",
+                                    "Child.Name", //
+                                    "set",
+                                    "Child",
+                                    "new:QuorvaneComTest.Widget",
+                                    "get",
+                                    "Child.Name"});
     ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
-    EXPECT_EQ(run.out, (QStringList{"String: Fred",                                    // get Name
-                                    "Double: 3.5", "Long: 1",                          // Add, Calls
-                                    "Boolean: True", "String: two", "Long: 1",         // Swap and its by-ref arguments
-                                    "String: Hello, world",                            // Greet with defaults
-                                    "String: Hi, BOB", "String: BOB",                  // Greet and its by-ref Name
-                                    "String: Kid", "String: "}));
+    EXPECT_EQ(run.out,
+              (QStringList{"String: Fred", // get Name
+                           "Double: 3.5", "Long: 1", // Add, Calls
+                           "Boolean: True", "String: two", "Long: 1", // Swap and its by-ref arguments
+                           "String: Hello, world", // Greet with defaults
+                           "String: Hi, BOB", "String: BOB", // Greet and its by-ref Name
+                           "String: Kid", "String: "}));
     EXPECT_TRUE(run.err.isEmpty());
 }
 
@@ -59,18 +83,29 @@ TEST_F(ComcallTest, ArgumentsAreTypedOnTheCommandLine)
     ASSERT_EQ(registered().exitCode, 0);
     // Swap hands the typed argument back by reference, so its type and text are printed.
     const std::pair<const char*, const char*> cases[] = {
-        {"plain", "String: plain"},      {"s:get", "String: get"},     {"i:5", "Integer: 5"},
-        {"l:70000", "Long: 70000"},      {"d:1.25", "Double: 1.25"},   {"cur:2.5", "Currency: 2.5"},
-        {"byte:7", "Byte: 7"},           {"b:true", "Boolean: True"},  {"b:false", "Boolean: False"},
-        {"date:2020-01-31", "Date: 31/01/2020"},                       {"empty", "Empty: "},
-        {"null", "Null: "},              {"nothing", "Nothing: "},
-        {"new:QuorvaneComTest.Widget", "Widget: "}, {"env:COMCALL_TEST_TEXT", "String: from the environment"},
+        {"plain", "String: plain"},
+        {"s:get", "String: get"},
+        {"i:5", "Integer: 5"},
+        {"l:70000", "Long: 70000"},
+        {"d:1.25", "Double: 1.25"},
+        {"cur:2.5", "Currency: 2.5"},
+        {"byte:7", "Byte: 7"},
+        {"b:true", "Boolean: True"},
+        {"b:false", "Boolean: False"},
+        {"date:2020-01-31", "Date: 31/01/2020"},
+        {"empty", "Empty: "},
+        {"null", "Null: "},
+        {"nothing", "Nothing: "},
+        {"new:QuorvaneComTest.Widget", "Widget: "},
+        {"env:COMCALL_TEST_TEXT", "String: from the environment"},
     };
     const quorvane::test::ScopedEnv text("COMCALL_TEST_TEXT", "from the environment");
     QStringList arguments{comtest::widgetProgId};
     QStringList expected;
     for (const auto& [argument, printed] : cases) {
-        arguments << "call" << "Swap" << "s:x" << argument;
+        arguments << "call"
+                  << "Swap"
+                  << "s:x" << argument;
         expected << "Boolean: True" << printed << "String: x";
     }
     const ProgramRun run = comcall(arguments);
@@ -97,11 +132,12 @@ TEST_F(ComcallTest, AFailedCallPrintsTheVbErrorAndStops)
     const Case cases[] = {
         {{comtest::widgetProgId, "get", "Calls", "call", "Nonesuch", "get", "Calls"},
          {"Long: 0"},
-         {"Failed: call Nonesuch", "Error: 438", "Source: ",
-          "Description: Object doesn't support this property or method"}},
+         {"Failed: call Nonesuch", "Error: 438",
+          "Source: ", "Description: Object doesn't support this property or method"}},
         {{comtest::widgetProgId, "call", "Fail", "l:2101"},
          {},
-         {"Failed: call Fail l:2101", "Error: 2101", "Source: QuorvaneComTest.Widget", "Description: failure asked for"}},
+         {"Failed: call Fail l:2101", "Error: 2101", "Source: QuorvaneComTest.Widget",
+          "Description: failure asked for"}},
         // What the member wrote by reference before it failed is shown, what it wrote by value is not.
         {{comtest::widgetProgId, "call", "WriteThenFail", "l:41", "s:before", "s:plain"},
          {"Long: 42", "String: written"},
@@ -115,8 +151,8 @@ TEST_F(ComcallTest, AFailedCallPrintsTheVbErrorAndStops)
          {"Failed: call Add i:x 1", "Error: 13", "Source: ", "Description: Type mismatch"}},
         {{comtest::widgetProgId, "call", "Swap", "s:x", "env:COMCALL_NOT_SET"},
          {},
-         {"Failed: call Swap s:x env:COMCALL_NOT_SET", "Error: 5", "Source: ",
-          "Description: The environment variable \"COMCALL_NOT_SET\" is not set"}},
+         {"Failed: call Swap s:x env:COMCALL_NOT_SET", "Error: 5",
+          "Source: ", "Description: The environment variable \"COMCALL_NOT_SET\" is not set"}},
         {{"Nobody.Here"},
          {},
          {"Failed: create Nobody.Here", "Error: 429", "Source: Nobody.Here",
@@ -142,13 +178,13 @@ TEST_F(ComcallTest, PasswordsAreMaskedWhereverAnArgumentIsEchoed)
         {"Provider=SQLOLEDB;Data Source=db;User ID=app;Password=hunter2", "Password=****"},
         {"Driver={X};PWD={hunter2;x};UID=app", "PWD=****"},
         {"Provider=MSDASQL;Extended Properties=\"DSN=x;PWD=hunter2\"", "PWD=****"},
-        {"UPDATE Users SET Password = 'hunter2'", "****"},   // names a password: hidden whole
-        {"Password=\"hunter2", "****"},                     // does not parse: hidden whole
+        {"UPDATE Users SET Password = 'hunter2'", "****"}, // names a password: hidden whole
+        {"Password=\"hunter2", "****"}, // does not parse: hidden whole
         {"Data Source=db;User ID=app", "Data Source=db;User ID=app"},
         {"CurrentValue = CurrentValue + 1", "CurrentValue = CurrentValue + 1"},
     };
     for (const Case& c : cases) {
-        const ProgramRun run = comcall({comtest::widgetProgId, "call", "Swap", "s:x", c.argument,  //
+        const ProgramRun run = comcall({comtest::widgetProgId, "call", "Swap", "s:x", c.argument, //
                                         "call", "Fail", "l:2101", c.argument});
         const std::string label = c.argument;
         EXPECT_EQ(run.exitCode, 1) << label;
@@ -188,10 +224,11 @@ TEST_F(ComcallTest, ANamedStoreInAFolderThatDoesNotExistIsRefused)
 {
     const std::filesystem::path missing = dir() / "nowhere" / "registry.sqlite3";
     const ProgramRun run = quorvane::test::runProgram(
-        comtest::comcallProgram, {"--registry", QString::fromStdString(missing.string()), "--register", comtest::widgetLibrary});
+        comtest::comcallProgram,
+        {"--registry", QString::fromStdString(missing.string()), "--register", comtest::widgetLibrary});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.join('\n').contains("the folder of the registry store " + QString::fromStdString(missing.string())
-                                            + " does not exist"))
+    EXPECT_TRUE(run.err.join('\n').contains("the folder of the registry store "
+                                            + QString::fromStdString(missing.string()) + " does not exist"))
         << run.err.join('\n').toStdString();
     EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
 }
@@ -209,7 +246,8 @@ TEST_F(ComcallTest, ALibraryAnotherUserCouldChangeIsNeverLoaded)
     // Anyone may now replace the library: neither creation nor registration loads it.
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
     const QString reason = "its folder " + QString::fromStdString(folder.string()) + " can be written by other users";
-    for (const QStringList& arguments : {QStringList{comtest::widgetProgId, "get", "Name"}, QStringList{"--register", library}}) {
+    for (const QStringList& arguments :
+         {QStringList{comtest::widgetProgId, "get", "Name"}, QStringList{"--register", library}}) {
         const ProgramRun run = comcall(arguments);
         EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains("Error: 429")) << run.err.join('\n').toStdString();

@@ -58,12 +58,12 @@ TEST_F(ConnectionPointTest, SinksHearEventsInOrderAndWriteByReferenceArguments)
 
     Variant args[] = {Variant("doc"), Variant(int32_t(0))};
     events.raise("Changed", args);
-    events.raise("Unhandled", args);  // no handler: ignored
+    events.raise("Unhandled", args); // no handler: ignored
     EXPECT_EQ(heard, (std::vector<QString>{"first:doc", "second saw -1"}));
     EXPECT_EQ(args[1], Variant(int32_t(-1)));
 
     events.disconnect(cookie);
-    events.disconnect(cookie);  // twice: ignored
+    events.disconnect(cookie); // twice: ignored
     heard.clear();
     events.raise("Changed", args);
     EXPECT_EQ(heard, (std::vector<QString>{"first:doc"}));
@@ -89,7 +89,7 @@ TEST_F(ConnectionPointTest, EventsRaisedOnAnotherThreadRunOnTheSinksThread)
     auto sink = std::make_shared<com::EventHandlers>();
     sink->on("DataRead", [&](std::span<Variant> args) {
         ranOn = QThread::currentThread();
-        args[0] = Variant(int32_t(-1));  // the result variable
+        args[0] = Variant(int32_t(-1)); // the result variable
     });
     events.connect(sink);
 

@@ -5,9 +5,9 @@
 #include "tests/fixtures/ScopedEnv.h"
 
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/ConnectionPoint.h"
 #include "platform/com/EventHandlers.h"
 #include "platform/com/GuidText.h"
-#include "platform/com/ConnectionPoint.h"
 #include "platform/com/LibraryRegistration.h"
 #include "platform/win32/Registry.h"
 
@@ -89,7 +89,7 @@ TEST_F(CreateObjectTest, ARegisteredComponentIsCreatedCalledByNameAndRaisesEvent
     auto sink = std::make_shared<com::EventHandlers>();
     sink->on("Changed", [&](std::span<Variant> args) {
         heard.push_back(args[0].stringValue());
-        args[1] = Variant(true);  // Cancel
+        args[1] = Variant(true); // Cancel
     });
     ASSERT_TRUE(widget->connectionPoint());
     widget->connectionPoint()->connect(sink);
@@ -162,8 +162,8 @@ TEST_F(CreateObjectTest, EveryFailureToCreateRaises429WithItsCause)
         {"invalid class id",
          [] {
              win32::HKEY key{};
-             win32::RegCreateKeyExA(win32::HKEY_CLASSES_ROOT, "Bad.Id\\CLSID", 0, nullptr, 0,
-                                    win32::access::KEY_WRITE, nullptr, &key, nullptr);
+             win32::RegCreateKeyExA(win32::HKEY_CLASSES_ROOT, "Bad.Id\\CLSID", 0, nullptr, 0, win32::access::KEY_WRITE,
+                                    nullptr, &key, nullptr);
              win32::RegSetValueExA(key, nullptr, 0, win32::regtype::REG_SZ,
                                    reinterpret_cast<const win32::BYTE*>("nonsense"), 9);
              win32::RegCloseKey(key);

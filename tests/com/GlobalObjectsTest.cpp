@@ -20,7 +20,7 @@ public:
 // A global whose construction uses another global.
 class FormFunctions : public com::Object {
 public:
-    FormFunctions() : strings(com::globalObject<StringFunctions>()) {}
+    FormFunctions() : strings(com::globalObject<StringFunctions>()) { }
     const com::MemberTable& members() const override
     {
         static const com::MemberTable table;

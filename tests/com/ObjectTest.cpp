@@ -120,8 +120,10 @@ TEST_F(ObjectTest, ByReferenceWritesSurviveAFailureOfTheMember)
 
         // Through CallByName on a Variant holding the object, as a late-bound client calls.
         std::vector<Variant> again{Variant(1), Variant("before"), Variant(asVbError)};
-        raisedBy([&] { com::CallByName(Variant(std::static_pointer_cast<com::Object>(probe)), "WriteThenFail",
-                                       CallKind::Method, again); });
+        raisedBy([&] {
+            com::CallByName(Variant(std::static_pointer_cast<com::Object>(probe)), "WriteThenFail", CallKind::Method,
+                            again);
+        });
         EXPECT_EQ(again[0], Variant(2)) << asVbError;
         EXPECT_EQ(again[1], Variant("written")) << asVbError;
     }
@@ -159,13 +161,13 @@ TEST_F(ObjectTest, CallsThatDoNotFitRaiseVbErrors)
     };
     const Case cases[] = {
         {"Nonesuch", CallKind::Method, {}, 438},
-        {"ReadOnly", CallKind::PropertyLet, {Variant(1)}, 438},  // no let
-        {"Value", CallKind::PropertySet, {Variant::nothing()}, 438},  // let only, no set
+        {"ReadOnly", CallKind::PropertyLet, {Variant(1)}, 438}, // no let
+        {"Value", CallKind::PropertySet, {Variant::nothing()}, 438}, // let only, no set
         {"Echo", CallKind::Method, {Variant(1), Variant(2)}, 450},
-        {"Value", CallKind::PropertyLet, {}, 450},  // an assignment without a value
+        {"Value", CallKind::PropertyLet, {}, 450}, // an assignment without a value
         {"Echo", CallKind::Method, {}, 449},
         {"Echo", CallKind::Method, {Variant::missing()}, 449},
-        {"Fails", CallKind::Method, {}, 9},  // a C++ failure inside the member
+        {"Fails", CallKind::Method, {}, 9}, // a C++ failure inside the member
     };
     for (const Case& c : cases) {
         const vb::Error error = raisedBy([&] { call(c.name, c.kind, c.args); });
@@ -179,7 +181,7 @@ TEST_F(ObjectTest, QueryInterfaceAnswersTheSameCountedObjectOrNothing)
     ASSERT_TRUE(asProbe);
     EXPECT_EQ(asProbe->probe(), 42);
     EXPECT_EQ(probe->queryInterface<Probe>().get(), probe.get());
-    EXPECT_EQ(probe.use_count(), 2);  // the interface holds a reference of its own
+    EXPECT_EQ(probe.use_count(), 2); // the interface holds a reference of its own
     EXPECT_FALSE(probe->queryInterface<IUnrelated>());
 
     std::weak_ptr<Probe> watch = probe;

@@ -15,8 +15,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using namespace TNCommon362;
-using vb::Variant;
 using quorvane::test::ProgramRun;
+using vb::Variant;
 
 TEST(GlobalObjects, OneInstancePerClientThread)
 {
@@ -26,7 +26,10 @@ TEST(GlobalObjects, OneInstancePerClientThread)
     EXPECT_EQ(first->RemoveAnsiNulls(u"ab"_s + QChar(u'\0') + u"c"_s), u"ab"_s);
 
     std::shared_ptr<StringFunctions> other;
-    std::thread([&] { other = globalObject<StringFunctions>(); com::resetGlobalObjects(); }).join();
+    std::thread([&] {
+        other = globalObject<StringFunctions>();
+        com::resetGlobalObjects();
+    }).join();
     EXPECT_NE(other, first);
 
     com::resetGlobalObjects();
@@ -64,7 +67,7 @@ TEST(LateBound, FontObjectPropertiesConvertLikeTheirTypes)
     }
 }
 
-class LateBoundDialogs : public quorvane::test::UiTest {};
+class LateBoundDialogs : public quorvane::test::UiTest { };
 
 TEST_F(LateBoundDialogs, LeftOutArgumentsTakeTheirDefaults)
 {
@@ -86,7 +89,8 @@ class InstalledComponent : public quorvane::test::IsolatedTest {
 protected:
     ProgramRun comcall(const QStringList& arguments)
     {
-        return quorvane::test::runProgram(QStringLiteral(COMCALL_PROGRAM), QStringList{u"--registry"_s, store} + arguments);
+        return quorvane::test::runProgram(QStringLiteral(COMCALL_PROGRAM),
+                                          QStringList{u"--registry"_s, store} + arguments);
     }
     const QString store = QString::fromStdString((dir() / "classes.sqlite3").string());
 };
@@ -97,21 +101,22 @@ TEST_F(InstalledComponent, RegistersItsClassesAndAnswersCallsByName)
     const ProgramRun registration = comcall({u"--register"_s, library});
     ASSERT_EQ(registration.exitCode, 0) << registration.err.join(u'\n').toStdString();
 
-    ProgramRun run = comcall({u"TNCommon362.StringFunctions"_s, u"call"_s, u"FindAndReplace"_s, u"aabb"_s, u"AB"_s, u"b"_s,
-                       u"call"_s, u"RemoveAnsiNulls"_s, u"plain"_s});
+    ProgramRun run = comcall({u"TNCommon362.StringFunctions"_s, u"call"_s, u"FindAndReplace"_s, u"aabb"_s, u"AB"_s,
+                              u"b"_s, u"call"_s, u"RemoveAnsiNulls"_s, u"plain"_s});
     ASSERT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
-    EXPECT_EQ(run.out, (QStringList{u"String: bb"_s, u"String: aabb"_s, u"String: AB"_s, u"String: b"_s,
-                                    u"String: plain"_s}));
+    EXPECT_EQ(run.out,
+              (QStringList{u"String: bb"_s, u"String: aabb"_s, u"String: AB"_s, u"String: b"_s, u"String: plain"_s}));
 
-    run = comcall({u"TNCommon362.RegistryFunctions"_s,                                               //
-                   u"call"_s, u"CreateNewKey"_s, u"l:-2147483647"_s, u"Software\\Quorvane"_s,        //
-                   u"call"_s, u"SetKeyValue"_s, u"l:-2147483647"_s, u"Software\\Quorvane"_s, u"Port"_s,
-                   u"s:8080"_s, u"l:4"_s,                                                            //
+    run = comcall({u"TNCommon362.RegistryFunctions"_s, //
+                   u"call"_s, u"CreateNewKey"_s, u"l:-2147483647"_s, u"Software\\Quorvane"_s, //
+                   u"call"_s, u"SetKeyValue"_s, u"l:-2147483647"_s, u"Software\\Quorvane"_s, u"Port"_s, u"s:8080"_s,
+                   u"l:4"_s, //
                    u"get"_s, u"QueryValue"_s, u"l:-2147483647"_s, u"Software\\Quorvane"_s, u"Port"_s});
     ASSERT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
     // The value read, then the by-reference arguments as the member left them.
-    EXPECT_EQ(run.out.mid(run.out.size() - 4),
-              (QStringList{u"Long: 8080"_s, u"Long: -2147483647"_s, u"String: Software\\Quorvane"_s, u"String: Port"_s}));
+    EXPECT_EQ(
+        run.out.mid(run.out.size() - 4),
+        (QStringList{u"Long: 8080"_s, u"Long: -2147483647"_s, u"String: Software\\Quorvane"_s, u"String: Port"_s}));
 
     run = comcall({u"TNCommon362.FontObject"_s, u"let"_s, u"FontWeight"_s, u"l:700"_s, u"get"_s, u"FontWeight"_s});
     ASSERT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();

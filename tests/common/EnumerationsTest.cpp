@@ -36,8 +36,7 @@ static_assert(PD_USEDEVMODECOPIES == PD_USEDEVMODECOPIESANDCOLLATE);
 static_assert(DM_DITHERTYPE == DM_PANNINGHEIGHT && DM_MEDIATYPE == DM_PANNINGWIDTH);
 
 // The defaults of the dialogs are sums of these members.
-static_assert(CF_SCREENFONTS + CF_PRINTERFONTS + CF_INITTOLOGFONTSTRUCT + CF_EFFECTS + CF_LIMITSIZE
-                  + CF_FORCEFONTEXIST
+static_assert(CF_SCREENFONTS + CF_PRINTERFONTS + CF_INITTOLOGFONTSTRUCT + CF_EFFECTS + CF_LIMITSIZE + CF_FORCEFONTEXIST
               == 74051);
 static_assert(BIF_RETURNONLYFSDIRS + BIF_USENEWUI == 65);
 
@@ -53,7 +52,7 @@ static_assert(FontObjectIdentity.flags == typeflags::CreatableClass);
 
 TEST(LibraryIdentity, EveryClassAndEnumerationHasItsOwnId)
 {
-    const ClassIdentity classes[] = {FormFunctionsIdentity, MathFunctionsIdentity,  RegistryFunctionsIdentity,
+    const ClassIdentity classes[] = {FormFunctionsIdentity,   MathFunctionsIdentity, RegistryFunctionsIdentity,
                                      StringFunctionsIdentity, CommonDialogsIdentity, FontObjectIdentity};
     std::set<std::string> ids{LibraryId};
     for (const ClassIdentity& c : classes) {

@@ -23,7 +23,7 @@ struct NumberCase {
     double expected;
 };
 
-class DoubleToTimeTest : public ::testing::TestWithParam<NumberCase> {};
+class DoubleToTimeTest : public ::testing::TestWithParam<NumberCase> { };
 
 // Results are compared exactly: they are read from text, as a client that compares them
 // with a literal expects.
@@ -52,7 +52,7 @@ struct DateCase {
     double expected;
 };
 
-class TimeToDoubleTest : public ::testing::TestWithParam<DateCase> {};
+class TimeToDoubleTest : public ::testing::TestWithParam<DateCase> { };
 
 TEST_P(TimeToDoubleTest, GivesDecimalHoursToFourPlaces)
 {
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeToDoubleTest,
                                            DateCase{at(2002, 7, 5, 5, 3), 5.05}, DateCase{at(2002, 7, 5, 5, 7), 5.1167},
                                            DateCase{at(2002, 7, 5, 0, 30), 0.5}));
 
-class MultipleHoursTest : public ::testing::TestWithParam<DateCase> {};
+class MultipleHoursTest : public ::testing::TestWithParam<DateCase> { };
 
 TEST_P(MultipleHoursTest, GivesHoursSinceDayZeroAndMinutes)
 {
@@ -90,7 +90,7 @@ struct YearCase {
     QString expected;
 };
 
-class FinancialYearTest : public ::testing::TestWithParam<YearCase> {};
+class FinancialYearTest : public ::testing::TestWithParam<YearCase> { };
 
 TEST_P(FinancialYearTest, GivesBothYearsOrNothing)
 {
@@ -122,7 +122,7 @@ struct WorkingDaysCase {
     int16_t expected;
 };
 
-class DateDiffWTest : public ::testing::TestWithParam<WorkingDaysCase> {};
+class DateDiffWTest : public ::testing::TestWithParam<WorkingDaysCase> { };
 
 TEST_P(DateDiffWTest, CountsMondayToFridayBothIncluded)
 {
@@ -131,20 +131,19 @@ TEST_P(DateDiffWTest, CountsMondayToFridayBothIncluded)
     EXPECT_EQ(MathFunctions().mathDateDiffW(begin, end), Variant(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DateDiffWTest,
-    ::testing::Values(WorkingDaysCase{"MondayToFriday", at(2002, 7, 1), at(2002, 7, 5), 5},
-                      WorkingDaysCase{"MondayToNextMonday", at(2002, 7, 1), at(2002, 7, 8), 6},
-                      WorkingDaysCase{"SameDay", at(2002, 7, 3), at(2002, 7, 3), 1},
-                      WorkingDaysCase{"FridayToMonday", at(2002, 7, 5), at(2002, 7, 8), 2},
-                      WorkingDaysCase{"SundayToSaturday", at(2002, 7, 7), at(2002, 7, 13), 5},
-                      WorkingDaysCase{"LongestSpan", at(2002, 7, 1), at(2128, 2, 2), 32766}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DateDiffWTest,
+                         ::testing::Values(WorkingDaysCase{"MondayToFriday", at(2002, 7, 1), at(2002, 7, 5), 5},
+                                           WorkingDaysCase{"MondayToNextMonday", at(2002, 7, 1), at(2002, 7, 8), 6},
+                                           WorkingDaysCase{"SameDay", at(2002, 7, 3), at(2002, 7, 3), 1},
+                                           WorkingDaysCase{"FridayToMonday", at(2002, 7, 5), at(2002, 7, 8), 2},
+                                           WorkingDaysCase{"SundayToSaturday", at(2002, 7, 7), at(2002, 7, 13), 5},
+                                           WorkingDaysCase{"LongestSpan", at(2002, 7, 1), at(2128, 2, 2), 32766}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DateDiffW, WeekendAdjustmentsReachTheCaller)
 {
-    Variant begin = at(2002, 7, 6);  // Saturday
-    Variant end = at(2002, 7, 7);    // Sunday
+    Variant begin = at(2002, 7, 6); // Saturday
+    Variant end = at(2002, 7, 7); // Sunday
     EXPECT_EQ(MathFunctions().mathDateDiffW(begin, end), Variant(int16_t{0}));
     EXPECT_EQ(begin, Variant(at(2002, 7, 8)));
     EXPECT_EQ(end, Variant(at(2002, 7, 5)));

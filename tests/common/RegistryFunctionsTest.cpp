@@ -1,9 +1,9 @@
 #include "tests/fixtures/qt/RaisedError.h"
 
-#include "tests/fixtures/IsolatedTest.h"
 #include "common/Enumerations.h"
 #include "common/RegistryFunctions.h"
 #include "platform/win32/Registry.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ protected:
     static void storeRaw(const char* key, const char* name, win32::DWORD type, const QByteArray& data)
     {
         win32::HKEY h{};
-        ASSERT_EQ(win32::RegCreateKeyExA(win32::HKEY_CURRENT_USER, key, 0, nullptr, 0,
-                                         win32::access::KEY_ALL_ACCESS, nullptr, &h, nullptr),
+        ASSERT_EQ(win32::RegCreateKeyExA(win32::HKEY_CURRENT_USER, key, 0, nullptr, 0, win32::access::KEY_ALL_ACCESS,
+                                         nullptr, &h, nullptr),
                   0);
         ASSERT_EQ(win32::RegSetValueExA(h, name, 0, type, reinterpret_cast<const win32::BYTE*>(data.constData()),
                                         static_cast<win32::DWORD>(data.size())),
@@ -111,11 +111,8 @@ TEST_F(RegistryFunctionsTest, ConversionErrorsRaiseAndWriteNothing)
         int error;
     };
     const Case cases[] = {
-        {4294967295.0, REG_DWORD, 6},
-        {2147483648.0, REG_DWORD, 6},
-        {u"abc"_s, REG_DWORD, 13},
-        {Variant::null(), REG_DWORD, 94},
-        {Variant::null(), REG_SZ, 94},
+        {4294967295.0, REG_DWORD, 6},     {2147483648.0, REG_DWORD, 6},  {u"abc"_s, REG_DWORD, 13},
+        {Variant::null(), REG_DWORD, 94}, {Variant::null(), REG_SZ, 94},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(errorOf([&] { reg.SetKeyValue(HKEY_CURRENT_USER, key, u"Bad"_s, c.value, c.type); }), c.error);
@@ -124,9 +121,9 @@ TEST_F(RegistryFunctionsTest, ConversionErrorsRaiseAndWriteNothing)
     // The key was closed every time: it can still be deleted.
     reg.DeleteKey(HKEY_CURRENT_USER, key);
     win32::HKEY gone{};
-    EXPECT_NE(win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, "Software\\Quorvane\\Test", 0, win32::access::KEY_READ,
-                                   &gone),
-              0);
+    EXPECT_NE(
+        win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, "Software\\Quorvane\\Test", 0, win32::access::KEY_READ, &gone),
+        0);
 }
 
 TEST_F(RegistryFunctionsTest, DeleteValueAndDeleteKey)
@@ -151,9 +148,9 @@ TEST_F(RegistryFunctionsTest, OnlyPredefinedRootsAreAccepted)
     reg.CreateNewKey(HKEY_CURRENT_USER, key);
     reg.SetKeyValue(HKEY_CURRENT_USER, key, u"Name"_s, u"secret"_s, REG_SZ);
     win32::HKEY open{};
-    ASSERT_EQ(win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, "Software\\Quorvane", 0, win32::access::KEY_ALL_ACCESS,
-                                   &open),
-              0);
+    ASSERT_EQ(
+        win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, "Software\\Quorvane", 0, win32::access::KEY_ALL_ACCESS, &open),
+        0);
     const auto handle = static_cast<int32_t>(open);
     EXPECT_EQ(reg.QueryValue(handle, u"Test"_s, u"Name"_s), Variant());
     reg.SetKeyValue(handle, u"Test"_s, u"Name"_s, u"changed"_s, REG_SZ);
@@ -162,9 +159,9 @@ TEST_F(RegistryFunctionsTest, OnlyPredefinedRootsAreAccepted)
     win32::RegCloseKey(open);
     EXPECT_EQ(reg.QueryValue(HKEY_CURRENT_USER, key, u"Name"_s), Variant(u"secret"_s));
     win32::HKEY made{};
-    EXPECT_NE(win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, "Software\\Quorvane\\Made", 0, win32::access::KEY_READ,
-                                   &made),
-              0);
+    EXPECT_NE(
+        win32::RegOpenKeyExA(win32::HKEY_CURRENT_USER, "Software\\Quorvane\\Made", 0, win32::access::KEY_READ, &made),
+        0);
     EXPECT_EQ(reg.QueryValue(0, key, u"Name"_s), Variant());
 }
 

@@ -23,7 +23,7 @@ struct ReplaceCase {
     QString expected;
 };
 
-class FindAndReplaceTest : public ::testing::TestWithParam<ReplaceCase> {};
+class FindAndReplaceTest : public ::testing::TestWithParam<ReplaceCase> { };
 
 TEST_P(FindAndReplaceTest, GivesTheExpectedText)
 {
@@ -113,7 +113,7 @@ struct NullCase {
     QString expected;
 };
 
-class RemoveAnsiNullsTest : public ::testing::TestWithParam<NullCase> {};
+class RemoveAnsiNullsTest : public ::testing::TestWithParam<NullCase> { };
 
 TEST_P(RemoveAnsiNullsTest, CutsAtTheFirstNullWithinTheSixteenBitLimit)
 {
@@ -127,18 +127,16 @@ TEST_P(RemoveAnsiNullsTest, CutsAtTheFirstNullWithinTheSixteenBitLimit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveAnsiNullsTest,
-    ::testing::Values(
-        NullCase{"Empty", u""_s, 0, u""_s},
-        NullCase{"StartsWithNull", withNull(u"", u"abc"), 0, u""_s},
-        NullCase{"NoNull", u"abc"_s, 0, u"abc"_s},
-        NullCase{"FirstNullWins", withNull(u"ab", u"c") + QChar(u'\0'), 0, u"ab"_s},
-        NullCase{"NonLatinCountsAsNonNull", u"Ω€中"_s, 0, u"Ω€中"_s},
-        NullCase{"LongestWithoutNull", QString(32766, u'a'), 0, QString(32766, u'a')},
-        NullCase{"LongestWithNull", QString(32764, u'a') + QChar(u'\0'), 0, QString(32764, u'a')},
-        NullCase{"LimitLengthWithNull", QString(32765, u'a') + QChar(u'\0'), 6, {}},
-        NullCase{"LimitLengthWithEarlyNull", QChar(u'\0') + QString(32765, u'a'), 6, {}},
-        NullCase{"TooLong", QString(32767, u'a'), 6, {}},
-        NullCase{"TooLongWithEarlyNull", QChar(u'\0') + QString(40000, u'a'), 6, {}}),
+    ::testing::Values(NullCase{"Empty", u""_s, 0, u""_s}, NullCase{"StartsWithNull", withNull(u"", u"abc"), 0, u""_s},
+                      NullCase{"NoNull", u"abc"_s, 0, u"abc"_s},
+                      NullCase{"FirstNullWins", withNull(u"ab", u"c") + QChar(u'\0'), 0, u"ab"_s},
+                      NullCase{"NonLatinCountsAsNonNull", u"Ω€中"_s, 0, u"Ω€中"_s},
+                      NullCase{"LongestWithoutNull", QString(32766, u'a'), 0, QString(32766, u'a')},
+                      NullCase{"LongestWithNull", QString(32764, u'a') + QChar(u'\0'), 0, QString(32764, u'a')},
+                      NullCase{"LimitLengthWithNull", QString(32765, u'a') + QChar(u'\0'), 6, {}},
+                      NullCase{"LimitLengthWithEarlyNull", QChar(u'\0') + QString(32765, u'a'), 6, {}},
+                      NullCase{"TooLong", QString(32767, u'a'), 6, {}},
+                      NullCase{"TooLongWithEarlyNull", QChar(u'\0') + QString(40000, u'a'), 6, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

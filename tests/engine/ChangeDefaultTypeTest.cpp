@@ -88,7 +88,8 @@ protected:
         for (; !rows->Eof(); rows->MoveNext())
             for (int i = 0; i < rows->Fields().Count(); ++i)
                 all += vb::CStr(Variant(rows->Fields(i).Value().isNull() ? Variant(QStringLiteral("<null>"))
-                                                                       : rows->Fields(i).Value())) + u'|';
+                                                                         : rows->Fields(i).Value()))
+                    + u'|';
         return all + sequence("BCRefNo") + u'|' + sequence("PlanRefNo");
     }
     void addLink(const QString& code1, const QString& ref1, const QString& code2, const QString& ref2)
@@ -125,7 +126,7 @@ TEST_F(ChangeDefaultTypeTest, ARecordMovesToAnotherTypeOfItsApplicationWithItsKe
     EXPECT_EQ(key, QStringLiteral("BN/06/0040"));
     EXPECT_EQ(destRef, key);
     EXPECT_EQ(column(key, QStringLiteral("APPLICATION_TYPE")), QStringLiteral("BN"));
-    EXPECT_EQ(column(key, QStringLiteral("RefNo")), QStringLiteral("40"));  // same sequence: not drawn again
+    EXPECT_EQ(column(key, QStringLiteral("RefNo")), QStringLiteral("40")); // same sequence: not drawn again
     EXPECT_EQ(column(key, QStringLiteral("Description")), QStringLiteral("Two storey side extension"));
     EXPECT_EQ(column(Record, QStringLiteral("AltRef")), QStringLiteral("<none>"));
     EXPECT_EQ(sequence("BCRefNo"), QStringLiteral("41"));
@@ -169,10 +170,12 @@ TEST_F(ChangeDefaultTypeTest, EveryKindThatDiffersIsReEvaluatedOverTheStoredRowW
     addDefault(tx, extra, QStringLiteral("WorkType"), 6, QStringLiteral("Work|0Loft|Porch"));
     addDefault(tx, extra, QStringLiteral("RefNo"), 2, QStringLiteral("PlanRefNo"));
     // Sees the number drawn just before and the fields set by the kinds before it.
-    addDefault(tx, extra, QStringLiteral("NO_OF_PLOTS"), 3, QStringLiteral("SELECT @RefNo@ + 10 + length('@WorkType@')"));
+    addDefault(tx, extra, QStringLiteral("NO_OF_PLOTS"), 3,
+               QStringLiteral("SELECT @RefNo@ + 10 + length('@WorkType@')"));
     addDefault(tx, extra, QStringLiteral("AltRef"), 4, QStringLiteral("@APPLICATION_TYPE@/@RefNo@0000/@POSTCODE@"));
     addLink(tx, QStringLiteral("X/1"), QStringLiteral("TC"), Record);
-    prompter().expectInputBox(QStringLiteral("What is built?"), QStringLiteral("Defaults"), {}, QStringLiteral("A porch"));
+    prompter().expectInputBox(QStringLiteral("What is built?"), QStringLiteral("Defaults"), {},
+                              QStringLiteral("A porch"));
     expectPick(QStringLiteral("Porch"));
 
     const QString key = change(extra, tx, QStringLiteral("PARENT/1"));
@@ -184,17 +187,20 @@ TEST_F(ChangeDefaultTypeTest, EveryKindThatDiffersIsReEvaluatedOverTheStoredRowW
     EXPECT_EQ(column(key, QStringLiteral("WorkType")), QStringLiteral("Porch"));
     EXPECT_EQ(column(key, QStringLiteral("RefNo")), QStringLiteral("1"));
     EXPECT_EQ(column(key, QStringLiteral("NO_OF_PLOTS")), QStringLiteral("16"));
-    EXPECT_EQ(column(key, QStringLiteral("RYEAR")), QStringLiteral("2006"));  // configured by the source only
+    EXPECT_EQ(column(key, QStringLiteral("RYEAR")), QStringLiteral("2006")); // configured by the source only
     EXPECT_EQ(sequence("PlanRefNo"), QStringLiteral("1"));
     EXPECT_EQ(links(), QStringLiteral("TX %1 <null> FP/06/0040\nTX X/1 TX %1\n").arg(key));
 }
 
 struct ExitCase {
     const char* name;
-    std::optional<QString> result;  // nothing: the change fails
-    int32_t number;                 // of the failure, when one is expected
+    std::optional<QString> result; // nothing: the change fails
+    int32_t number; // of the failure, when one is expected
 };
-void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ExitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ChangeDefaultTypeExitTest : public ChangeDefaultTypeTest, public ::testing::WithParamInterface<ExitCase> {
 protected:
@@ -243,13 +249,15 @@ TEST_P(ChangeDefaultTypeExitTest, LeavesRecordNumbersAndLinksAsTheyWere)
     EXPECT_EQ(engine->DefaultType(), BuildingNotice);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Exits, ChangeDefaultTypeExitTest,
-    ::testing::Values(ExitCase{"ForeignKeyMissing", QString(), 0}, ExitCase{"PickListCancelled", QStringLiteral("False"), 0},
-                      ExitCase{"NullExpressionAfterADraw", std::nullopt, defaults::creationErrorNumber(94)},
-                      ExitCase{"KeyTooLongForItsColumn", std::nullopt, 0},
-                      ExitCase{"RecordMissing", std::nullopt, defaults::creationErrorNumber(ado::err::NoCurrentRecord)}),
-    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Exits, ChangeDefaultTypeExitTest,
+                         ::testing::Values(ExitCase{"ForeignKeyMissing", QString(), 0},
+                                           ExitCase{"PickListCancelled", QStringLiteral("False"), 0},
+                                           ExitCase{"NullExpressionAfterADraw", std::nullopt,
+                                                    defaults::creationErrorNumber(94)},
+                                           ExitCase{"KeyTooLongForItsColumn", std::nullopt, 0},
+                                           ExitCase{"RecordMissing", std::nullopt,
+                                                    defaults::creationErrorNumber(ado::err::NoCurrentRecord)}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 // Called inside the client's own transaction, the change joins it: the client's rollback takes
 // the change back with the rest of its work, the client's commit keeps it.
@@ -335,8 +343,9 @@ TEST_F(ChangeDefaultTypeTest, CompositesLeaveDateLongTextAndBinaryTokensAndUseLo
 {
     connect();
     const QString longText(300, u'd');
-    database()->Execute(QStringLiteral("UPDATE Applications SET Description = ?, RecordStamp = x'0102' WHERE AltRef = ?"),
-                        {Variant(longText), Variant(Record)});
+    database()->Execute(
+        QStringLiteral("UPDATE Applications SET Description = ?, RecordStamp = x'0102' WHERE AltRef = ?"),
+        {Variant(longText), Variant(Record)});
     addDefault(QStringLiteral("TC"), BuildingNotice, QStringLiteral("SITE_ADDRESS"), 4,
                QStringLiteral("@DateReceived@|@Description@|@RecordStamp@|@SubID@|@Fee@"));
     // A text column longer than a new record's field is used whole.
@@ -353,12 +362,14 @@ TEST_F(ChangeDefaultTypeTest, DatesGoToDateColumnsAsDatesAndTextThatIsNoDateFail
     addDefault(QStringLiteral("TC"), FullPlans, QStringLiteral("DateValid"), 1, QStringLiteral("x"));
     addDefault(QStringLiteral("TC"), BuildingNotice, QStringLiteral("DateValid"), 1, QStringLiteral("05/03/2020"));
     const QString key = change(BuildingNotice, QStringLiteral("TC"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT substr(DateValid, 1, 10) FROM Applications WHERE AltRef = ?"), {Variant(key)}),
-              QStringLiteral("2020-03-05"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT substr(DateValid, 1, 10) FROM Applications WHERE AltRef = ?"), {Variant(key)}),
+        QStringLiteral("2020-03-05"));
 
-    database()->Execute(QStringLiteral("UPDATE qsysDefaultsMain SET DefaultValue = 'soon' WHERE FieldName = 'DateValid' "
-                                       "AND AppDefaultType = ?"),
-                        {Variant(FullPlans)});
+    database()->Execute(
+        QStringLiteral("UPDATE qsysDefaultsMain SET DefaultValue = 'soon' WHERE FieldName = 'DateValid' "
+                       "AND AppDefaultType = ?"),
+        {Variant(FullPlans)});
     const QString before = everything();
     enginetest::raisedBy([&] {
         QString source = BuildingNotice, code = QStringLiteral("TC"), ref = key, dest = FullPlans, destCode = code, out;
@@ -373,7 +384,8 @@ TEST_F(ChangeDefaultTypeTest, TheComparisonIsThePortableQueryForEveryServer)
     // The query the change runs reads the same on a server of another kind.
     engine->setDBType(2);
     EXPECT_EQ(change(BuildingNotice, QStringLiteral("TC")), QStringLiteral("BN/06/0040"));
-    const QString sql = defaults::CreationQueries(engine->DBConnection()->dialect(), QStringLiteral("dbo")).differingDefaults();
+    const QString sql =
+        defaults::CreationQueries(engine->DBConnection()->dialect(), QStringLiteral("dbo")).differingDefaults();
     EXPECT_TRUE(sql.contains(QStringLiteral("LEFT JOIN")));
     EXPECT_FALSE(sql.contains(QStringLiteral("dbo")));
 }

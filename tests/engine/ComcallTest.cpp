@@ -5,8 +5,8 @@
 #include "defaults/engine/CreationError.h"
 
 #include "platform/ado/Connection.h"
-#include "platform/ui/CannotAsk.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ui/CannotAsk.h"
 #include "platform/vb/Conversions.h"
 
 #include "tests/fixtures/qt/RunProgram.h"
@@ -21,7 +21,8 @@ protected:
     static ProgramRun comcall(const QStringList& arguments, bool windows)
     {
         return quorvane::test::runProgram(QStringLiteral(COMCALL_PROGRAM),
-                                          QStringList{"--registry", QString::fromStdString(buildRegistry().string())} + arguments,
+                                          QStringList{"--registry", QString::fromStdString(buildRegistry().string())}
+                                              + arguments,
                                           quorvane::test::environmentWithoutDisplay(windows));
     }
 };
@@ -30,10 +31,28 @@ TEST_F(ComcallTest, ARecordIsCreatedEndToEndByName)
 {
     useSeed();
     database();
-    const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "TP", "let", "DBType", "l:1",
-                             "let", "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(),
-                             "let", "AppDefaultType", "Householder", "call", "CreateRecord", "", "get", "DebugMode"},
-                            true);
+    const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord",
+                                    "let",
+                                    "AppCode",
+                                    "TP",
+                                    "let",
+                                    "DBType",
+                                    "l:1",
+                                    "let",
+                                    "DBOwner",
+                                    "dbo",
+                                    "call",
+                                    "DBConnection.Open",
+                                    connectionString(),
+                                    "let",
+                                    "AppDefaultType",
+                                    "Householder",
+                                    "call",
+                                    "CreateRecord",
+                                    "",
+                                    "get",
+                                    "DebugMode"},
+                                   true);
     EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
     EXPECT_EQ(run.out.value(1), QStringLiteral("String: P/2006/0001")) << run.out.join('\n').toStdString();
     const auto record =
@@ -46,9 +65,27 @@ TEST_F(ComcallTest, ARecordChangesItsTypeByNameWithoutAWindow)
 {
     useSeed();
     database();
-    const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "TC", "let", "DBType", "l:1",
-                                    "let", "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(), "call",
-                                    "ChangeDefaultType", "Full Plans", "TC", "FP/06/0040", "Building Notice", "TC", ""},
+    const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord",
+                                    "let",
+                                    "AppCode",
+                                    "TC",
+                                    "let",
+                                    "DBType",
+                                    "l:1",
+                                    "let",
+                                    "DBOwner",
+                                    "dbo",
+                                    "call",
+                                    "DBConnection.Open",
+                                    connectionString(),
+                                    "call",
+                                    "ChangeDefaultType",
+                                    "Full Plans",
+                                    "TC",
+                                    "FP/06/0040",
+                                    "Building Notice",
+                                    "TC",
+                                    ""},
                                    false);
     EXPECT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
     // The result, then the by-reference arguments: DestAppRef holds the key too.
@@ -86,12 +123,14 @@ TEST_F(ComcallTest, ACreationThatNeedsAnAnswerEndsInAClearErrorOffscreen)
     };
     const int32_t before = records();
     for (const Case& c : cases) {
-        const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", c.appCode, "let", "DBType", "l:1",
-                                 "let", "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(),
-                                 "let", "AppDefaultType", QString::fromUtf8(c.recordType), "call", "CreateRecord", "42"},
-                                true);
+        const ProgramRun run =
+            comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", c.appCode, "let", "DBType", "l:1", "let",
+                     "DBOwner", "dbo", "call", "DBConnection.Open", connectionString(), "let", "AppDefaultType",
+                     QString::fromUtf8(c.recordType), "call", "CreateRecord", "42"},
+                    true);
         EXPECT_EQ(run.exitCode, 1) << c.recordType << run.err.join('\n').toStdString();
-        EXPECT_TRUE(run.err.contains(QStringLiteral("Error: %1").arg(defaults::creationErrorNumber(ui::CannotAskWithoutDisplay))))
+        EXPECT_TRUE(run.err.contains(
+            QStringLiteral("Error: %1").arg(defaults::creationErrorNumber(ui::CannotAskWithoutDisplay))))
             << run.err.join('\n').toStdString();
         EXPECT_EQ(run.err.filter(QStringLiteral("Description: cannot ask without a display: ") + c.prompt).size(), 1)
             << run.err.join('\n').toStdString();
@@ -102,11 +141,11 @@ TEST_F(ComcallTest, ACreationThatNeedsAnAnswerEndsInAClearErrorOffscreen)
 TEST_F(ComcallTest, WithoutAWindowSystemTheCreationFailsByTheEnginesConvention)
 {
     const ProgramRun run = comcall({"qdlDefaults362.clsCreateNewRecord", "let", "AppCode", "BC", "get", "appcode",
-                             "let", "DBType", "l:1", "get", "DBType", "let", "DebugMode", "b:true", "get", "DebugMode",
-                             "get", "DBConnection", "let", "DefaultType", "Full",
-                             // No window system: the progress dialog cannot run the creation.
-                             "call", "CreateRecord", "key"},
-                            false);
+                                    "let", "DBType", "l:1", "get", "DBType", "let", "DebugMode", "b:true", "get",
+                                    "DebugMode", "get", "DBConnection", "let", "DefaultType", "Full",
+                                    // No window system: the progress dialog cannot run the creation.
+                                    "call", "CreateRecord", "key"},
+                                   false);
     // The failed call still shows its by-reference argument as the member left it.
     EXPECT_EQ(run.out, (QStringList{"String: BC", "Long: 1", "Boolean: True", "Connection: ", "String: key"}))
         << run.err.join('\n').toStdString();

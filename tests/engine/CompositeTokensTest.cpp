@@ -17,15 +17,35 @@ TEST(CompositeTokensTest, PatternsPadNumbersAndLeaveOtherTextAlone)
         const char* expected;
     };
     const Case cases[] = {
-        {"42", 4, "0042"},       {"42", 2, "42"},        {"7", 2, "07"},          {"12345", 4, "12345"},
-        {"-5", 4, "-0005"},      {"+5", 4, "0005"},      {" 42 ", 4, "0042"},     {"123.7", 4, "0124"},
-        {"2.5", 2, "03"},        {"-2.5", 2, "-03"},     {"2.49", 2, "02"},       {"-0.4", 4, "0000"},
-        {"9.5", 4, "0010"},      {".5", 2, "01"},        {"4.", 2, "04"},         {"0042", 2, "42"},
-        {"", 4, ""},             {"abc", 4, "abc"},      {"1,000", 4, "1,000"},   {"1e3", 4, "1000"},
-        {"1.2.3", 4, "1.2.3"},   {"-", 4, "-"},          {".", 4, "."},           {"12 3", 4, "12 3"},
+        {"42", 4, "0042"},
+        {"42", 2, "42"},
+        {"7", 2, "07"},
+        {"12345", 4, "12345"},
+        {"-5", 4, "-0005"},
+        {"+5", 4, "0005"},
+        {" 42 ", 4, "0042"},
+        {"123.7", 4, "0124"},
+        {"2.5", 2, "03"},
+        {"-2.5", 2, "-03"},
+        {"2.49", 2, "02"},
+        {"-0.4", 4, "0000"},
+        {"9.5", 4, "0010"},
+        {".5", 2, "01"},
+        {"4.", 2, "04"},
+        {"0042", 2, "42"},
+        {"", 4, ""},
+        {"abc", 4, "abc"},
+        {"1,000", 4, "1,000"},
+        {"1e3", 4, "1000"},
+        {"1.2.3", 4, "1.2.3"},
+        {"-", 4, "-"},
+        {".", 4, "."},
+        {"12 3", 4, "12 3"},
         {"99999999999999999999.5", 4, "100000000000000000000"},
         // Read as VB reads numbers in text: a hexadecimal constant, "d" as an exponent.
-        {"&H10", 4, "0016"},     {"1d2", 2, "100"},       {"$5", 4, "$5"},
+        {"&H10", 4, "0016"},
+        {"1d2", 2, "100"},
+        {"$5", 4, "$5"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatPattern(QString::fromLatin1(c.value), c.digits), QString::fromLatin1(c.expected))
@@ -51,12 +71,12 @@ TEST(CompositeTokensTest, TokensAreReplacedWithTheirSuffixesInAnyLetterCase)
     const Case cases[] = {
         {"@Year@/@Num@0000", "2006/0042"},
         {"@year@99/@NUM@00", "06/42"},
-        {"@Num@000", "420"},         // the "00" suffix, then a plain 0
+        {"@Num@000", "420"}, // the "00" suffix, then a plain 0
         {"@Num@9999", "0042"},
-        {"@A@-@AB@", "a-ab"},        // @A@ is not inside @AB@
+        {"@A@-@AB@", "a-ab"}, // @A@ is not inside @AB@
         {"@Empty@/@Nobody@", "@Empty@/@Nobody@"},
         {"@Neg@0000|@Neg@99", "-0005|05"},
-        {"@Text@", "x@num@y"},       // put in after Num had its turn, so it stays
+        {"@Text@", "x@num@y"}, // put in after Num had its turn, so it stays
         {"@Num@@Num@", "4242"},
     };
     for (const Case& c : cases)
@@ -80,17 +100,11 @@ TEST(CompositeTokensTest, TheShortSuffixesFormatFirstAndThenKeepTheLastDigits)
 {
     struct Case {
         const char* value;
-        const char* expected;  // "@V@9999|@V@99"
+        const char* expected; // "@V@9999|@V@99"
     };
     const Case cases[] = {
-        {"42", "0042|42"},
-        {"123456", "3456|56"},
-        {"-5", "0005|05"},
-        {"-12345", "2345|45"},
-        {"12.5", "0013|13"},
-        {"42 ", "0042|42"},
-        {"ab", "ab|ab"},
-        {"abcdef", "cdef|ef"},
+        {"42", "0042|42"},   {"123456", "3456|56"}, {"-5", "0005|05"}, {"-12345", "2345|45"},
+        {"12.5", "0013|13"}, {"42 ", "0042|42"},    {"ab", "ab|ab"},   {"abcdef", "cdef|ef"},
     };
     for (const Case& c : cases) {
         const std::vector<TokenValue> values{{QStringLiteral("V"), QString::fromLatin1(c.value)}};
@@ -103,7 +117,8 @@ TEST(CompositeTokensTest, ValuesLongerThanANewRecordsFieldAreUsedWhole)
 {
     const QString longText(300, u'x');
     const std::vector<TokenValue> values{{QStringLiteral("Notes"), longText}, {QStringLiteral("Stamp"), std::nullopt}};
-    EXPECT_EQ(ExpandCompositeTokens(QStringLiteral("<@Notes@>@Stamp@"), values), u'<' + longText + QStringLiteral(">@Stamp@"));
+    EXPECT_EQ(ExpandCompositeTokens(QStringLiteral("<@Notes@>@Stamp@"), values),
+              u'<' + longText + QStringLiteral(">@Stamp@"));
 }
 
 } // namespace

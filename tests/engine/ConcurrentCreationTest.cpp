@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace {
-class ConcurrentCreationTest : public enginetest::EngineTest {};
+class ConcurrentCreationTest : public enginetest::EngineTest { };
 } // namespace
 
 TEST_F(ConcurrentCreationTest, WritersInSeveralProcessesAllSucceedWithDistinctKeysAndNumbers)
@@ -22,7 +22,8 @@ TEST_F(ConcurrentCreationTest, WritersInSeveralProcessesAllSucceedWithDistinctKe
     constexpr int RecordsEach = 50;
     database()->Execute(QStringLiteral("INSERT INTO zstblAddToSQL (ApplicationCode, KeyTableName, UniqueIdentifier) "
                                        "VALUES ('BC', 'Applications', 'AltRef')"));
-    database()->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue) VALUES ('Refs', 7), ('Plots', 100)"));
+    database()->Execute(
+        QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue) VALUES ('Refs', 7), ('Plots', 100)"));
     addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AppCode"), 1, QStringLiteral("BC"));
     addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("RefNo"), 2, QStringLiteral("Refs"));
     addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("NO_OF_PLOTS"), 2, QStringLiteral("Plots"));

@@ -16,23 +16,22 @@ struct NumberCase {
     int32_t raised;
 };
 
-class CreationErrorNumberTest : public ::testing::TestWithParam<NumberCase> {};
+class CreationErrorNumberTest : public ::testing::TestWithParam<NumberCase> { };
 
 TEST_P(CreationErrorNumberTest, AddsFacilityItfUnlessTheSumOverflows)
 {
     EXPECT_EQ(creationErrorNumber(GetParam().caught), GetParam().raised);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, CreationErrorNumberTest,
-    ::testing::Values(NumberCase{5, -2147221499},                       // 0x80040005
-                      NumberCase{3021, -2147218483},                    // 0x80040BCD
-                      NumberCase{0, -2147221504},                       // 0x80040000
-                      NumberCase{INT_MAX, 0x3FFFF},                     // the largest sum
-                      NumberCase{-0x40000, INT_MIN},                    // the last one that fits
-                      NumberCase{-0x40001, -0x40001},                   // already an HRESULT: unchanged
-                      NumberCase{-2147217873, -2147217873},             // 0x80040E2F, a refused insert
-                      NumberCase{INT_MIN, INT_MIN}));
+INSTANTIATE_TEST_SUITE_P(Numbers, CreationErrorNumberTest,
+                         ::testing::Values(NumberCase{5, -2147221499}, // 0x80040005
+                                           NumberCase{3021, -2147218483}, // 0x80040BCD
+                                           NumberCase{0, -2147221504}, // 0x80040000
+                                           NumberCase{INT_MAX, 0x3FFFF}, // the largest sum
+                                           NumberCase{-0x40000, INT_MIN}, // the last one that fits
+                                           NumberCase{-0x40001, -0x40001}, // already an HRESULT: unchanged
+                                           NumberCase{-2147217873, -2147217873}, // 0x80040E2F, a refused insert
+                                           NumberCase{INT_MIN, INT_MIN}));
 
 TEST(CreationErrorTest, PrefixesTheSourceAndNamesTheFieldReached)
 {

@@ -2,8 +2,8 @@
 // failure is the creation's raised error, and leaves no record, no number drawn, no transaction
 // open, and the error's record in the trace.
 #include "EngineTest.h"
-#include "tests/fixtures/ado/SampleDatabase.h"
 #include "tests/fixtures/ado/FailingStatements.h"
+#include "tests/fixtures/ado/SampleDatabase.h"
 
 #include "defaults/engine/CreationError.h"
 #include "defaults/engine/clsCreateNewRecord.h"
@@ -26,14 +26,17 @@ class CreationFaultTest : public enginetest::EngineTest {
 protected:
     CreationFaultTest()
     {
-        database()->Execute(QStringLiteral("INSERT INTO zstblAddToSQL (ApplicationCode, KeyTableName, UniqueIdentifier) "
-                                           "VALUES ('BC', 'Applications', 'AltRef')"));
+        database()->Execute(
+            QStringLiteral("INSERT INTO zstblAddToSQL (ApplicationCode, KeyTableName, UniqueIdentifier) "
+                           "VALUES ('BC', 'Applications', 'AltRef')"));
         database()->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue) VALUES ('Refs', 7), "
                                            "('Plots', 100)"));
         addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AppCode"), 1, QStringLiteral("BC"));
         addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("RefNo"), 2, QStringLiteral("Refs"));
-        addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("NO_OF_PLOTS"), 2, QStringLiteral("Plots"));
-        addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("RYEAR"), 3, QStringLiteral("SELECT @RefNo@ + 2000"));
+        addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("NO_OF_PLOTS"), 2,
+                   QStringLiteral("Plots"));
+        addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("RYEAR"), 3,
+                   QStringLiteral("SELECT @RefNo@ + 2000"));
         addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AltRef"), 4, QStringLiteral("F/@RefNo@"));
     }
 
@@ -48,17 +51,15 @@ protected:
         engine->setDebugMode(true);
         return engine;
     }
-    QString scalar(const QString& sql)
-    {
-        return vb::CStr(quorvane::test::SampleDatabase::scalar(*database(), sql));
-    }
+    QString scalar(const QString& sql) { return vb::CStr(quorvane::test::SampleDatabase::scalar(*database(), sql)); }
     // Nothing of the creation is left: no record, both sequences where they were.
     void expectNothingLeft(const clsCreateNewRecord& engine)
     {
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Applications")), QStringLiteral("0"));
-        EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(CurrentValue, ',') FROM (SELECT CurrentValue FROM "
-                                        "qsysSequences WHERE SequenceName IN ('Refs', 'Plots') ORDER BY SequenceName)")),
-                  QStringLiteral("100,7"));
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT group_concat(CurrentValue, ',') FROM (SELECT CurrentValue FROM "
+                                  "qsysSequences WHERE SequenceName IN ('Refs', 'Plots') ORDER BY SequenceName)")),
+            QStringLiteral("100,7"));
         EXPECT_FALSE(const_cast<clsCreateNewRecord&>(engine).DBConnection()->InTransaction());
     }
     // A failing commit is traced after "Committing transaction..."; any other failure before it.
@@ -68,10 +69,11 @@ protected:
         EXPECT_TRUE(raised.description().startsWith(injected.description())) << raised.description().toStdString();
         EXPECT_TRUE(raised.source().startsWith(QStringLiteral("qdlDefaults.CreateRecord.")));
         const std::string record = "\"Error in 'RealCreateRecord', " + std::to_string(injected.number()) + "\r\n"
-                                   + injected.description().toStdString() + "\"\r\n";
+            + injected.description().toStdString() + "\"\r\n";
         EXPECT_NE(logBytes().find(record), std::string::npos) << logBytes();
-        const std::string before = atCommit ? "\"Committing transaction...\"\r\n" + record
-                                            : record + "\"No primary key data returned\"\r\n\"Committing transaction...\"\r\n";
+        const std::string before = atCommit
+            ? "\"Committing transaction...\"\r\n" + record
+            : record + "\"No primary key data returned\"\r\n\"Committing transaction...\"\r\n";
         EXPECT_NE(logBytes().find(before), std::string::npos) << logBytes();
     }
 };
@@ -119,16 +121,18 @@ TEST_F(CreationFaultTest, TheNthStatementFailingForEveryN)
     QStringList statements;
     {
         auto engine = newEngine();
-        engine->CreateRecord();  // opens the reading connection
+        engine->CreateRecord(); // opens the reading connection
         database()->Execute(QStringLiteral("DELETE FROM Applications"));
-        database()->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = CASE SequenceName WHEN 'Refs' THEN 7 "
-                                           "ELSE 100 END"));
+        database()->Execute(
+            QStringLiteral("UPDATE qsysSequences SET CurrentValue = CASE SequenceName WHEN 'Refs' THEN 7 "
+                           "ELSE 100 END"));
         FailingStatements watch;
         EXPECT_EQ(engine->CreateRecord(), QStringLiteral("F/8"));
         statements = watch.sent();
         database()->Execute(QStringLiteral("DELETE FROM Applications"));
-        database()->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = CASE SequenceName WHEN 'Refs' THEN 7 "
-                                           "ELSE 100 END"));
+        database()->Execute(
+            QStringLiteral("UPDATE qsysSequences SET CurrentValue = CASE SequenceName WHEN 'Refs' THEN 7 "
+                           "ELSE 100 END"));
     }
     ASSERT_EQ(statements.size(), 10) << statements.join(u'\n').toStdString();
     for (int n = 1; n <= statements.size(); ++n) {

@@ -11,7 +11,7 @@ namespace {
 using defaults::DebugLog;
 using enginetest::EngineTest;
 
-class DebugLogTest : public EngineTest {};
+class DebugLogTest : public EngineTest { };
 
 TEST_F(DebugLogTest, WritesEachMessageAsOneQuotedRecordLikeWriteHash)
 {
@@ -20,9 +20,10 @@ TEST_F(DebugLogTest, WritesEachMessageAsOneQuotedRecordLikeWriteHash)
     // Inner quotes are not escaped; a message with a line break spans two lines in one record.
     EXPECT_TRUE(DebugLog::append(QStringLiteral("Error in 'RealCreateRecord', -2147217873\r\nThe \"AltRef\" column")));
     EXPECT_TRUE(DebugLog::append(QString::fromUtf8("Field 'Ward' = 'Bryn Ddŵr'")));
-    EXPECT_EQ(logBytes(), "\"Field 'AltRef' = 'BC/0042'\"\r\n"
-                          "\"Error in 'RealCreateRecord', -2147217873\r\nThe \"AltRef\" column\"\r\n"
-                          "\"Field 'Ward' = 'Bryn Dd\xC5\xB5r'\"\r\n");
+    EXPECT_EQ(logBytes(),
+              "\"Field 'AltRef' = 'BC/0042'\"\r\n"
+              "\"Error in 'RealCreateRecord', -2147217873\r\nThe \"AltRef\" column\"\r\n"
+              "\"Field 'Ward' = 'Bryn Dd\xC5\xB5r'\"\r\n");
 }
 
 TEST_F(DebugLogTest, AFileThatCannotBeWrittenIsSkippedWithoutFailing)

@@ -26,7 +26,7 @@ using vb::Variant;
 
 class RealCreateRecordTest : public enginetest::EngineTest {
 protected:
-    RealCreateRecordTest() : engine(clsCreateNewRecord::create()) {}
+    RealCreateRecordTest() : engine(clsCreateNewRecord::create()) { }
 
     // The engine as the listener sets it up, on the test's database, for the record type given.
     void connect(const QString& appCode, const QString& recordType, const QString& extra = {})
@@ -41,9 +41,10 @@ protected:
     // An application of the empty database whose records go into Applications, keyed by AltRef.
     void registerApplication(const QString& appCode)
     {
-        database()->Execute(QStringLiteral("INSERT INTO zstblAddToSQL (ApplicationCode, KeyTableName, UniqueIdentifier) "
-                                           "VALUES (?, 'Applications', 'AltRef')"),
-                            {Variant(appCode)});
+        database()->Execute(
+            QStringLiteral("INSERT INTO zstblAddToSQL (ApplicationCode, KeyTableName, UniqueIdentifier) "
+                           "VALUES (?, 'Applications', 'AltRef')"),
+            {Variant(appCode)});
     }
     // The first column of the first row, as text; "<none>" without a row, "<null>" for Null.
     QString scalar(const QString& sql, const std::vector<Variant>& parameters = {})
@@ -61,7 +62,8 @@ protected:
     }
     int rowCount(const char* table)
     {
-        return vb::CLng(database()->Execute(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table))->Fields(0).Value());
+        return vb::CLng(
+            database()->Execute(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table))->Fields(0).Value());
     }
     // The pick list's next showing chooses the item, or cancels when item is empty.
     void expectPick(const QString& item)
@@ -98,7 +100,8 @@ TEST_F(RealCreateRecordTest, AnUnattendedRecordTypeIsCreatedAndCommittedBeforeTh
     EXPECT_EQ(key, QStringLiteral("P/2006/0001"));
     // Seen from the test's own connection: the record is committed when CreateRecord returns.
     EXPECT_EQ(column(QStringLiteral("Planning_Applications"), key, QStringLiteral("AppCode")), QStringLiteral("TP"));
-    EXPECT_EQ(column(QStringLiteral("Planning_Applications"), key, QStringLiteral("APPLICATION_TYPE")), QStringLiteral("HH"));
+    EXPECT_EQ(column(QStringLiteral("Planning_Applications"), key, QStringLiteral("APPLICATION_TYPE")),
+              QStringLiteral("HH"));
     EXPECT_EQ(column(QStringLiteral("Planning_Applications"), key, QStringLiteral("RefNo")), QStringLiteral("1"));
     EXPECT_EQ(column(QStringLiteral("Planning_Applications"), key, QStringLiteral("RYEAR")), QStringLiteral("2006"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT typeof(RefNo) || typeof(RYEAR) || typeof(DateReceived) FROM "
@@ -151,11 +154,11 @@ TEST_F(RealCreateRecordTest, EachKindAloneGivesItsValue)
         {"foreign key", 7, "", "K/7", {}, "K/7"},
         {"typed answer", 5, "Reference?", "",
          [this] {
-             prompter().expectInputBox(QStringLiteral("Reference?"), QStringLiteral("Defaults"), {}, QStringLiteral("T/5"));
+             prompter().expectInputBox(QStringLiteral("Reference?"), QStringLiteral("Defaults"), {},
+                                       QStringLiteral("T/5"));
          },
          "T/5"},
-        {"picked item", 6, "Reference|0P/1|P/6|P/9", "", [this] { expectPick(QStringLiteral("P/6")); },
-         "P/6"},
+        {"picked item", 6, "Reference|0P/1|P/6|P/9", "", [this] { expectPick(QStringLiteral("P/6")); }, "P/6"},
         {"picked after declining to cancel", 6, "Reference|0P/1|P/6", "",
          [this] {
              expectPick({});
@@ -167,7 +170,8 @@ TEST_F(RealCreateRecordTest, EachKindAloneGivesItsValue)
         {"expression", 3, "SELECT 'X/' || (40 + 2)", "", {}, "X/42"},
         {"composite", 4, "C/@AltRef@", "", {}, "C/@AltRef@"},
     };
-    database()->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue, StepInterval) VALUES ('Refs', 100, 5)"));
+    database()->Execute(
+        QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue, StepInterval) VALUES ('Refs', 100, 5)"));
     registerApplication(QStringLiteral("BC"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +196,7 @@ TEST_F(RealCreateRecordTest, DatesReachDateColumnsAsDates)
         const char* name;
         int kind;
         const char* value;
-        const char* stored;  // null: the creation fails
+        const char* stored; // null: the creation fails
     };
     const Case cases[] = {
         {"day after the twelfth", 1, "31/01/2020", "31/01/2020"},
@@ -234,8 +238,7 @@ TEST_F(RealCreateRecordTest, StatusWordsLeaveNothingInsertedAndNoNumberDrawn)
     };
     const Case cases[] = {
         // The number is drawn before the key lookup finds nothing, and given back.
-        {"no key column registered", "XX", "", "FK", [this] { expectPick(QStringLiteral("A")); },
-         "Err"},
+        {"no key column registered", "XX", "", "FK", [this] { expectPick(QStringLiteral("A")); }, "Err"},
         {"kind 7 without a foreign key", "BC", "", "", {}, "Err"},
         {"neither grant nor membership", "BC", ";Roles=", "FK", {}, "NoPerms"},
         {"pick list cancelled", "BC", "", "FK",
@@ -249,9 +252,11 @@ TEST_F(RealCreateRecordTest, StatusWordsLeaveNothingInsertedAndNoNumberDrawn)
     registerApplication(QStringLiteral("BC"));
     for (const char* app : {"BC", "XX"}) {
         addDefault(QString::fromLatin1(app), QStringLiteral("T"), QStringLiteral("ParentRef"), 7);
-        addDefault(QString::fromLatin1(app), QStringLiteral("T"), QStringLiteral("WorkType"), 6, QStringLiteral("Work|0A|B"));
+        addDefault(QString::fromLatin1(app), QStringLiteral("T"), QStringLiteral("WorkType"), 6,
+                   QStringLiteral("Work|0A|B"));
         addDefault(QString::fromLatin1(app), QStringLiteral("T"), QStringLiteral("RefNo"), 2, QStringLiteral("Refs"));
-        addDefault(QString::fromLatin1(app), QStringLiteral("T"), QStringLiteral("AltRef"), 4, QStringLiteral("R/@RefNo@"));
+        addDefault(QString::fromLatin1(app), QStringLiteral("T"), QStringLiteral("AltRef"), 4,
+                   QStringLiteral("R/@RefNo@"));
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,8 +281,9 @@ TEST_F(RealCreateRecordTest, AnInsertGrantOrMembershipPassesThePermissionCheck)
     engine = clsCreateNewRecord::create();
     addDefault(QStringLiteral("BC"), QStringLiteral("U"), QStringLiteral("AltRef"), 1, QStringLiteral("G/2"));
     connect(QStringLiteral("BC"), QStringLiteral("U"), QStringLiteral(";Roles="));
-    engine->DBConnection()->Execute(QStringLiteral("INSERT INTO sysprotects (id, uid, action, protecttype) "
-                                                   "SELECT id, 0, 195, 205 FROM sysobjects WHERE name = 'Applications'"));
+    engine->DBConnection()->Execute(
+        QStringLiteral("INSERT INTO sysprotects (id, uid, action, protecttype) "
+                       "SELECT id, 0, 195, 205 FROM sysobjects WHERE name = 'Applications'"));
     EXPECT_EQ(create(), QStringLiteral("G/2"));
     // Without the server kind there is no check at all.
     engine = clsCreateNewRecord::create();
@@ -296,7 +302,8 @@ TEST_F(RealCreateRecordTest, AKeyColumnWithoutAValueAnswersEmptyWithTheRecordCre
     database()->Execute(QStringLiteral("UPDATE qsysDefaultsMain SET DefaultValue = NULL WHERE FieldName = 'SubID'"));
     connect(QStringLiteral("BC"), QStringLiteral("T"));
     EXPECT_EQ(create(), QString());
-    EXPECT_EQ(column(QStringLiteral("Applications"), QStringLiteral("E/1"), QStringLiteral("SubID")), QStringLiteral("<null>"));
+    EXPECT_EQ(column(QStringLiteral("Applications"), QStringLiteral("E/1"), QStringLiteral("SubID")),
+              QStringLiteral("<null>"));
 }
 
 TEST_F(RealCreateRecordTest, ARefusedInsertRollsBackEveryNumberAndRaisesNamingTheLastField)
@@ -305,7 +312,8 @@ TEST_F(RealCreateRecordTest, ARefusedInsertRollsBackEveryNumberAndRaisesNamingTh
     registerApplication(QStringLiteral("BC"));
     addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AltRef"), 4, QStringLiteral("R/@RefNo@"));
     addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("RefNo"), 2, QStringLiteral("Refs"));
-    addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("POSTCODE"), 1, QStringLiteral("FAR TOO LONG"));
+    addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("POSTCODE"), 1,
+               QStringLiteral("FAR TOO LONG"));
     connect(QStringLiteral("BC"), QStringLiteral("T"));
     engine->setDebugMode(true);
     const vb::Error raised = enginetest::raisedBy([&] { create(); });
@@ -317,12 +325,14 @@ TEST_F(RealCreateRecordTest, ARefusedInsertRollsBackEveryNumberAndRaisesNamingTh
     QString lastField;
     for (; !fields->Eof(); fields->MoveNext())
         lastField = vb::CStr(fields->Fields(0).Value());
-    EXPECT_TRUE(raised.description().endsWith(QStringLiteral(" (") + lastField + u')')) << raised.description().toStdString();
+    EXPECT_TRUE(raised.description().endsWith(QStringLiteral(" (") + lastField + u')'))
+        << raised.description().toStdString();
     EXPECT_EQ(rowCount("Applications"), 0);
     EXPECT_EQ(sequence("Refs"), QStringLiteral("7"));
     EXPECT_FALSE(engine->DBConnection()->InTransaction());
     EXPECT_NE(logBytes().find("\"Completing update...\"\r\n\"Error in 'RealCreateRecord', "), std::string::npos);
-    EXPECT_NE(logBytes().find("\"No primary key data returned\"\r\n\"Committing transaction...\"\r\n"), std::string::npos);
+    EXPECT_NE(logBytes().find("\"No primary key data returned\"\r\n\"Committing transaction...\"\r\n"),
+              std::string::npos);
 }
 
 TEST_F(RealCreateRecordTest, AMissingConfigurationIsNamedInTheError)
@@ -338,9 +348,10 @@ TEST_F(RealCreateRecordTest, AMissingConfigurationIsNamedInTheError)
         engine->setDebugMode(true);
         const vb::Error raised = enginetest::raisedBy([&] { create(); });
         EXPECT_EQ(raised.number(), defaults::creationErrorNumber(ado::err::NoCurrentRecord));
-        EXPECT_EQ(raised.description(), QStringLiteral("No defaults are configured for application code \"%1\" and "
-                                                       "record type \"%2\" (no row of qsysDefaultsMain has them)")
-                                            .arg(appCode, recordType));
+        EXPECT_EQ(raised.description(),
+                  QStringLiteral("No defaults are configured for application code \"%1\" and "
+                                 "record type \"%2\" (no row of qsysDefaultsMain has them)")
+                      .arg(appCode, recordType));
         // The data layer's error, not any provider's: the database is SQLite.
         EXPECT_EQ(raised.source(), QStringLiteral("qdlDefaults.CreateRecord.ADODB.Recordset"));
         EXPECT_NE(logBytes().find("\"Checking security\"\r\n\"Error in 'RealCreateRecord', 3021"), std::string::npos);
@@ -392,7 +403,8 @@ TEST_F(RealCreateRecordTest, ACompositeThatKeepsFormingItsTokenOverflows)
     registerApplication(QStringLiteral("BC"));
     addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("Description"), 1,
                QStringLiteral("Description@@Description"));
-    addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AltRef"), 4, QStringLiteral("@@Description@"));
+    addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AltRef"), 4,
+               QStringLiteral("@@Description@"));
     connect(QStringLiteral("BC"), QStringLiteral("T"));
     const vb::Error raised = enginetest::raisedBy([&] { create(); });
     EXPECT_EQ(raised.number(), defaults::creationErrorNumber(6)) << raised.description().toStdString();
@@ -430,8 +442,10 @@ TEST_F(RealCreateRecordTest, ATypedAnswerCannotChangeAnExpressionStatement)
     addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("Description"), 5, QStringLiteral("Answer?"));
     addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("AltRef"), 1, QStringLiteral("I/1"));
     // The answer inside a literal and outside one.
-    addDefault(QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("SubID"), 3,
-               QStringLiteral("SELECT '[@Description@]' || (SELECT COUNT(*) FROM qsysSequences WHERE CurrentValue = @Description@)"));
+    addDefault(
+        QStringLiteral("BC"), QStringLiteral("T"), QStringLiteral("SubID"), 3,
+        QStringLiteral(
+            "SELECT '[@Description@]' || (SELECT COUNT(*) FROM qsysSequences WHERE CurrentValue = @Description@)"));
     const QString attack = QStringLiteral("0 OR 1=1); DROP TABLE qsysSequences; --'");
     prompter().expectInputBox(QStringLiteral("Answer?"), QStringLiteral("Defaults"), {}, attack);
     database()->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue) VALUES ('Refs', 7)"));
@@ -464,7 +478,8 @@ TEST_F(RealCreateRecordTest, TheTraceOfACreationWithEveryKindIsExact)
                    QString::fromLatin1(row.value));
     connect(QStringLiteral("TC"), QStringLiteral("Traced"));
     engine->setDebugMode(true);
-    prompter().expectInputBox(QStringLiteral("Describe the work"), QStringLiteral("Defaults"), {}, QStringLiteral("Porch"));
+    prompter().expectInputBox(QStringLiteral("Describe the work"), QStringLiteral("Defaults"), {},
+                              QStringLiteral("Porch"));
     expectPick(QStringLiteral("Extension"));
     EXPECT_EQ(create(QStringLiteral("FP/06/0041")), QStringLiteral("T/0043/42"));
 

@@ -28,7 +28,7 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << '"' << c.text << '"';
 }
 
-class RowSourceTest : public ::testing::TestWithParam<Case> {};
+class RowSourceTest : public ::testing::TestWithParam<Case> { };
 
 TEST_P(RowSourceTest, ReadsCaptionFlagAndList)
 {
@@ -53,29 +53,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Ward|0North|South|East", "Ward", false, "North|South|East", {"North", "South", "East"}, false},
         Case{"Officer|1SELECT Name FROM Officers", "Officer", true, "SELECT Name FROM Officers", {}, false},
         Case{"|0North|South", "|0North|South", false, "North|South", {"North", "South"}, false},
-        Case{"Ward|", "Ward", false, none, {}, false},
-        Case{"Ward", std::nullopt, std::nullopt, none, {}, true},
+        Case{"Ward|", "Ward", false, none, {}, false}, Case{"Ward", std::nullopt, std::nullopt, none, {}, true},
         Case{"Ward|xNorth", "Ward", std::nullopt, none, {}, true},
         // Corners.
-        Case{"", std::nullopt, std::nullopt, none, {}, true},
-        Case{"|", "|", false, none, {}, false},
+        Case{"", std::nullopt, std::nullopt, none, {}, true}, Case{"|", "|", false, none, {}, false},
         Case{"Ward|0", "Ward", false, none, {}, false},
-        Case{"Ward|1", "Ward", true, none, {}, false},   // an empty statement: running it fails
-        Case{"Ward|7SELECT 1", "Ward", true, "SELECT 1", {}, false},  // any digit but 0 is a query
+        Case{"Ward|1", "Ward", true, none, {}, false}, // an empty statement: running it fails
+        Case{"Ward|7SELECT 1", "Ward", true, "SELECT 1", {}, false}, // any digit but 0 is a query
         Case{"Ward|0North|", "Ward", false, "North|", {"North"}, false}, // a trailing "|" adds nothing
         Case{"Ward|0North||South", "Ward", false, "North||South", {"North", "South"}, false},
         Case{"Ward|0|North", "Ward", false, "|North", {"North"}, false},
         Case{"Ward|0North|north|North", "Ward", false, "North|north|North", {"North", "north", "North"}, false},
-        Case{"A|B|0x", "A", std::nullopt, none, {}, true},  // the flag follows the first "|"
+        Case{"A|B|0x", "A", std::nullopt, none, {}, true}, // the flag follows the first "|"
         Case{"Ward| 0North", "Ward", std::nullopt, none, {}, true},
-        Case{"Ward|\u0663North", "Ward", std::nullopt, none, {}, true}));  // only ASCII digits
+        Case{"Ward|\u0663North", "Ward", std::nullopt, none, {}, true})); // only ASCII digits
 
 // What the administration builds, the pick list reads back as it was given.
 TEST(BuildRowSourceTest, ATextBuiltFromCaptionAndListReadsBackAsThem)
 {
     struct Case {
         const char* caption;
-        QStringList items;  // a value list of these, unless a query is given
+        QStringList items; // a value list of these, unless a query is given
         const char* query;
         const char* text;
     };
@@ -83,7 +81,9 @@ TEST(BuildRowSourceTest, ATextBuiltFromCaptionAndListReadsBackAsThem)
         {"Ward", {"East", "North", "South"}, nullptr, "Ward|0East|North|South"},
         {"Ward", {"Only"}, nullptr, "Ward|0Only"},
         {"Ward", {}, nullptr, "Ward|0"},
-        {"Officer", {}, "SELECT Name FROM Officers WHERE Grade = '1|2'",
+        {"Officer",
+         {},
+         "SELECT Name FROM Officers WHERE Grade = '1|2'",
          "Officer|1SELECT Name FROM Officers WHERE Grade = '1|2'"},
         {"Officer", {}, "", "Officer|1"},
         {"Type of work", {"Alteration", "Loft conversion"}, nullptr, "Type of work|0Alteration|Loft conversion"},

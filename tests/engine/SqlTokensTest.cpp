@@ -38,9 +38,10 @@ TEST(SqlTokensTest, ValuesGoIntoLiteralsQuotedAndElsewhereAsParameters)
         {"SELECT '@Ref@-@Qty@', @Ref@", "SELECT 'O''Neil-3; DROP TABLE x', ?", {"O'Neil"}},
         {"SELECT 'it''s @Ref@'", "SELECT 'it''s O''Neil'", {}},
         {"SELECT @Unset@, '@Nobody@'", "SELECT @Unset@, '@Nobody@'", {}},
-        {"SELECT @Note@", "SELECT ?", {"@Ref@"}},   // a value is never searched for tokens
+        {"SELECT @Note@", "SELECT ?", {"@Ref@"}}, // a value is never searched for tokens
         {"SELECT [@Ref@], \"@Ref@\" -- @Ref@\n, /* '@Ref@ */ @Ref@",
-         "SELECT [@Ref@], \"@Ref@\" -- @Ref@\n, /* '@Ref@ */ ?", {"O'Neil"}},
+         "SELECT [@Ref@], \"@Ref@\" -- @Ref@\n, /* '@Ref@ */ ?",
+         {"O'Neil"}},
         {"SELECT [a]]'b] + @Qty@", "SELECT [a]]'b] + ?", {"3; DROP TABLE x"}},
         {"DECLARE @@x @Ref@@", "DECLARE @@x ?@", {"O'Neil"}},
     };
@@ -72,7 +73,9 @@ TEST(SqlTokensTest, CommentsFollowTheServersRules)
     const Case cases[] = {
         {ado::Dialect::sqlServer(), "SELECT /* /* */ ' */ @F@ -- '", "SELECT /* /* */ ' */ ? -- '", {"1 OR 1=1"}},
         {ado::Dialect::sqlite(), "SELECT /* /* */ ' */ @F@ -- '", "SELECT /* /* */ ' */ 1 OR 1=1 -- '", {}},
-        {ado::Dialect::sqlServer(), "/* a /* b /* @F@ */ @F@ */ @F@ */ @F@", "/* a /* b /* @F@ */ @F@ */ @F@ */ ?",
+        {ado::Dialect::sqlServer(),
+         "/* a /* b /* @F@ */ @F@ */ @F@ */ @F@",
+         "/* a /* b /* @F@ */ @F@ */ @F@ */ ?",
          {"1 OR 1=1"}},
         {ado::Dialect::sqlite(), "/* a /* @F@ */ @F@ */", "/* a /* @F@ */ ? */", {"1 OR 1=1"}},
         // "/*/" opens a comment without closing it; an unclosed comment runs to the end.
@@ -104,7 +107,7 @@ TEST(SqlTokensTest, NumbersAreBoundAsNumbers)
     struct Case {
         const char* value;
         Kind kind;
-        const char* text;  // CStr of the bound value
+        const char* text; // CStr of the bound value
     };
     const Case cases[] = {
         {"2", Kind::Long, "2"},

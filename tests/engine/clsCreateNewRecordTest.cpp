@@ -23,7 +23,7 @@ using vb::Variant;
 
 class clsCreateNewRecordTest : public enginetest::EngineTest {
 protected:
-    clsCreateNewRecordTest() : engine(clsCreateNewRecord::create()) {}
+    clsCreateNewRecordTest() : engine(clsCreateNewRecord::create()) { }
 
     // The engine as the listener sets it up, on the test's database.
     void connect()
@@ -78,8 +78,8 @@ TEST_F(clsCreateNewRecordTest, PropertiesAreStoredAndReadByNameInAnyCase)
         const char* name;
         Variant value;
     };
-    const Case cases[] = {{"AppCode", "BC"},          {"appdefaulttype", "Full"}, {"DATABASENAME", "Planning"},
-                          {"DBOwner", "dbo"},         {"DefaultType", "Outline"}, {"DBType", int32_t{2}},
+    const Case cases[] = {{"AppCode", "BC"},  {"appdefaulttype", "Full"}, {"DATABASENAME", "Planning"},
+                          {"DBOwner", "dbo"}, {"DefaultType", "Outline"}, {"DBType", int32_t{2}},
                           {"DebugMode", true}};
     for (const Case& c : cases) {
         let(c.name, c.value);
@@ -87,8 +87,9 @@ TEST_F(clsCreateNewRecordTest, PropertiesAreStoredAndReadByNameInAnyCase)
     }
     EXPECT_EQ(engine->AppDefaultType(), QStringLiteral("Full"));
     // Friend members are not on the interface.
-    EXPECT_EQ(enginetest::raisedBy([&] { engine->invoke(QStringLiteral("SelectedRecordType"), CallKind::PropertyGet); })
-                  .number(),
+    EXPECT_EQ(enginetest::raisedBy([&] {
+                  engine->invoke(QStringLiteral("SelectedRecordType"), CallKind::PropertyGet);
+              }).number(),
               438);
 }
 
@@ -109,8 +110,9 @@ TEST_F(clsCreateNewRecordTest, DBConnectionHandsOutAndHoldsANewClosedConnectionU
     engine->invoke(QStringLiteral("DBConnection"), CallKind::PropertySet, nothing);
     EXPECT_NE(engine->DBConnection(), own);
     std::vector<Variant> text{Variant("Provider=SQLite")};
-    EXPECT_EQ(enginetest::raisedBy([&] { engine->invoke(QStringLiteral("DBConnection"), CallKind::PropertySet, text); })
-                  .number(),
+    EXPECT_EQ(enginetest::raisedBy([&] {
+                  engine->invoke(QStringLiteral("DBConnection"), CallKind::PropertySet, text);
+              }).number(),
               13);
 }
 
@@ -153,13 +155,12 @@ TEST_F(clsCreateNewRecordTest, CancelledRecordTypePromptAnswersFalseAndTracesEve
     EXPECT_EQ(createRecord(), QStringLiteral("False"));
     EXPECT_FALSE(engine->DebugMode());
     EXPECT_FALSE(defaults::fdlgCreatingRecord::Default().isLoaded());
-    EXPECT_EQ(logBytes(), records({"Reading in optionl Foreign Key",
-                                   "Showing the progress form (Access 2000/VB Applications only)",
-                                   "Getting user selection for Application Type",
-                                   "Opening details of available record types", "Populating list",
-                                   "Showing Application Type list (modal)", "User selection returned",
-                                   "Getting user selection was 'Cancel'", "Committing transaction...",
-                                   "Transaction committed", "Running Create Record (getting new Primary key)"}));
+    EXPECT_EQ(logBytes(),
+              records({"Reading in optionl Foreign Key", "Showing the progress form (Access 2000/VB Applications only)",
+                       "Getting user selection for Application Type", "Opening details of available record types",
+                       "Populating list", "Showing Application Type list (modal)", "User selection returned",
+                       "Getting user selection was 'Cancel'", "Committing transaction...", "Transaction committed",
+                       "Running Create Record (getting new Primary key)"}));
 }
 
 TEST_F(clsCreateNewRecordTest, OkWithoutAChoiceAsksAgainWithTheListReadAgain)
@@ -181,7 +182,8 @@ TEST_F(clsCreateNewRecordTest, OkWithoutAChoiceAsksAgainWithTheListReadAgain)
     EXPECT_EQ(createRecord(), QStringLiteral("Err"));
     EXPECT_EQ(engine->AppDefaultType(), QStringLiteral("Outline"));
     EXPECT_NE(logBytes().find("\"Application Type 'Outline' selected\"\r\n"), std::string::npos);
-    EXPECT_NE(logBytes().find("\"No primary key data returned\"\r\n\"Committing transaction...\"\r\n"), std::string::npos);
+    EXPECT_NE(logBytes().find("\"No primary key data returned\"\r\n\"Committing transaction...\"\r\n"),
+              std::string::npos);
 
     // The record type is kept, so the next creation does not ask.
     EXPECT_EQ(createRecord(), QStringLiteral("Err"));
@@ -209,9 +211,10 @@ TEST_F(clsCreateNewRecordTest, AFailureIsRaisedByTheConventionAfterTheDialogClos
     EXPECT_FALSE(raised.description().isEmpty());
     EXPECT_FALSE(defaults::fdlgCreatingRecord::Default().isLoaded());
     EXPECT_EQ(engine->StoredError().number(), raised.number());
-    const std::string errorRecord = "\"Error in 'RealCreateRecord', 3709\r\n" + raised.description().toStdString() + "\"\r\n";
-    EXPECT_NE(logBytes().find("\"Opening details of available record types\"\r\n" + errorRecord +
-                              "\"No primary key data returned\"\r\n"),
+    const std::string errorRecord =
+        "\"Error in 'RealCreateRecord', 3709\r\n" + raised.description().toStdString() + "\"\r\n";
+    EXPECT_NE(logBytes().find("\"Opening details of available record types\"\r\n" + errorRecord
+                              + "\"No primary key data returned\"\r\n"),
               std::string::npos)
         << logBytes();
 

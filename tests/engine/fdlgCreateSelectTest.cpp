@@ -18,16 +18,15 @@ using defaults::fdlgCreateSelect;
 
 class fdlgCreateSelectTest : public enginetest::EngineTest {
 protected:
-    fdlgCreateSelectTest() : engine(clsCreateNewRecord::create()) {}
+    fdlgCreateSelectTest() : engine(clsCreateNewRecord::create()) { }
 
     using Script = std::function<void(QListWidget&, ui::Form&)>;
     // Sets the row source and shows the list with the script, as a kind-6 default does.
     void pick(const QString& rowSource, Script script)
     {
         list().setRowSource(rowSource);
-        modals().expect(QStringLiteral("fdlgCreateSelect"), [&](ui::Form& form) {
-            script(*find<QListWidget>(form, QStringLiteral("lstSelectMe")), form);
-        });
+        modals().expect(QStringLiteral("fdlgCreateSelect"),
+                        [&](ui::Form& form) { script(*find<QListWidget>(form, QStringLiteral("lstSelectMe")), form); });
         list().ShowModal();
     }
     static fdlgCreateSelect& list() { return fdlgCreateSelect::Default(); }

@@ -14,7 +14,7 @@ namespace {
 using defaults::clsCreateNewRecord;
 using defaults::fdlgCreatingRecord;
 
-class fdlgCreatingRecordTest : public enginetest::EngineTest {};
+class fdlgCreatingRecordTest : public enginetest::EngineTest { };
 
 // Counts the times a widget comes on screen.
 class ShowCounter : public QObject {
@@ -48,10 +48,11 @@ TEST_F(fdlgCreatingRecordTest, ACreationWaitingForALockBringsTheDialogUp)
     ShowCounter counter;
     fdlgCreatingRecord::Default().installEventFilter(&counter);
     auto other = database();
-    other->BeginTrans();  // holds the write lock for the whole creation
+    other->BeginTrans(); // holds the write lock for the whole creation
     const vb::Error raised = enginetest::raisedBy([&] { engine->CreateRecord(); });
     other->RollbackTrans();
-    EXPECT_TRUE(raised.description().startsWith(QStringLiteral("database is locked"))) << raised.description().toStdString();
+    EXPECT_TRUE(raised.description().startsWith(QStringLiteral("database is locked")))
+        << raised.description().toStdString();
     EXPECT_EQ(counter.shown, 1);
     EXPECT_FALSE(fdlgCreatingRecord::Default().isVisible());
 

@@ -15,7 +15,10 @@ using defaults::frmPromptForRecordType;
 
 class frmPromptForRecordTypeTest : public enginetest::EngineTest {
 protected:
-    frmPromptForRecordTypeTest() : engine(clsCreateNewRecord::create()) { engine->setAppDefaultType(QStringLiteral("Before")); }
+    frmPromptForRecordTypeTest() : engine(clsCreateNewRecord::create())
+    {
+        engine->setAppDefaultType(QStringLiteral("Before"));
+    }
 
     // Fills the list as the creation does and shows the window with the script.
     void show(const QStringList& types, std::function<void(QListWidget&, ui::Form&)> script)
@@ -39,17 +42,18 @@ protected:
 
 TEST_F(frmPromptForRecordTypeTest, IsACaptionedListInTheOrderFilledWithoutAControlBox)
 {
-    show({QStringLiteral("Full"), QStringLiteral("Certificate"), QStringLiteral("Advice")}, [](QListWidget& list, ui::Form& form) {
-        EXPECT_EQ(form.Caption(), QStringLiteral("Select Record Type"));
-        EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint)); // put on top when it loaded
-        ASSERT_EQ(list.count(), 3);
-        EXPECT_EQ(list.item(0)->text(), QStringLiteral("Full"));
-        EXPECT_EQ(list.item(2)->text(), QStringLiteral("Advice"));
-        EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
-        EXPECT_EQ(find<QPushButton>(form, QStringLiteral("cmdOK"))->text(), QStringLiteral("&OK"));
-        click(form, "cmdCancel");
-    });
+    show({QStringLiteral("Full"), QStringLiteral("Certificate"), QStringLiteral("Advice")},
+         [](QListWidget& list, ui::Form& form) {
+             EXPECT_EQ(form.Caption(), QStringLiteral("Select Record Type"));
+             EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+             EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint)); // put on top when it loaded
+             ASSERT_EQ(list.count(), 3);
+             EXPECT_EQ(list.item(0)->text(), QStringLiteral("Full"));
+             EXPECT_EQ(list.item(2)->text(), QStringLiteral("Advice"));
+             EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+             EXPECT_EQ(find<QPushButton>(form, QStringLiteral("cmdOK"))->text(), QStringLiteral("&OK"));
+             click(form, "cmdCancel");
+         });
     // Every answer unloads the window, so the next showing starts with an empty list.
     EXPECT_FALSE(prompt().isLoaded());
     EXPECT_EQ(prompt().lstRecordTypes().count(), 0);

@@ -54,9 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Unless the string itself says its password is not to be kept.
     const QString persist = read.value(QStringLiteral("Persist Security Info")).trimmed();
     const bool keepsPassword = !read.contains(QStringLiteral("Persist Security Info"))
-                               || persist.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                               || persist.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
-                               || persist == QLatin1String("1");
+        || persist.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || persist.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || persist == QLatin1String("1");
     if (keepsPassword || !read.contains(QStringLiteral("Password")))
         require(dialog.result() == given, "OK without a change gives the string back");
     return 0;

@@ -37,9 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto part = parts(rest, 3);
     try {
         switch (data[0]) {
-        case 'r':
-            defaults::ParseRowSource(text(rest));
-            break;
+        case 'r': defaults::ParseRowSource(text(rest)); break;
         case 's':
         case 'q': {
             const auto& dialect = data[0] == 's' ? ado::Dialect::sqlite() : ado::Dialect::sqlServer();
@@ -48,11 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     "a mark for each parameter");
             break;
         }
-        case 'c':
-            defaults::ExpandCompositeTokens(text(part[0]), recordOf(part[1], part[2]));
-            break;
-        default:
-            break;
+        case 'c': defaults::ExpandCompositeTokens(text(part[0]), recordOf(part[1], part[2])); break;
+        default: break;
         }
     } catch (const vb::Error&) {
         // A field value longer than a field holds; 6 when a composite outgrows the 16-bit limit.

@@ -58,8 +58,8 @@ void judgeBySqlite(const QString& statement)
     sqlite3_finalize(stmt);
     // What follows the statement must be nothing but spaces and comments.
     sqlite3_stmt* next = nullptr;
-    const int rc = sqlite3_prepare_v2(judge(), tail, static_cast<int>(sql.constData() + sql.size() - tail), &next,
-                                      nullptr);
+    const int rc =
+        sqlite3_prepare_v2(judge(), tail, static_cast<int>(sql.constData() + sql.size() - tail), &next, nullptr);
     require(rc != SQLITE_OK || next == nullptr, "nothing runs after the updater's SELECT");
     sqlite3_finalize(next);
 }
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ado::Dialect& dialect = sqlite ? ado::Dialect::sqlite() : ado::Dialect::sqlServer();
     if (filter.isEmpty() || !taken(filter, dialect))
         return 0;
-    const QString head = QStringLiteral("SELECT COUNT(*) AS CountOfStar FROM ") + dialect.quoteIdentifier(
-                             QStringLiteral("Applications"));
+    const QString head = QStringLiteral("SELECT COUNT(*) AS CountOfStar FROM ")
+        + dialect.quoteIdentifier(QStringLiteral("Applications"));
     const QString statement = head + defaults::CompositeUpdater::whereClause(filter);
     if (sqlite)
         judgeBySqlite(statement);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         answer = PlanningPortal::TranformOnly().FlattenXmlString(submission, QString(), QString());
     } catch (const vb::Error&) {
-        return 0;  // not a document, or a leaf that cannot be written
+        return 0; // not a document, or a leaf that cannot be written
     }
     xml::Document input;
     require(input.loadXML(submission), "the transform answers only a document that loads");

@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string section(input[1]);
     const std::string key(input[2]);
     char buffer[64];
-    const win32::DWORD length
-        = win32::GetPrivateProfileStringA(section.c_str(), key.c_str(), "default", buffer, sizeof buffer, file.c_str());
+    const win32::DWORD length =
+        win32::GetPrivateProfileStringA(section.c_str(), key.c_str(), "default", buffer, sizeof buffer, file.c_str());
     require(length < sizeof buffer && buffer[length] == '\0', "the value fits its buffer with its terminator");
     for (win32::DWORD i = 0; i < length; ++i)
         require(buffer[i] != '\n', "a value never spans lines");
@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string number(input[3]);
     const int value = TIniFile::StrToIntDef(number, 12345);
     if (value != 12345 && !number.empty())
-        require(number.find_first_not_of(" +-$0123456789abcdefABCDEFxX") == std::string::npos, "only number text converts");
+        require(number.find_first_not_of(" +-$0123456789abcdefABCDEFxX") == std::string::npos,
+                "only number text converts");
     return 0;
 }

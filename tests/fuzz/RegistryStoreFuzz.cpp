@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     HKEY key{};
     if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, regoption::REG_OPTION_NON_VOLATILE,
-                        access::KEY_ALL_ACCESS, nullptr, &key, nullptr) != 0)
+                        access::KEY_ALL_ACCESS, nullptr, &key, nullptr)
+        != 0)
         return 0;
     const auto* written = reinterpret_cast<const BYTE*>(part[2].data());
     if (RegSetValueExA(key, name.c_str(), 0, type, written, static_cast<DWORD>(part[2].size())) == 0) {

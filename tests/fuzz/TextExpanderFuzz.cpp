@@ -15,7 +15,7 @@ namespace {
 
 class TableResolver : public bn::iTokenResolver<std::string> {
 public:
-    TableResolver(std::string a, std::string b) : m_A(std::move(a)), m_B(std::move(b)) {}
+    TableResolver(std::string a, std::string b) : m_A(std::move(a)), m_B(std::move(b)) { }
 
     std::string GetResolvedToken(const std::string& name, uint32_t count, const std::string* arguments,
                                  bn::iCallContext* context) override

@@ -1,9 +1,9 @@
 // A document value checked against a destination column and then written as the registration
 // writes it. The first byte chooses the column ('0' small integer, '1' integer, '2' yes/no,
 // '3' double, '4' decimal(10,2), '5' money, '6' varchar(20), '7' text), the second's lowest bit
-// the truncate setting ('0' off, '1' on), the rest is the value (UTF-8). The property: a value that passes is stored without the
-// database refusing it and means what the document said (the same number, the same flag, the
-// same text or its cut); a value that fails has been refused before anything is written.
+// the truncate setting ('0' off, '1' on), the rest is the value (UTF-8). The property: a value that passes is stored
+// without the database refusing it and means what the document said (the same number, the same flag, the same text or
+// its cut); a value that fails has been refused before anything is written.
 #include "FuzzSupport.h"
 
 #include "listener/registration/ColumnListView.h"
@@ -35,16 +35,20 @@ using namespace quorvane::fuzz;
 namespace {
 
 // The kinds of column a destination table has, each with the checks its server makes.
-const char* const Schema = "CREATE TABLE Destination ("
-                           " Id INTEGER PRIMARY KEY,"
-                           " Count SMALLINT CHECK (Count IS NULL OR (typeof(Count) = 'integer' AND Count BETWEEN -32768 AND 32767)),"
-                           " Number INTEGER CHECK (Number IS NULL OR (typeof(Number) = 'integer' AND Number BETWEEN -2147483648 AND 2147483647)),"
-                           " Flag BIT CHECK (Flag IS NULL OR Flag IN (0, 1)),"
-                           " Measure FLOAT CHECK (Measure IS NULL OR typeof(Measure) IN ('integer', 'real')),"
-                           " Area DECIMAL(10,2) CHECK (Area IS NULL OR (typeof(Area) IN ('integer', 'real') AND Area > -100000000 AND Area < 100000000)),"
-                           " Fee MONEY CHECK (Fee IS NULL OR (typeof(Fee) IN ('integer', 'real') AND Fee BETWEEN -922337203685477.5808 AND 922337203685477.5807)),"
-                           " Name VARCHAR(20) CHECK (Name IS NULL OR length(Name) <= 20),"
-                           " Note TEXT)";
+const char* const Schema =
+    "CREATE TABLE Destination ("
+    " Id INTEGER PRIMARY KEY,"
+    " Count SMALLINT CHECK (Count IS NULL OR (typeof(Count) = 'integer' AND Count BETWEEN -32768 AND 32767)),"
+    " Number INTEGER CHECK (Number IS NULL OR (typeof(Number) = 'integer' AND Number BETWEEN -2147483648 AND "
+    "2147483647)),"
+    " Flag BIT CHECK (Flag IS NULL OR Flag IN (0, 1)),"
+    " Measure FLOAT CHECK (Measure IS NULL OR typeof(Measure) IN ('integer', 'real')),"
+    " Area DECIMAL(10,2) CHECK (Area IS NULL OR (typeof(Area) IN ('integer', 'real') AND Area > -100000000 AND Area < "
+    "100000000)),"
+    " Fee MONEY CHECK (Fee IS NULL OR (typeof(Fee) IN ('integer', 'real') AND Fee BETWEEN -922337203685477.5808 AND "
+    "922337203685477.5807)),"
+    " Name VARCHAR(20) CHECK (Name IS NULL OR length(Name) <= 20),"
+    " Note TEXT)";
 
 struct World {
     std::unique_ptr<QApplication> app;
@@ -73,7 +77,8 @@ World& world()
         db->Execute(QStringLiteral("INSERT INTO Destination (Id) VALUES (1)"));
         // The rows as the column list builds them from the table's fields.
         made->list = std::make_unique<ui::ListView>(QStringLiteral("lstControl"));
-        for (const char* header : {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"})
+        for (const char* header :
+             {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"})
             made->list->addColumnHeader(QString::fromLatin1(header));
         auto fields = db->Execute(QStringLiteral("SELECT * FROM Destination"));
         for (int32_t index = 1; index < fields->Fields().Count(); ++index) {
@@ -106,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t truncate = data[1] & 1;
     const QString given = text(bytes(data + 2, size - 2));
     if (given.contains(QChar(u'\0')))
-        return 0;  // a document's text holds no null characters
+        return 0; // a document's text holds no null characters
 
     vb::Variant value(given);
     if (!InterfaceRoutines::ValidateData(value, listener::ColumnListView::read(*row), truncate))
@@ -119,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     db->Open(w.connection);
     bool stored = true;
     try {
-        const std::vector<vb::Variant> parameters =
-            ado::ColumnValues::forTable(*db, QString(), QStringLiteral("Destination"), {column}, {vb::Variant(written)});
+        const std::vector<vb::Variant> parameters = ado::ColumnValues::forTable(
+            *db, QString(), QStringLiteral("Destination"), {column}, {vb::Variant(written)});
         db->Execute(QStringLiteral("UPDATE Destination SET ") + column + QStringLiteral(" = ? WHERE Id = 1"),
                     {parameters[0]});
     } catch (const std::exception&) {
@@ -128,7 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     require(stored, "a value that passed validation is stored");
     const vb::Variant back =
-        db->Execute(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Destination WHERE Id = 1"))->Fields(0).Value();
+        db->Execute(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Destination WHERE Id = 1"))
+            ->Fields(0)
+            .Value();
     db->Close();
 
     const std::optional<double> meant = listener::readNumber(given);
@@ -156,8 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(vb::CStr(back) == written, "text is stored as it passed");
         require(given.startsWith(vb::CStr(value)), "text is the document's or its cut");
         break;
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -69,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             formatAndShow(data[0] == 'D' ? vb::Variant(number) : vb::Variant(vb::Date(number)), pattern);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     } catch (const vb::Error&) {
         // The VB errors are the answers; any other exception is a finding.

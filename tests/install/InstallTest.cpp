@@ -2,8 +2,8 @@
 // usual places, and the installed tree runs the job on its own: for a user with nothing set
 // up, quorvane-run registers the installed components in the user's registry store, writes
 // the sample settings and registers the sample documents.
-#include "tests/fixtures/BackgroundProcess.h"
 #include "InstalledTree.h"
+#include "tests/fixtures/BackgroundProcess.h"
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Field.h"
@@ -52,9 +52,12 @@ protected:
     // The installed environment of the new user: nothing of the test's own store or logs.
     BackgroundProcess::Environment newUser() const
     {
-        return {{"XDG_DATA_HOME", userData().string()}, {"QUORVANE_REGISTRY", std::nullopt},
-                {"QUORVANE_LOG_FOLDER", std::nullopt},  {"QT_QPA_PLATFORM", std::nullopt},
-                {"DISPLAY", std::nullopt},              {"WAYLAND_DISPLAY", std::nullopt}};
+        return {{"XDG_DATA_HOME", userData().string()},
+                {"QUORVANE_REGISTRY", std::nullopt},
+                {"QUORVANE_LOG_FOLDER", std::nullopt},
+                {"QT_QPA_PLATFORM", std::nullopt},
+                {"DISPLAY", std::nullopt},
+                {"WAYLAND_DISPLAY", std::nullopt}};
     }
 };
 
@@ -109,13 +112,14 @@ TEST_F(InstallTest, TheInstalledTreeRunsTheJobForAUserWithNothingSetUp)
             reference = queryText(record);
         if (reference != u"(none)"
             && queryText(QStringLiteral("SELECT COUNT(*) FROM AssociatedApps WHERE AltRef1 = '%1'").arg(reference))
-                   != u"0")
+                != u"0")
             break;
         std::this_thread::sleep_for(200ms);
     }
     ASSERT_NE(reference, QStringLiteral("(none)")) << job.describe();
-    EXPECT_EQ(queryText(QStringLiteral("SELECT DescriptionOfLink FROM AssociatedApps WHERE AltRef1 = '%1'").arg(reference)),
-              QStringLiteral("Submit-A_Plan"));
+    EXPECT_EQ(
+        queryText(QStringLiteral("SELECT DescriptionOfLink FROM AssociatedApps WHERE AltRef1 = '%1'").arg(reference)),
+        QStringLiteral("Submit-A_Plan"));
     ASSERT_EQ(::kill(job.pid(), SIGINT), 0);
     const auto ending = job.waitForExit(JobLimit);
     ASSERT_TRUE(ending) << job.describe();
@@ -128,12 +132,12 @@ TEST_F(InstallTest, TheInstalledTreeRunsTheJobForAUserWithNothingSetUp)
     QProcessEnvironment user = QProcessEnvironment::systemEnvironment();
     user.insert(QStringLiteral("XDG_DATA_HOME"), text(userData()));
     user.remove(QStringLiteral("QUORVANE_REGISTRY"));
-    const auto setting = runProgram(
-        text(installed.programs() / "comcall"),
-        {QStringLiteral("TNCommon362.RegistryFunctions"), QStringLiteral("call"), QStringLiteral("QueryValue"),
-         QStringLiteral("l:-2147483645"), QStringLiteral(".DEFAULT\\SOFTWARE\\Quorvane\\Portvigil\\"),
-         QStringLiteral("TemplateStore")},
-        user);
+    const auto setting =
+        runProgram(text(installed.programs() / "comcall"),
+                   {QStringLiteral("TNCommon362.RegistryFunctions"), QStringLiteral("call"),
+                    QStringLiteral("QueryValue"), QStringLiteral("l:-2147483645"),
+                    QStringLiteral(".DEFAULT\\SOFTWARE\\Quorvane\\Portvigil\\"), QStringLiteral("TemplateStore")},
+                   user);
     EXPECT_EQ(setting.exitCode, 0) << setting.err.join(u'\n').toStdString();
     EXPECT_TRUE(setting.out.value(0).startsWith(QStringLiteral("String: ") + text(userData() / "quorvane/portvigil")))
         << setting.out.join(u'\n').toStdString();

@@ -1,7 +1,7 @@
 // `cpack -G DEB` makes a Debian package from the install rules, holding the programs, and
 // depending on the packages they run with. Installing it is not tried here.
-#include "tests/fixtures/BackgroundProcess.h"
 #include "InstalledTree.h"
+#include "tests/fixtures/BackgroundProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,15 @@ using quorvane::test::BackgroundProcess;
 using quorvane::test::runProgram;
 using quorvane::test::text;
 
-class PackageTest : public quorvane::test::IsolatedTest {};
+class PackageTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(PackageTest, TheDebianPackageHoldsTheProgramsAndNamesItsDependencies)
 {
     const fs::path output = dir() / "package";
     // Packing takes a while (every program is copied, stripped, has its libraries looked up and
     // is compressed): minutes on a busy machine, within the install tests' own time limit.
-    BackgroundProcess cpack(CPACK_PROGRAM, {"-G", "DEB", "--config", (buildDir() / "CPackConfig.cmake").string(), "-B",
-                                            output.string()});
+    BackgroundProcess cpack(
+        CPACK_PROGRAM, {"-G", "DEB", "--config", (buildDir() / "CPackConfig.cmake").string(), "-B", output.string()});
     const auto made = cpack.waitForExit(std::chrono::minutes(14));
     ASSERT_TRUE(made && made->exitCode == 0) << cpack.describe();
     fs::path package;
@@ -55,8 +55,8 @@ TEST_F(PackageTest, TheDebianPackageHoldsTheProgramsAndNamesItsDependencies)
     for (const QString& file : files)
         EXPECT_TRUE(listing.contains(file)) << file.toStdString() << '\n' << listing.toStdString();
 
-    const auto depends = runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), text(package),
-                                                                 QStringLiteral("Depends")});
+    const auto depends =
+        runProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), text(package), QStringLiteral("Depends")});
     ASSERT_EQ(depends.exitCode, 0) << depends.err.join(u'\n').toStdString();
     const QString dependencies = depends.out.join(u' ');
     // The names without their versions ("libqt6core6 (>= 6.4)") and alternatives.
@@ -66,11 +66,11 @@ TEST_F(PackageTest, TheDebianPackageHoldsTheProgramsAndNamesItsDependencies)
     // The libraries the programs link, found by what they link, and what they run without
     // linking it: the sqlite3 program of the database script and Qt's ODBC driver (SQLite files
     // are opened through SQLite's own library, not through a Qt driver).
-    for (const char* needed : {"libqt6widgets6", "libqt6network6", "libsqlite3-0", "libpugixml1v5", "sqlite3",
-                               "libqt6sql6-odbc"}) {
+    for (const char* needed :
+         {"libqt6widgets6", "libqt6network6", "libsqlite3-0", "libpugixml1v5", "sqlite3", "libqt6sql6-odbc"}) {
         const QString name = QString::fromUtf8(needed);
-        EXPECT_TRUE(names.contains(name) || names.contains(name + QStringLiteral("t64")))
-            << needed << '\n' << dependencies.toStdString();
+        EXPECT_TRUE(names.contains(name) || names.contains(name + QStringLiteral("t64"))) << needed << '\n'
+                                                                                          << dependencies.toStdString();
     }
     // Nothing that only the build needs.
     for (const QString& name : names)

@@ -13,7 +13,7 @@ namespace {
 using quorvane::test::environmentWithoutDisplay;
 using quorvane::test::runProgram;
 
-class StandardOptionsTest : public quorvane::test::IsolatedTest {};
+class StandardOptionsTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(StandardOptionsTest, EveryProgramAnswersHelpAndVersion)
 {
@@ -35,9 +35,11 @@ TEST_F(StandardOptionsTest, EveryProgramAnswersHelpAndVersion)
                                         environmentWithoutDisplay(false));
             EXPECT_EQ(run.exitCode, 0) << program.name << ' ' << option << '\n' << run.err.join(u'\n').toStdString();
             EXPECT_TRUE(run.out.value(0).startsWith(QStringLiteral("usage: ") + name))
-                << program.name << ' ' << option << '\n' << run.out.join(u'\n').toStdString();
+                << program.name << ' ' << option << '\n'
+                << run.out.join(u'\n').toStdString();
             EXPECT_TRUE(run.out.contains(QStringLiteral("--version    shows the version")))
-                << program.name << '\n' << run.out.join(u'\n').toStdString();
+                << program.name << '\n'
+                << run.out.join(u'\n').toStdString();
             EXPECT_TRUE(run.err.isEmpty()) << program.name << '\n' << run.err.join(u'\n').toStdString();
         }
         const auto run = runProgram(QString::fromUtf8(program.path), {QStringLiteral("--version")},
@@ -54,7 +56,8 @@ TEST_F(StandardOptionsTest, AnOptionAmongOtherWordsIsTheProgramsOwnToRead)
     const auto run = runProgram(QStringLiteral(COMCALL_PROGRAM), {QStringLiteral("--version"), QStringLiteral("x")});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.out.isEmpty()) << run.out.join(u'\n').toStdString();
-    EXPECT_TRUE(run.err.value(0).contains(QStringLiteral("unknown option --version"))) << run.err.join(u'\n').toStdString();
+    EXPECT_TRUE(run.err.value(0).contains(QStringLiteral("unknown option --version")))
+        << run.err.join(u'\n').toStdString();
 }
 
 } // namespace

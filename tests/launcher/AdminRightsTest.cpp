@@ -42,7 +42,8 @@ TEST_F(AdminRightsTest, EachFailingStepThrowsItsOwnText)
     const Case cases[] = {
         {SecurityCall::OpenThreadToken, 5, 1,
          "{19251EED-911C-4A21-B16B-EFAAFA373FB3} Error other than no token opening thread token."},
-        {SecurityCall::AllocateAndInitializeSid, 8, 1, "{ED58C0FF-508D-4B13-B17A-9AD823A102FF} Unable to allocate and initialise SID"},
+        {SecurityCall::AllocateAndInitializeSid, 8, 1,
+         "{ED58C0FF-508D-4B13-B17A-9AD823A102FF} Unable to allocate and initialise SID"},
         {SecurityCall::LocalAlloc, 8, 1, "{75B7461E-F27C-4020-856D-F3C85EA08201} LocalAlloc failure"},
         {SecurityCall::InitializeSecurityDescriptor, 87, 1,
          "{F894E432-BD77-47CE-9104-C5B995DA1A82} Unable to intialise security descriptor"},

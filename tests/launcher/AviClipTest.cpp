@@ -1,8 +1,8 @@
 #include "LauncherTest.h"
 
-#include "launcher/samples/AviBuilder.h"
 #include "launcher/AviClip.h"
 #include "launcher/LogoAnimation.h"
+#include "launcher/samples/AviBuilder.h"
 
 #include <QByteArray>
 
@@ -54,8 +54,8 @@ TEST(AviClipTest, PlaysUncompressedClips)
     rgb.width = 3;
     rgb.height = 1;
     rgb.bitCount = 24;
-    const auto trueColour
-        = AviClip::fromBytes(bytesOf(AviBuilder::build(rgb, {{AviBuilder::rows({0, 0, 255, 0, 255, 0, 255, 0, 0}, 9, 1)}})));
+    const auto trueColour = AviClip::fromBytes(
+        bytesOf(AviBuilder::build(rgb, {{AviBuilder::rows({0, 0, 255, 0, 255, 0, 255, 0, 0}, 9, 1)}})));
     ASSERT_TRUE(trueColour);
     EXPECT_EQ(pixels(trueColour->frame(0)), (std::vector<std::vector<uint32_t>>{{0xFF0000, 0x00FF00, 0x0000FF}}));
 }
@@ -126,7 +126,7 @@ TEST(AviClipTest, OtherClipsAndBrokenFilesAreRefused)
     }
 }
 
-class LogoAnimationTest : public LauncherTest {};
+class LogoAnimationTest : public LauncherTest { };
 
 TEST_F(LogoAnimationTest, PlaysUpToTheStopFrameAndLeavesTheLogoEmptyForOtherFiles)
 {

@@ -1,9 +1,9 @@
 #pragma once
 #include "LauncherTest.h"
 
+#include "launcher/CdSetupUnit1.h"
 #include "launcher/samples/AviBuilder.h"
 #include "launcher/samples/PeImage.h"
-#include "launcher/CdSetupUnit1.h"
 #include "platform/win32/ModuleFolders.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/Registry.h"
@@ -70,7 +70,8 @@ protected:
         ASSERT_EQ(win32::RegCreateKeyExA(win32::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0,
                                          nullptr, 0, win32::access::KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   0);
-        win32::RegSetValueExA(key, "CommonFilesDir", 0, win32::regtype::REG_SZ, reinterpret_cast<const win32::BYTE*>(folder.c_str()),
+        win32::RegSetValueExA(key, "CommonFilesDir", 0, win32::regtype::REG_SZ,
+                              reinterpret_cast<const win32::BYTE*>(folder.c_str()),
                               static_cast<win32::DWORD>(folder.size() + 1));
         win32::RegCloseKey(key);
     }

@@ -203,7 +203,8 @@ TEST_F(HtmlViewerTest, AMissingPageIsAnErrorAndOnlyLocalLinksAreFollowed)
     const QUrl page = viewer.source();
     viewer.setSource(QUrl(QStringLiteral("http://example.invalid/page.htm")));
     EXPECT_EQ(viewer.source(), page);
-    EXPECT_FALSE(viewer.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.invalid/a.png"))).isValid());
+    EXPECT_FALSE(viewer.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://example.invalid/a.png")))
+                     .isValid());
 }
 
 } // namespace

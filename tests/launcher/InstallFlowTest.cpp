@@ -62,7 +62,7 @@ TEST_F(InstallFlowTest, AFirstInstallRunsTheInstallerInsideTheWaitAndAnswersItsR
         win32::DWORD code;
         InstallResult result;
     } cases[] = {
-        {0, InstallResult::Succeeded},        {1602, InstallResult::Cancelled}, {3010, InstallResult::RestartRequired},
+        {0, InstallResult::Succeeded},       {1602, InstallResult::Cancelled}, {3010, InstallResult::RestartRequired},
         {551832143, InstallResult::Stopped}, {1603, InstallResult::Failed},    {1622, InstallResult::LogFailure},
     };
     for (const auto& c : cases) {
@@ -76,8 +76,9 @@ TEST_F(InstallFlowTest, AFirstInstallRunsTheInstallerInsideTheWaitAndAnswersItsR
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(outcome.code, static_cast<int32_t>(c.code));
         EXPECT_TRUE(outcome.logging);
-        EXPECT_EQ(host.events, (std::vector<std::string>{"No previous version installed ( using this installation technology )",
-                                                         "<wait Application>", "</wait>"}));
+        EXPECT_EQ(host.events,
+                  (std::vector<std::string>{"No previous version installed ( using this installation technology )",
+                                            "<wait Application>", "</wait>"}));
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_NE(runs[0].find(" /l*v \"" + outcome.logPath + "\" /i \""), std::string::npos) << runs[0];
         // The program folder is current while the outcome is shown.
@@ -92,7 +93,8 @@ TEST_F(InstallFlowTest, NoRightsOrADeclinedUpgradeStartNothing)
         boxes().expect("Warning", kNoRightsForProductText);
         ProductInstall install(host, false);
         EXPECT_FALSE(install.Run().started);
-        EXPECT_EQ(host.events, std::vector<std::string>{"Not launching installer - 'Administrative' rights are required."});
+        EXPECT_EQ(host.events,
+                  std::vector<std::string>{"Not launching installer - 'Administrative' rights are required."});
     }
     win32::setAdministratorOverride(true);
     ASSERT_TRUE(win32::recordInstalledProduct({kProduct, "1.3.0", "Atlavie Explorer"}));
@@ -108,7 +110,8 @@ TEST_F(InstallFlowTest, NoRightsOrADeclinedUpgradeStartNothing)
 TEST_F(InstallFlowTest, FailuresAreRaisedAsLauncherErrorsWithTheirTexts)
 {
     fs::remove(win32::nativePath(system("msi.dll")));
-    boxes().expect("discstart2", "Microsoft Windows Installer 2.0 or later must be installed in order to install Atlavie Explorer");
+    boxes().expect("discstart2",
+                   "Microsoft Windows Installer 2.0 or later must be installed in order to install Atlavie Explorer");
     ProductInstall install(host, false);
     try {
         install.Run();

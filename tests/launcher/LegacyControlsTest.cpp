@@ -94,20 +94,35 @@ TEST_F(LegacyControlsTest, FixedPathUpdatesWarnWithoutRightsAndOpenTheirInstalle
         const char* installer;
     };
     const Case cases[] = {
-        {"InstallAtlavieButton", first + "Atlavie normally requires 'local administrator' rights to install (though not to run).\n.\n" + suggest,
+        {"InstallAtlavieButton",
+         first + "Atlavie normally requires 'local administrator' rights to install (though not to run).\n.\n"
+             + suggest,
          "Atl3/Setup.exe"},
-        {"InstallDCOMButton2", first + "System updates such as DCOM95 require local administrator rights to install (though not to run).\n.\n" + suggest,
+        {"InstallDCOMButton2",
+         first + "System updates such as DCOM95 require local administrator rights to install (though not to run).\n.\n"
+             + suggest,
          "Support/SysUpd/DCOM95.exe"},
-        {"InstallMDAC20Button2", first + "System updates such as MDAC 2.0 require local administrator rights to install (though not to run).\n.\n",
+        {"InstallMDAC20Button2",
+         first
+             + "System updates such as MDAC 2.0 require local administrator rights to install (though not to "
+               "run).\n.\n",
          "support/system_updates/mdac/2.0/mdac20p2.exe"},
         {"InstallCommonControlsUpdateButton",
-         first + "System updates such as Common Controls 4.71 require local administrator rights to install (though not to run).\n.\n" + suggest,
+         first
+             + "System updates such as Common Controls 4.71 require local administrator rights to install (though not "
+               "to run).\n.\n"
+             + suggest,
          "Support/SysUpd/401COMUPD.EXE"},
         {"InstallHTMLHelpUpdateButton",
-         first + "System updates such as HTML Help 1.3 equire local administrator rights to install (though not to run).\n.\n" + suggest,
+         first
+             + "System updates such as HTML Help 1.3 equire local administrator rights to install (though not to "
+               "run).\n.\n"
+             + suggest,
          "Support/SysUpd/HHUPD.EXE"},
         {"InstallShFolderButton",
-         first + "System updates such as the shell folder update require local administrator rights to install (though not to run).\n.\n",
+         first
+             + "System updates such as the shell folder update require local administrator rights to install (though "
+               "not to run).\n.\n",
          "support/system_updates/os_specific/winnt4/shfolder/ShFolder.Exe"},
     };
     TMainForm form;
@@ -152,8 +167,10 @@ TEST_F(LegacyControlsTest, FolderButtonsOpenTheirFolders)
 TEST_F(LegacyControlsTest, TheSampleDataInstallChecksTheSpaceThenMergesAndCopies)
 {
     writeRecorder(disc() / "cdsetup" / "copysamp.bat", "copysamp");
-    const std::string huge = "[Misc]\nLogoPath=cdsetup\\logo.avi\n[SampleData]\nNumFiles=2147483647\nTotalFileSizeInKB=2147483647\n";
-    const std::string tooLittle = "Atlavie setup launcher has not found enough disk space to install the sample data on the C: drive.";
+    const std::string huge =
+        "[Misc]\nLogoPath=cdsetup\\logo.avi\n[SampleData]\nNumFiles=2147483647\nTotalFileSizeInKB=2147483647\n";
+    const std::string tooLittle =
+        "Atlavie setup launcher has not found enough disk space to install the sample data on the C: drive.";
     {
         writeSettings(huge);
         TMainForm form;
@@ -163,13 +180,15 @@ TEST_F(LegacyControlsTest, TheSampleDataInstallChecksTheSpaceThenMergesAndCopies
         EXPECT_EQ(boxes().shown().back().type, win32::mb::OK);
     }
     {
-        writeSettings("[Misc]\nLogoPath=cdsetup\\logo.avi\nAllowDiskSpaceOverride=1\n[SampleData]\nNumFiles=2147483647\n"
-                      "TotalFileSizeInKB=2147483647\n");
+        writeSettings(
+            "[Misc]\nLogoPath=cdsetup\\logo.avi\nAllowDiskSpaceOverride=1\n[SampleData]\nNumFiles=2147483647\n"
+            "TotalFileSizeInKB=2147483647\n");
         TMainForm form;
         boxes().expectStart("Insufficient disk space", tooLittle, win32::id::CANCEL);
         form.InstallSampleDataButtonClick();
         EXPECT_EQ(boxes().shown().back().type, win32::mb::OKCANCEL);
-        EXPECT_TRUE(boxes().shown().back().text.ends_with(" Do you wish to proceed anyway ?.  This is NOT recommended\n"));
+        EXPECT_TRUE(
+            boxes().shown().back().text.ends_with(" Do you wish to proceed anyway ?.  This is NOT recommended\n"));
         EXPECT_FALSE(fs::exists(dir() / "regedit"));
     }
     writeSettings("[Misc]\nLogoPath=cdsetup\\logo.avi\n[SampleData]\nNumFiles=0\nTotalFileSizeInKB=0\n");
@@ -193,9 +212,9 @@ TEST(SampleDataTest, RequiredSpaceCountsASpareClusterPerFile)
               "Atlavie setup launcher has not found enough disk space to install the sample data on the C: drive.\n\n"
               "5 Mb is available. \n1 Mb is required. \n\n");
     const uint64_t sizes[] = {4096, 0, 5000};
-    EXPECT_EQ(RequiredDiskSpace(1, sizes, 0, 4096), 8192u);        // a whole cluster counts two
-    EXPECT_EQ(RequiredDiskSpace(1, sizes + 1, 0, 4096), 4096u);    // an empty file one
-    EXPECT_EQ(RequiredDiskSpace(3, sizes, 999, 4096), 20480u);     // the total is not used with sizes
+    EXPECT_EQ(RequiredDiskSpace(1, sizes, 0, 4096), 8192u); // a whole cluster counts two
+    EXPECT_EQ(RequiredDiskSpace(1, sizes + 1, 0, 4096), 4096u); // an empty file one
+    EXPECT_EQ(RequiredDiskSpace(3, sizes, 999, 4096), 20480u); // the total is not used with sizes
 
     uint64_t required = 1, freeBytes = 0;
     EXPECT_TRUE(IsDiskSpaceSufficientForTotal("C:\\", 0, 0, &required, &freeBytes));

@@ -90,7 +90,8 @@ TEST_F(DiscTest, AMissingPageOrABadIconEndsStartUpAndAMissingClipDoesNot)
         const char* error; // null: start-up goes on
     };
     const Case cases[] = {
-        {"missing page", [&] { fs::remove(disc() / "cdsetup" / "finish.htm"); }, "Can't locate file: cdsetup\\finish.htm"},
+        {"missing page", [&] { fs::remove(disc() / "cdsetup" / "finish.htm"); },
+         "Can't locate file: cdsetup\\finish.htm"},
         {"icon that is no icon", [&] { writeFile(disc() / "cdsetup" / "cdsetup.ico", "not an icon"); },
          "Icon image is not valid"},
         {"missing icon", [&] { fs::remove(disc() / "cdsetup" / "cdsetup.ico"); },
@@ -180,7 +181,8 @@ TEST_F(UpdateChecksTest, EachOutcomeStylesItsButtonAndTheWizardFollowsTheCount)
               (Look{false, false, true, green, "Launch  (installed version OK - this version is later)"}));
     EXPECT_EQ(look(child(form, "WindowsScriptButton")),
               (Look{false, false, false, plain, "Launch  (OPTIONAL - Automatically installed by application)"}));
-    EXPECT_EQ(look(child(form, "NetFrameworkInstallButton")), (Look{false, true, false, green, "Launch  (already installed)"}));
+    EXPECT_EQ(look(child(form, "NetFrameworkInstallButton")),
+              (Look{false, true, false, green, "Launch  (already installed)"}));
     EXPECT_EQ(child(form, "MSXMLButton")->toolTip(), HintOf(child(form, "MSXMLButton")));
 
     // One update required: the install button of the page is neither bold nor enabled.
@@ -192,7 +194,8 @@ TEST_F(UpdateChecksTest, EachOutcomeStylesItsButtonAndTheWizardFollowsTheCount)
     writeVersion(system("msado15.dll"), 2, 5, 0, 0);
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&form, &activate);
-    EXPECT_EQ(look(child(form, "InstallMDAC21Button2")), (Look{false, true, false, green, "Launch MDAC 2.5 (already installed)"}));
+    EXPECT_EQ(look(child(form, "InstallMDAC21Button2")),
+              (Look{false, true, false, green, "Launch MDAC 2.5 (already installed)"}));
     EXPECT_TRUE(next->font().bold());
     EXPECT_TRUE(next->isEnabled());
     EXPECT_FALSE(form.CheckSystemUpdates());
@@ -248,7 +251,8 @@ TEST_F(DiscTest, ShowTimeSetUpRunsOnceWithTheConfiguredNames)
     EXPECT_EQ(form.ProductName(), "Prod");
     EXPECT_EQ(child(form, "InstallAtlavieDemoButton")->text(), QStringLiteral("&Install Prod"));
     EXPECT_EQ(HintOf(child(form, "InstallAtlavieDemoButton")), QStringLiteral("Launch Main"));
-    EXPECT_EQ(form.WizardPages()->tabCaption(page(form, "DemoWizardAtlavieInstall")), QStringLiteral("Install Prod -->"));
+    EXPECT_EQ(form.WizardPages()->tabCaption(page(form, "DemoWizardAtlavieInstall")),
+              QStringLiteral("Install Prod -->"));
     for (const char* help : {"Button4", "Button5", "Button7", "ViewAdminHelpFileButton"})
         EXPECT_TRUE(child(form, help)->isHidden()) << help;
     // The install page's Next keeps its hint without showing it.

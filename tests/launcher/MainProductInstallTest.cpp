@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <cstdlib>
+#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -25,9 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quorvane::test::DiscTest;
 using quorvane::samples::PeImage;
 using quorvane::samples::PeImageOptions;
+using quorvane::test::DiscTest;
 using quorvane::test::RecordingProgram;
 
 constexpr const char* kProduct = "{6F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8}";
@@ -101,13 +101,17 @@ TEST_F(MainProductInstallTest, EachResultEndsTheInstallItsOwnWay)
         {0, {"Launched installation completed successfully"}, "DemoWizardFinishSheet", true, true},
         {551832143, {"User stopped waiting for installer to complete"}, "DemoWizardAtlavieInstall", false, false},
         {1641, {}, "DemoWizardAtlavieInstall", false, false},
-        {3010, {"Launched installation completed successfully but installer requested a machine restart"},
-         "DemoWizardAtlavieInstall", true, false},
+        {3010,
+         {"Launched installation completed successfully but installer requested a machine restart"},
+         "DemoWizardAtlavieInstall",
+         true,
+         false},
         {1602, {"Launched installer was cancelled"}, "DemoWizardAtlavieInstall", false, false},
         {1622, {"Return Code is (1622)", ""}, "DemoWizardAtlavieInstall", false, false},
         {1603, {"Return Code is (1603)", ""}, "DemoWizardAtlavieInstall", false, false},
     };
-    writeSettings(std::string("[Misc]\nLogoPath=cdsetup\\logo.avi\nHideFinishNextButton=1\nProductCode=") + kProduct + "\n");
+    writeSettings(std::string("[Misc]\nLogoPath=cdsetup\\logo.avi\nHideFinishNextButton=1\nProductCode=") + kProduct
+                  + "\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         TMainForm form;
@@ -198,18 +202,24 @@ TEST_F(MainProductInstallTest, TheInstallerServiceVersionIsCheckedAndMsiDllMustB
     writeMsiVersion(2, 0, 2599, 9999);
     {
         TMainForm form;
-        boxes().expect("discstart2", "Microsoft Windows Installer 2.0 or later must be installed in order to install Atlavie Explorer");
+        boxes().expect(
+            "discstart2",
+            "Microsoft Windows Installer 2.0 or later must be installed in order to install Atlavie Explorer");
         child(form, "InstallAtlavieDemoButton")->click();
-        EXPECT_TRUE(console(form).contains(QStringLiteral("Windows Installer 2.0 which this installer requires is not installed.")));
+        EXPECT_TRUE(console(form).contains(
+            QStringLiteral("Windows Installer 2.0 which this installer requires is not installed.")));
         EXPECT_EQ(runs.size(), 1u); // warned, and went on
     }
     fs::remove(win32::nativePath(system("msi.dll")));
     {
         TMainForm form;
-        boxes().expect("discstart2", "Microsoft Windows Installer 2.0 or later must be installed in order to install Atlavie Explorer");
+        boxes().expect(
+            "discstart2",
+            "Microsoft Windows Installer 2.0 or later must be installed in order to install Atlavie Explorer");
         boxes().expect("discstart2", problem + "{16B34B5A-70C0-437D-8602-BEB573716F14} Cannot load msi.dll module");
         child(form, "InstallAtlavieDemoButton")->click();
-        EXPECT_TRUE(console(form).contains(QStringLiteral("Please go to the 'System Updates' page to install this update.")));
+        EXPECT_TRUE(
+            console(form).contains(QStringLiteral("Please go to the 'System Updates' page to install this update.")));
         EXPECT_EQ(runs.size(), 1u);
     }
 }
@@ -220,14 +230,16 @@ TEST_F(MainProductInstallTest, ProductStatusFailuresAndMissingRightsStartNothing
     writeSettings("[Misc]\nLogoPath=cdsetup\\logo.avi\n");
     {
         TMainForm form;
-        boxes().expect("discstart2", problem + "{409053EE-D886-4677-9152-8583CC7297A2} Unable to get existing product status");
+        boxes().expect("discstart2",
+                       problem + "{409053EE-D886-4677-9152-8583CC7297A2} Unable to get existing product status");
         child(form, "InstallAtlavieDemoButton")->click();
     }
     writeSettings(std::string("[Misc]\nLogoPath=cdsetup\\logo.avi\nProductCode=") + kProduct + "\n");
     ASSERT_TRUE(win32::recordInstalledProduct({kProduct, std::string(100, '9'), "Atlavie Explorer"}));
     {
         TMainForm form;
-        boxes().expect("discstart2", problem + "{409053EE-D886-4677-9152-8583CC7297A2} Unable to get existing product status");
+        boxes().expect("discstart2",
+                       problem + "{409053EE-D886-4677-9152-8583CC7297A2} Unable to get existing product status");
         child(form, "InstallAtlavieDemoButton")->click();
     }
     win32::setAdministratorOverride(false);
@@ -235,7 +247,8 @@ TEST_F(MainProductInstallTest, ProductStatusFailuresAndMissingRightsStartNothing
         TMainForm form;
         boxes().expect("Warning", kNoRightsForProductText);
         child(form, "InstallAtlavieDemoButton")->click();
-        EXPECT_EQ(console(form).last(), QStringLiteral("Not launching installer - 'Administrative' rights are required."));
+        EXPECT_EQ(console(form).last(),
+                  QStringLiteral("Not launching installer - 'Administrative' rights are required."));
     }
     EXPECT_TRUE(runs.empty());
     EXPECT_EQ(fs::current_path(), dir() / "elsewhere");
@@ -253,12 +266,13 @@ TEST_F(MainProductInstallTest, TheStandInInstallsAndTheNextInstallIsAnUpgrade)
     {
         TMainForm form;
         child(form, "InstallAtlavieDemoButton")->click();
-        EXPECT_TRUE(console(form).contains(QStringLiteral("No previous version installed ( using this installation technology )")));
+        EXPECT_TRUE(console(form).contains(
+            QStringLiteral("No previous version installed ( using this installation technology )")));
         EXPECT_EQ(console(form).last(), QStringLiteral("Launched installation completed successfully"));
         EXPECT_EQ(form.WizardPages()->activePage(), page(form, "DemoWizardFinishSheet"));
     }
     const std::string log = win32::nativePath(logPath());
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(stat(log.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     ASSERT_TRUE(win32::findInstalledProduct(kProduct));
@@ -306,9 +320,9 @@ TEST_F(MainProductInstallTest, TheStandInsCodesReachTheLauncherWholeAndNoFailure
         SCOPED_TRACE(c.exitCode ? c.exitCode : "no package");
         fs::remove(disc() / "install" / "av130.msi");
         if (c.exitCode)
-            writeFile(disc() / "install" / "av130.msi", std::string("ProductCode=") + kProduct
-                                                            + "\nProductVersion=1.3.0\nProductName=Atlavie Explorer\nExitCode="
-                                                            + c.exitCode + "\n");
+            writeFile(disc() / "install" / "av130.msi",
+                      std::string("ProductCode=") + kProduct
+                          + "\nProductVersion=1.3.0\nProductName=Atlavie Explorer\nExitCode=" + c.exitCode + "\n");
         TMainForm form;
         if (c.lines.size() == 2)
             boxes().expect("Install Failure - View Log ?", InstallFailureText(static_cast<int32_t>(c.code), logPath()),

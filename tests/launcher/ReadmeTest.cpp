@@ -9,9 +9,9 @@
 #include "tests/fixtures/ScopedEnv.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QPainter>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -29,8 +29,9 @@ class ReadmeTest : public DiscTest {
 protected:
     ReadmeTest()
     {
-        writeFile(disc() / "readme.htm", "<html><body><a href=\"docs/p1.htm\">one</a>"
-                                         "<img src=\"red.png\" width=\"40\" height=\"40\"></body></html>");
+        writeFile(disc() / "readme.htm",
+                  "<html><body><a href=\"docs/p1.htm\">one</a>"
+                  "<img src=\"red.png\" width=\"40\" height=\"40\"></body></html>");
         QImage red(4, 4, QImage::Format_RGB32);
         red.fill(Qt::red);
         red.save(QString::fromStdString((disc() / "red.png").string()), "PNG");
@@ -158,8 +159,9 @@ TEST_F(ReadmeTest, HelpOpensThroughTheShellAndClosingSuppressesTheFaultBox)
 
 TEST_F(ReadmeTest, BackslashLinksOpenTheirPagesInTheirOwnCharacterSet)
 {
-    writeFile(disc() / "readme.htm", "<html><body><a href=\"docs\\requirements.htm\">Requirements</a> "
-                                     "<a href=\"docs\\changes.htm#v13\">Changes</a></body></html>");
+    writeFile(disc() / "readme.htm",
+              "<html><body><a href=\"docs\\requirements.htm\">Requirements</a> "
+              "<a href=\"docs\\changes.htm#v13\">Changes</a></body></html>");
     // Declared as Windows-1252, and undeclared with bytes that are not UTF-8.
     writeFile(disc() / "docs" / "requirements.htm",
               "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"></head>"
@@ -218,8 +220,9 @@ TEST_F(ReadmeTest, HelpAndBrowserThatCannotOpenSaySo)
     TShowReadmeForm readme;
     readme.SetReadmeFileName(disc().string() + "\\readme.htm");
     readme.FormShow();
-    boxes().expect("discstart2", "Could not open " + (disc() / "readme.htm").string()
-                                     + " in the browser: no program is set up to open it");
+    boxes().expect("discstart2",
+                   "Could not open " + (disc() / "readme.htm").string()
+                       + " in the browser: no program is set up to open it");
     child(readme, "BrowserButton")->click();
 }
 

@@ -22,9 +22,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quorvane::test::DiscTest;
 using quorvane::samples::PeImage;
 using quorvane::samples::PeImageOptions;
+using quorvane::test::DiscTest;
 
 constexpr const char* kMdacInstaller = "support/system_updates/mdac/2.5/mdac25p2.exe";
 
@@ -41,8 +41,9 @@ protected:
     void writeInstaller(const std::string& relative, const std::string& body)
     {
         const fs::path script = disc() / relative;
-        writeFile(script, "#!/bin/sh\necho $$ > '" + (dir() / "installer.pid").string() + "'\n"
-                              + "printf '%s\\n' \"$@\" > '" + (dir() / "installer.args").string() + "'\n" + body);
+        writeFile(script,
+                  "#!/bin/sh\necho $$ > '" + (dir() / "installer.pid").string() + "'\n" + "printf '%s\\n' \"$@\" > '"
+                      + (dir() / "installer.args").string() + "'\n" + body);
         fs::permissions(script, fs::perms::owner_all);
     }
 
@@ -56,16 +57,20 @@ TEST_F(SystemUpdateInstallTest, WithoutAdministratorRightsEachUpdateWarnsWithIts
 {
     win32::setAdministratorOverride(false);
     const std::string first = "You are not running under a user account with Local Administrator rights.\n";
-    const std::string shellFolder
-        = first + "System updates such as the shell folder update require local administrator rights to install (though not to run).\n.\n";
+    const std::string shellFolder = first
+        + "System updates such as the shell folder update require local administrator rights to install (though not to "
+          "run).\n.\n";
     struct Case {
         const char* button;
         std::string text;
     };
     const Case cases[] = {
-        {"InstallMDAC21Button2", first + "System updates such as MDAC require local administrator rights to install (though not to run).\n.\n"},
+        {"InstallMDAC21Button2",
+         first + "System updates such as MDAC require local administrator rights to install (though not to run).\n.\n"},
         {"NetFrameworkInstallButton",
-         first + "System updates such as the .NET framework update require local administrator rights to install (though not to run).\n.\n"},
+         first
+             + "System updates such as the .NET framework update require local administrator rights to install (though "
+               "not to run).\n.\n"},
         {"WindowsInstallerButton", shellFolder},
         {"MSXMLButton", shellFolder},
         {"WindowsScriptButton", shellFolder},
@@ -106,8 +111,9 @@ TEST_F(SystemUpdateInstallTest, AWaitedUpdateLogsItsCodeAndChecksAgain)
     fs::create_directories(target.parent_path());
     // It goes on once the test has seen the window waiting for it.
     const fs::path go = dir() / "go";
-    writeInstaller(kMdacInstaller, "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done\ncp '" + ready.string()
-                                       + "' '" + target.string() + "'\nexit 7\n");
+    writeInstaller(kMdacInstaller,
+                   "while [ ! -e '" + go.string() + "' ]; do sleep 0.01; done\ncp '" + ready.string() + "' '"
+                       + target.string() + "'\nexit 7\n");
 
     TMainForm form;
     form.show();
@@ -118,7 +124,8 @@ TEST_F(SystemUpdateInstallTest, AWaitedUpdateLogsItsCodeAndChecksAgain)
         if (!fs::exists(go)) {
             sawWaitingState = form.Waiting() && !child<QFrame>(form, "Panel1")->isEnabled()
                 && child<QFrame>(form, "Panel1")->font().italic()
-                && child<QFrame>(form, "stopWaitingPanel")->width() == 145 && !child(form, "StopWaitingButton")->isHidden()
+                && child<QFrame>(form, "stopWaitingPanel")->width() == 145
+                && !child(form, "StopWaitingButton")->isHidden()
                 && !child<QWidget>(form, "SystemUpdatesHTMLViewer")->isEnabled();
             writeFile(go, "");
         }

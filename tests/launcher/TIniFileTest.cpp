@@ -59,19 +59,19 @@ TEST_F(TIniFileTest, TextValuesFollowTheProfileRules)
     };
     const Case cases[] = {
         {"Misc", "Title", "Quoted Title"},
-        {"MISC", "tItLe", "Quoted Title"},             // names ignore case
-        {"Misc", "Single", "single"},                  // a matching quote pair goes
-        {"Misc", "Mismatch", "\"half'"},               // a mismatched one stays
-        {"Misc", "Inline", "1 ;x"},                    // no comments after a value
-        {"Misc", "Empty", ""},                         // present but empty: not the default
-        {"Misc", "Spaces", "padded value"},            // blanks around keys and values go
-        {"Misc", "Hidden", "default"},                 // a line starting with ";" is no key
+        {"MISC", "tItLe", "Quoted Title"}, // names ignore case
+        {"Misc", "Single", "single"}, // a matching quote pair goes
+        {"Misc", "Mismatch", "\"half'"}, // a mismatched one stays
+        {"Misc", "Inline", "1 ;x"}, // no comments after a value
+        {"Misc", "Empty", ""}, // present but empty: not the default
+        {"Misc", "Spaces", "padded value"}, // blanks around keys and values go
+        {"Misc", "Hidden", "default"}, // a line starting with ";" is no key
         {"Misc", ";Hidden", "default"},
-        {"Misc", "NoEquals", "default"},               // only "=" separates
-        {"Misc", "Dup", "first"},                      // the first key of a name wins
-        {"Misc", "Upper", "Exact CASE"},               // values keep their case
+        {"Misc", "NoEquals", "default"}, // only "=" separates
+        {"Misc", "Dup", "first"}, // the first key of a name wins
+        {"Misc", "Upper", "Exact CASE"}, // values keep their case
         {"Misc", "Equals", "a=b"},
-        {"Misc", "Late", "default"},                   // the first section of a name wins
+        {"Misc", "Late", "default"}, // the first section of a name wins
         {"Other", "Title", "other"},
         {"Missing", "Title", "default"},
         {"Misc", "Nope", "default"},
@@ -91,10 +91,9 @@ TEST_F(TIniFileTest, IntegersAreWholeDecimalOrHexadecimalNumbers)
         int expected;
     };
     const Case cases[] = {
-        {"Hex1", 1},          {"HexUpper", 31},      {"Dollar", 255},    {"No", 7},          {"True", 7},
-        {"Fraction", 7},      {"Junk", 7},           {"Overflow", 7},    {"HexOverflow", 7}, {"NegMin", INT_MIN},
-        {"HexFull", -1},      {"Negative", -5},      {"Zero", 0},        {"Empty", 7},       {"Inline", 7},
-        {"BareHex", 7},       {"Nope", 7},
+        {"Hex1", 1}, {"HexUpper", 31}, {"Dollar", 255},    {"No", 7},           {"True", 7},     {"Fraction", 7},
+        {"Junk", 7}, {"Overflow", 7},  {"HexOverflow", 7}, {"NegMin", INT_MIN}, {"HexFull", -1}, {"Negative", -5},
+        {"Zero", 0}, {"Empty", 7},     {"Inline", 7},      {"BareHex", 7},      {"Nope", 7},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ini.ReadInteger("Misc", c.key, 7), c.expected) << c.key;
@@ -102,8 +101,8 @@ TEST_F(TIniFileTest, IntegersAreWholeDecimalOrHexadecimalNumbers)
 
 TEST_F(TIniFileTest, BooleansAreIntegers)
 {
-    EXPECT_TRUE(ini.ReadBool("Misc", "Hex1", false));    // 0x1 is true
-    EXPECT_TRUE(ini.ReadBool("Misc", "No", true));       // the word no is not a number
+    EXPECT_TRUE(ini.ReadBool("Misc", "Hex1", false)); // 0x1 is true
+    EXPECT_TRUE(ini.ReadBool("Misc", "No", true)); // the word no is not a number
     EXPECT_FALSE(ini.ReadBool("Misc", "No", false));
     EXPECT_FALSE(ini.ReadBool("Misc", "Zero", true));
     EXPECT_TRUE(ini.ReadBool("Misc", "Negative", false));

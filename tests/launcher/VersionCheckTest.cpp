@@ -19,18 +19,18 @@ TEST(ParseVersionTextTest, ReadsUpToFourPiecesAsASignedSum)
         {"2.5.0.0", version(2, 5, 0, 0)},
         {"65535.65535.65535.65535", ~uint64_t{0}},
         {"1.70000", version(1, 0, 0, 0) + (uint64_t{70000} << 32)}, // carries into the field above
-        {"1..2", version(1, 2, 0, 0)},                              // empty pieces are skipped
+        {"1..2", version(1, 2, 0, 0)}, // empty pieces are skipped
         {".3", version(3, 0, 0, 0)},
         {"2.5", version(2, 5, 0, 0)},
-        {"1.2.3.4.5", version(1, 2, 3, 4)},                         // pieces after the fourth are ignored
-        {"1.-1", version(1, 0, 0, 0) - (uint64_t{1} << 32)},        // a negative piece subtracts
-        {" 7.8x.9", version(7, 8, 9, 0)},                           // atol: blanks, digits up to junk
-        {"a.5", version(0, 5, 0, 0)},                               // no digits: 0
+        {"1.2.3.4.5", version(1, 2, 3, 4)}, // pieces after the fourth are ignored
+        {"1.-1", version(1, 0, 0, 0) - (uint64_t{1} << 32)}, // a negative piece subtracts
+        {" 7.8x.9", version(7, 8, 9, 0)}, // atol: blanks, digits up to junk
+        {"a.5", version(0, 5, 0, 0)}, // no digits: 0
         {"no digits", 0},
         {"", 0},
         {"99999999999", static_cast<uint64_t>(int64_t{INT32_MAX}) << 48}, // clamped to 32 bits
         {"-99999999999", static_cast<uint64_t>(int64_t{INT32_MIN}) << 48},
-        {std::string(97, '0') + "1.2", version(1, 0, 0, 0)},        // only 99 characters are read
+        {std::string(97, '0') + "1.2", version(1, 0, 0, 0)}, // only 99 characters are read
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseVersionText(c.text), c.expected) << c.text;
@@ -69,8 +69,8 @@ TEST(DecideSystemUpdateTest, ComparesTheInstalledVersionWithTheSettings)
          kInstalledColour, false, "Launch MDAC (already installed)"},
         {"minimum met, nothing later on the disc", false, false, "2.5.0.0", "2.5.0.0", version(2, 5, 0, 0), 0,
          UpdateStyle::Italic, kInstalledColour, false, "Launch MDAC (already installed)"},
-        {"the disc carries a later version", false, false, "2.5", "2.8", version(2, 6, 0, 0), 0,
-         UpdateStyle::Underline, kInstalledColour, false, "Launch MDAC (installed version OK - this version is later)"},
+        {"the disc carries a later version", false, false, "2.5", "2.8", version(2, 6, 0, 0), 0, UpdateStyle::Underline,
+         kInstalledColour, false, "Launch MDAC (installed version OK - this version is later)"},
         {"not installed, optional", true, false, "2.5", "2.5", 0, 0, UpdateStyle::None, std::nullopt, false,
          "Launch MDAC (OPTIONAL - Automatically installed by application)"},
         {"older, optional", true, true, "2.5", "2.5", version(2, 1, 0, 0), 0, UpdateStyle::None, std::nullopt, false,

@@ -16,11 +16,21 @@ namespace {
 // folder ranks after the platform layers it uses. The listener's two libraries are layers of
 // their own: document registration below the shell that shows it.
 constexpr std::array Rows = {
-    std::string_view("platform/vb"),   std::string_view("platform/win32"), std::string_view("platform/com"),
-    std::string_view("platform/ado"),  std::string_view("platform/ui"),    std::string_view("platform/com/tools"),
-    std::string_view("platform/xml"),  std::string_view("common"),         std::string_view("defaults"),
-    std::string_view("listener"),      std::string_view("listener/registration"), std::string_view("listener/shell"),
-    std::string_view("support"),       std::string_view("launcher"),       std::string_view("standins"),
+    std::string_view("platform/vb"),
+    std::string_view("platform/win32"),
+    std::string_view("platform/com"),
+    std::string_view("platform/ado"),
+    std::string_view("platform/ui"),
+    std::string_view("platform/com/tools"),
+    std::string_view("platform/xml"),
+    std::string_view("common"),
+    std::string_view("defaults"),
+    std::string_view("listener"),
+    std::string_view("listener/registration"),
+    std::string_view("listener/shell"),
+    std::string_view("support"),
+    std::string_view("launcher"),
+    std::string_view("standins"),
 };
 
 int rank(std::string_view row)
@@ -112,13 +122,14 @@ std::vector<Violation> checkIncludesOfTests(const std::filesystem::path& root)
             for (int line = 1; std::getline(in, text); ++line) {
                 std::smatch match;
                 if (std::regex_search(text, match, include) && !resolves(root, entry.path(), match[1]))
-                    found.push_back({std::filesystem::relative(entry.path(), root).generic_string(), line,
-                                     match[1], "names no header beside the file nor a path from the top of the tree"});
+                    found.push_back({std::filesystem::relative(entry.path(), root).generic_string(), line, match[1],
+                                     "names no header beside the file nor a path from the top of the tree"});
             }
         }
     }
-    std::sort(found.begin(), found.end(),
-              [](const Violation& a, const Violation& b) { return std::tie(a.file, a.line) < std::tie(b.file, b.line); });
+    std::sort(found.begin(), found.end(), [](const Violation& a, const Violation& b) {
+        return std::tie(a.file, a.line) < std::tie(b.file, b.line);
+    });
     return found;
 }
 
@@ -166,9 +177,8 @@ std::vector<Violation> checkLayers(const std::filesystem::path& root)
             const bool launcherSide = from == "support" || from == "launcher";
             const std::string fromDeliverable = deliverableOf(relative);
             const std::string toDeliverable = deliverableOf(included);
-            if (launcherSide && std::any_of(VbSide.begin(), VbSide.end(), [&](std::string_view vb) {
-                    return under(to, vb);
-                })) {
+            if (launcherSide
+                && std::any_of(VbSide.begin(), VbSide.end(), [&](std::string_view vb) { return under(to, vb); })) {
                 report(from + "/ includes nothing of the VB side");
             } else if (rank(to) > rank(from)) {
                 report(from + "/ may not include " + to + "/, a layer below it");

@@ -113,8 +113,10 @@ TEST_F(LayerRulesTest, PlantedIncludesAreFound)
         const char* reason;
     };
     const Case cases[] = {
-        {"platform/vb/Planted.cpp", "platform/ui/Form.h", "platform/vb/ may not include platform/ui/, a layer below it"},
-        {"platform/win32/Planted.h", "common/GlobalObjects.h", "platform/win32/ may not include common/, a layer below it"},
+        {"platform/vb/Planted.cpp", "platform/ui/Form.h",
+         "platform/vb/ may not include platform/ui/, a layer below it"},
+        {"platform/win32/Planted.h", "common/GlobalObjects.h",
+         "platform/win32/ may not include common/, a layer below it"},
         {"common/Planted.cpp", "listener/shell/frmMain.h", "common/ may not include listener/shell/, a layer below it"},
         {"listener/registration/Planted.cpp", "listener/shell/frmMain.h",
          "listener/registration/ may not include listener/shell/, a layer below it"},
@@ -128,8 +130,10 @@ TEST_F(LayerRulesTest, PlantedIncludesAreFound)
          "standins/zuduzuru/ reaches common/ only through the COM layer"},
         {"standins/msi/Planted.cpp", "standins/zuduzuru/Server.h",
          "standins/msi/ reaches standins/zuduzuru/ only through the COM layer"},
-        {"launcher/Planted2.cpp", "NoSuchHeader.h", "names no header beside the file nor a path from the top of the tree"},
-        {"common/Planted2.cpp", "engine/basMain.h", "names no header beside the file nor a path from the top of the tree"},
+        {"launcher/Planted2.cpp", "NoSuchHeader.h",
+         "names no header beside the file nor a path from the top of the tree"},
+        {"common/Planted2.cpp", "engine/basMain.h",
+         "names no header beside the file nor a path from the top of the tree"},
         {"defaults/Planted.cpp", "tests/fixtures/IsolatedTest.h", "the product never includes the tests"},
     };
     for (const Case& c : cases)
@@ -138,8 +142,8 @@ TEST_F(LayerRulesTest, PlantedIncludesAreFound)
     const auto violations = checkLayers(tree);
     ASSERT_EQ(violations.size(), std::size(cases)) << listed(violations);
     for (const Case& c : cases) {
-        const auto at = std::find_if(violations.begin(), violations.end(),
-                                     [&](const Violation& v) { return v.file == c.file; });
+        const auto at =
+            std::find_if(violations.begin(), violations.end(), [&](const Violation& v) { return v.file == c.file; });
         ASSERT_NE(at, violations.end()) << c.file;
         EXPECT_EQ(at->included, c.include);
         EXPECT_EQ(at->reason, c.reason) << c.file;

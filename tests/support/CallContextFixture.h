@@ -42,7 +42,8 @@ protected:
             return "";
         char data[256];
         DWORD size = sizeof data;
-        const LONG result = win32::RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<win32::BYTE*>(data), &size);
+        const LONG result =
+            win32::RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<win32::BYTE*>(data), &size);
         win32::RegCloseKey(key);
         return result == 0 ? std::string(data, size) : "";
     }
@@ -51,10 +52,7 @@ protected:
 // A wide text buffer on the stack.
 class WideTextBuffer : public iFillTextBufWithDefault<char16_t> {
 public:
-    explicit WideTextBuffer(std::u16string text)
-        : m_text(std::move(text))
-    {
-    }
+    explicit WideTextBuffer(std::u16string text) : m_text(std::move(text)) { }
     HRESULT QueryInterface(const IID&, void** object) override
     {
         *object = nullptr;

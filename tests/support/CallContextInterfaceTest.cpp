@@ -29,19 +29,34 @@ constexpr const char* kCallContextOperationNames[] = {
                                BN_CC_NAME_OF, BN_CC_NAME_OF)};
 
 // A context that overrides nothing.
-class BareContext : public tOneInterfaceUnkImpl<iCallContext, iCallContext> {};
+class BareContext : public tOneInterfaceUnkImpl<iCallContext, iCallContext> { };
 
 // What an operation does when called with zero arguments.
 struct Outcome {
-    std::string thrown;                 // "" when it returns
-    std::optional<int64_t> value;       // numeric results
+    std::string thrown; // "" when it returns
+    std::optional<int64_t> value; // numeric results
 };
 
-Outcome Throws(const char* text) { return {text, std::nullopt}; }
-Outcome Reserved(int index) { return {"ReservedCall made  Index =" + std::to_string(index) + "\n", std::nullopt}; }
-Outcome Raise(int index) { return {"CallRaise made Index =" + std::to_string(index) + "\n", std::nullopt}; }
-Outcome Returns(int64_t value) { return {"", value}; }
-Outcome Nothing() { return {"", std::nullopt}; }
+Outcome Throws(const char* text)
+{
+    return {text, std::nullopt};
+}
+Outcome Reserved(int index)
+{
+    return {"ReservedCall made  Index =" + std::to_string(index) + "\n", std::nullopt};
+}
+Outcome Raise(int index)
+{
+    return {"CallRaise made Index =" + std::to_string(index) + "\n", std::nullopt};
+}
+Outcome Returns(int64_t value)
+{
+    return {"", value};
+}
+Outcome Nothing()
+{
+    return {"", std::nullopt};
+}
 
 using Call = std::function<std::optional<int64_t>(iCallContext&)>;
 
@@ -66,7 +81,11 @@ struct Row {
     Outcome outcome;
 };
 
-#define ROW(order, name, outcome) Row{order, #name, zeroArguments(&iCallContext::name), outcome}
+#define ROW(order, name, outcome)                                                                                      \
+    Row                                                                                                                \
+    {                                                                                                                  \
+        order, #name, zeroArguments(&iCallContext::name), outcome                                                      \
+    }
 
 const std::vector<Row>& defaultTable()
 {

@@ -19,9 +19,10 @@ TEST(IIDFromString, ReadsOnlyTheExactRegistryForm)
     const IID expected = {0x4AE5B8F1, 0x1F4A, 0x11D3, {0xB3, 0x25, 0x00, 0x50, 0x04, 0x0E, 0x25, 0x5A}};
     EXPECT_EQ(iid, expected);
 
-    for (const char16_t* bad : {u"4AE5B8F1-1F4A-11d3-B325-0050040E255A", u"{4AE5B8F1-1F4A-11d3-B325-0050040E255A} ",
-             u"{4AE5B8F11F4A-11d3-B325-0050040E255A}", u"{4AE5B8F1-1F4A-11d3-B325-0050040E255}",
-             u"{4AE5B8F1-1F4A-11d3-B325-0050040E255G}", u"{4AE5B8F1-1F4A-11d3-B325-0050040E255A", u""}) {
+    for (const char16_t* bad :
+         {u"4AE5B8F1-1F4A-11d3-B325-0050040E255A", u"{4AE5B8F1-1F4A-11d3-B325-0050040E255A} ",
+          u"{4AE5B8F11F4A-11d3-B325-0050040E255A}", u"{4AE5B8F1-1F4A-11d3-B325-0050040E255}",
+          u"{4AE5B8F1-1F4A-11d3-B325-0050040E255G}", u"{4AE5B8F1-1F4A-11d3-B325-0050040E255A", u""}) {
         IID untouched = GUID_NULL;
         EXPECT_EQ(IIDFromString(bad, &untouched), CO_E_IIDSTRING);
         EXPECT_EQ(untouched, GUID_NULL);

@@ -92,12 +92,9 @@ TEST_F(DefaultCallContextTest, NumberReads)
         const char* name;
         uint32_t value;
     } cases[] = {
-        {"HKCU\\Software\\Quorvane\\App", "Count", 17},
-        {"HKCU\\Software\\Quorvane\\App", "Missing", 99},
-        {"HKCU\\Software\\Quorvane\\Missing", "Count", 99},
-        {"NOROOT\\Software", "Count", 99},
-        {"$BrannocValues(Security)", "Level", 3},
-        {"$brannocvalues(SECURITY)", "Level", 3},
+        {"HKCU\\Software\\Quorvane\\App", "Count", 17},     {"HKCU\\Software\\Quorvane\\App", "Missing", 99},
+        {"HKCU\\Software\\Quorvane\\Missing", "Count", 99}, {"NOROOT\\Software", "Count", 99},
+        {"$BrannocValues(Security)", "Level", 3},           {"$brannocvalues(SECURITY)", "Level", 3},
         {"$BrannocValues(Security)", "Missing", 99},
     };
     for (const auto& c : cases)

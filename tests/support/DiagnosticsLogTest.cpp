@@ -60,11 +60,12 @@ TEST_F(DiagnosticsLogTest, ModeOneAppendsALinePerCall)
     putNumber(kSwitchKey, "LogMode", 1);
     context->Log("Installing", 3, "msiexec", nullptr, -1);
     context->LogW(u"Caf\u00e9", 0, u"", u"x", 0);
-    EXPECT_EQ(logText(), "133000000000000001\tInstalling\t3\tmsiexec\t\t-1\r\n"
-                         "133000000000000002\tCaf\u00e9\t0\t\tx\t0\r\n");
+    EXPECT_EQ(logText(),
+              "133000000000000001\tInstalling\t3\tmsiexec\t\t-1\r\n"
+              "133000000000000002\tCaf\u00e9\t0\t\tx\t0\r\n");
     // In the user's own folder for drive C, readable by the user only.
     EXPECT_EQ(logFile().parent_path(), std::filesystem::path(win32::driveFolder('c')));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(logFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }

@@ -123,12 +123,7 @@ TEST(ExInfo, PublishesItselfAsTheThreadsComErrorInformation)
 // Receives a description level by level; every level writes into one shared log.
 class Builder : public iErrorDescBuilder {
 public:
-    Builder(std::vector<std::string>& log, int level, int levels)
-        : m_log(log)
-        , m_level(level)
-        , m_levels(levels)
-    {
-    }
+    Builder(std::vector<std::string>& log, int level, int levels) : m_log(log), m_level(level), m_levels(levels) { }
     HRESULT QueryInterface(const IID&, void** object) override
     {
         *object = nullptr;
@@ -153,7 +148,8 @@ public:
     }
     HRESULT SetDescriptionText(const char16_t* text) override
     {
-        m_log.push_back(std::to_string(m_level) + " description " + std::string(text, text + std::char_traits<char16_t>::length(text)));
+        m_log.push_back(std::to_string(m_level) + " description "
+                        + std::string(text, text + std::char_traits<char16_t>::length(text)));
         return win32::S_OK;
     }
     HRESULT SetText(iVirtStr* text) override
@@ -187,8 +183,8 @@ TEST(ExInfoDescription, WalksTheChainOfEarlierFailures)
 
     std::vector<std::string> log;
     describe(third.Get(), log, 10);
-    const std::vector<std::string> expected = {
-        "0 text install failed", "0 child", "1 text copy failed", "1 child", "2 text disc missing", "2 child"};
+    const std::vector<std::string> expected = {"0 text install failed", "0 child", "1 text copy failed", "1 child",
+                                               "2 text disc missing",   "2 child"};
     EXPECT_EQ(log, expected);
 
     log.clear();

@@ -105,8 +105,11 @@ TEST(ForwardingCallContext, AnswersQueryInterfaceItselfAndCountsNothing)
 
 // Every operation of this context throws its own name, so a caller can tell which object
 // answered.
-#define NAMING_OP(type, name, params, ...) \
-    type name params override { throw std::string(#name); }
+#define NAMING_OP(type, name, params, ...)                                                                             \
+    type name params override                                                                                          \
+    {                                                                                                                  \
+        throw std::string(#name);                                                                                      \
+    }
 class NamingContext : public tOneInterfaceUnkImpl<iCallContext, iCallContext> {
 public:
 #pragma GCC diagnostic push

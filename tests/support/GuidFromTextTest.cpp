@@ -8,8 +8,9 @@ const bn::GUID kStringId = {0xB17D3AB2, 0x6748, 0x11D2, {0xA7, 0x1B, 0xB2, 0x38,
 
 TEST(GuidFromText, SkipsEveryCharacterThatIsNotAHexDigit)
 {
-    for (const char* text : {"B17D3AB2-6748-11d2-A71B-B23820524153", "{B17D3AB2-6748-11D2-A71B-B23820524153}",
-             "b17d3ab2674811d2a71bb23820524153", "x B17D3AB2 6748 11d2 A71B B238 2052 4153 and more text"}) {
+    for (const char* text :
+         {"B17D3AB2-6748-11d2-A71B-B23820524153", "{B17D3AB2-6748-11D2-A71B-B23820524153}",
+          "b17d3ab2674811d2a71bb23820524153", "x B17D3AB2 6748 11d2 A71B B238 2052 4153 and more text"}) {
         bn::GUID guid = win32::GUID_NULL;
         EXPECT_TRUE(bn::GuidFromText(text, guid)) << text;
         EXPECT_EQ(guid, kStringId) << text;

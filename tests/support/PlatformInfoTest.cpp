@@ -16,13 +16,26 @@ namespace {
 std::vector<std::string> setFlags(const tPlatformInfo& p)
 {
     const std::pair<const char*, bool> flags[] = {
-        {"Win32s", p.Win32s}, {"Win95Family", p.Win95Family}, {"NTFamily", p.NTFamily}, {"WideCalls", p.WideCalls},
-        {"NarrowCallsOnly", p.NarrowCallsOnly}, {"Win95", p.Win95}, {"Win95OSR2", p.Win95OSR2},
-        {"Win95OSR2OrLater", p.Win95OSR2OrLater}, {"Win95BeforeOSR2", p.Win95BeforeOSR2},
-        {"Win95Family5OrLater", p.Win95Family5OrLater}, {"NT4OrLater", p.NT4OrLater}, {"NT5OrLater", p.NT5OrLater},
-        {"NT4", p.NT4}, {"NT351", p.NT351}, {"NT351OrLater", p.NT351OrLater}, {"NT351SP5OrLater", p.NT351SP5OrLater},
-        {"NT4SP2OrLater", p.NT4SP2OrLater}, {"NT4SP3OrLater", p.NT4SP3OrLater},
-        {"Win95FamilyOrNT351OrLater", p.Win95FamilyOrNT351OrLater}, {"Win95FamilyOrNT4OrLater", p.Win95FamilyOrNT4OrLater},
+        {"Win32s", p.Win32s},
+        {"Win95Family", p.Win95Family},
+        {"NTFamily", p.NTFamily},
+        {"WideCalls", p.WideCalls},
+        {"NarrowCallsOnly", p.NarrowCallsOnly},
+        {"Win95", p.Win95},
+        {"Win95OSR2", p.Win95OSR2},
+        {"Win95OSR2OrLater", p.Win95OSR2OrLater},
+        {"Win95BeforeOSR2", p.Win95BeforeOSR2},
+        {"Win95Family5OrLater", p.Win95Family5OrLater},
+        {"NT4OrLater", p.NT4OrLater},
+        {"NT5OrLater", p.NT5OrLater},
+        {"NT4", p.NT4},
+        {"NT351", p.NT351},
+        {"NT351OrLater", p.NT351OrLater},
+        {"NT351SP5OrLater", p.NT351SP5OrLater},
+        {"NT4SP2OrLater", p.NT4SP2OrLater},
+        {"NT4SP3OrLater", p.NT4SP3OrLater},
+        {"Win95FamilyOrNT351OrLater", p.Win95FamilyOrNT351OrLater},
+        {"Win95FamilyOrNT4OrLater", p.Win95FamilyOrNT4OrLater},
     };
     std::vector<std::string> names;
     for (const auto& [name, set] : flags) {
@@ -54,10 +67,24 @@ TEST(PlatformInfo, FlagsOfEachVersion)
         std::u16string servicePack;
         V flags;
     };
-    const V nt5 = {"NTFamily", "WideCalls", "NT4OrLater", "NT5OrLater", "NT351OrLater", "NT351SP5OrLater",
-                   "NT4SP2OrLater", "NT4SP3OrLater", "Win95FamilyOrNT351OrLater", "Win95FamilyOrNT4OrLater"};
-    const V nt40 = {"NTFamily", "WideCalls", "NT4OrLater", "NT4", "NT351OrLater", "NT351SP5OrLater",
-                    "Win95FamilyOrNT351OrLater", "Win95FamilyOrNT4OrLater"};
+    const V nt5 = {"NTFamily",
+                   "WideCalls",
+                   "NT4OrLater",
+                   "NT5OrLater",
+                   "NT351OrLater",
+                   "NT351SP5OrLater",
+                   "NT4SP2OrLater",
+                   "NT4SP3OrLater",
+                   "Win95FamilyOrNT351OrLater",
+                   "Win95FamilyOrNT4OrLater"};
+    const V nt40 = {"NTFamily",
+                    "WideCalls",
+                    "NT4OrLater",
+                    "NT4",
+                    "NT351OrLater",
+                    "NT351SP5OrLater",
+                    "Win95FamilyOrNT351OrLater",
+                    "Win95FamilyOrNT4OrLater"};
     const auto with = [](V flags, std::initializer_list<const char*> more) {
         flags.insert(flags.end(), more.begin(), more.end());
         return flags;
@@ -66,13 +93,23 @@ TEST(PlatformInfo, FlagsOfEachVersion)
     const Case cases[] = {
         {0, 3, 11, 0, u"", {"Win32s", "NarrowCallsOnly"}},
         {1, 4, 0, 950, u"", with(win95, {"Win95BeforeOSR2"})},
-        {1, 4, 0, 0x04000456, u"", with(win95, {"Win95BeforeOSR2"})},      // the low 16 bits count
+        {1, 4, 0, 0x04000456, u"", with(win95, {"Win95BeforeOSR2"})}, // the low 16 bits count
         {1, 4, 0, 0x04000457, u" B", with(win95, {"Win95OSR2", "Win95OSR2OrLater"})}, // build 1111
         {1, 4, 0, 1112, u"", win95},
-        {1, 4, 10, 1998, u"", {"Win95Family", "NarrowCallsOnly", "Win95OSR2OrLater", "Win95FamilyOrNT351OrLater",
-                               "Win95FamilyOrNT4OrLater"}},
-        {1, 5, 0, 0, u"", {"Win95Family", "NarrowCallsOnly", "Win95OSR2OrLater", "Win95Family5OrLater",
-                           "Win95FamilyOrNT351OrLater", "Win95FamilyOrNT4OrLater"}},
+        {1,
+         4,
+         10,
+         1998,
+         u"",
+         {"Win95Family", "NarrowCallsOnly", "Win95OSR2OrLater", "Win95FamilyOrNT351OrLater",
+          "Win95FamilyOrNT4OrLater"}},
+        {1,
+         5,
+         0,
+         0,
+         u"",
+         {"Win95Family", "NarrowCallsOnly", "Win95OSR2OrLater", "Win95Family5OrLater", "Win95FamilyOrNT351OrLater",
+          "Win95FamilyOrNT4OrLater"}},
         {1, 3, 95, 0, u"", {}},
         {2, 5, 1, 2600, u"Service Pack 2", nt5},
         {2, 6, 0, 6000, u"", nt5},
@@ -83,10 +120,14 @@ TEST(PlatformInfo, FlagsOfEachVersion)
         {2, 4, 0, 1381, u"Service Pack 6", with(nt40, {"NT4SP2OrLater", "NT4SP3OrLater"})},
         {2, 4, 0, 1381, u"Service Pack 6a", nt40},
         {2, 4, 0, 1381, u"service pack 6", nt40},
-        {2, 4, 1, 0, u"Service Pack 6", nt40},                        // the texts count for 4.0 only
+        {2, 4, 1, 0, u"Service Pack 6", nt40}, // the texts count for 4.0 only
         {2, 3, 51, 1057, u"", {"NTFamily", "WideCalls", "NT351", "NT351OrLater", "Win95FamilyOrNT351OrLater"}},
-        {2, 3, 51, 1057, u"Service Pack 5", {"NTFamily", "WideCalls", "NT351", "NT351OrLater", "NT351SP5OrLater",
-                                             "Win95FamilyOrNT351OrLater"}},
+        {2,
+         3,
+         51,
+         1057,
+         u"Service Pack 5",
+         {"NTFamily", "WideCalls", "NT351", "NT351OrLater", "NT351SP5OrLater", "Win95FamilyOrNT351OrLater"}},
         {2, 3, 60, 0, u"", {"NTFamily", "WideCalls", "NT351OrLater", "NT351SP5OrLater", "Win95FamilyOrNT351OrLater"}},
         {2, 3, 50, 0, u"Service Pack 5", {"NTFamily", "WideCalls"}},
     };

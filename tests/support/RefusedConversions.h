@@ -7,7 +7,7 @@ namespace bn::test {
 
 class RefusedConversions : public ConversionGate {
 public:
-    RefusedConversions() : m_use(*this) {}
+    RefusedConversions() : m_use(*this) { }
 
     // After `skip` more conversions, the next `count` are refused.
     void refuse(unsigned count, unsigned skip = 0)

@@ -1,14 +1,14 @@
+#include "support/RegistryEntry.h"
 #include "platform/win32/Registry.h"
 #include "support/CreateVirtStr.h"
 #include "support/GuidFromText.h"
-#include "support/RegistryEntry.h"
 #include "support/RegistryHelpers.h"
 #include "support/bnException.h"
 #include "support/tBasicExInfo.h"
 #include "support/tStackVirtStr.h"
 
-#include "tests/fixtures/IsolatedTest.h"
 #include "TestObjects.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <cstring>
 
@@ -86,7 +86,7 @@ TEST_F(RegistryEntryTest, ResultsTellHowFarThePathExists)
     const Case cases[] = {
         {"HKEY_CURRENT_USER\\Software\\Maker", "Folder", kEntryRead, "C:\\Common"},
         {"hkcu\\SOFTWARE\\maker", "folder", kEntryRead, "C:\\Common"},
-        {"HKCU\\Software\\Maker\\", "Folder", kEntryRead, "C:\\Common"},   // trailing backslash
+        {"HKCU\\Software\\Maker\\", "Folder", kEntryRead, "C:\\Common"}, // trailing backslash
         {"HKCU\\\\Software\\\\Maker", "Folder", kEntryRead, "C:\\Common"}, // doubled backslashes
         {"HKCU\\Software\\Maker", "Missing", kEntryNoValue, "<untouched>"},
         {"HKCU\\Software\\Missing", "Folder", kEntryNoLastKey, "<untouched>"},
@@ -182,6 +182,8 @@ TEST_F(RegistryEntryTest, CreateFailuresNameTheirSegment)
     tStackVirtStr name("x");
     tStackVirtStr last("HKPD\\a");
     tStackVirtStr middle("HKPD\\a\\b");
-    EXPECT_EQ(thrownText([&] { SetStringRegistryEntry(&last, &name, &name); }), "{FA788FF1-6133-11d3-B49C-0050040E255A}");
-    EXPECT_EQ(thrownText([&] { SetStringRegistryEntry(&middle, &name, &name); }), "{FA788FF2-6133-11d3-B49C-0050040E255A}");
+    EXPECT_EQ(thrownText([&] { SetStringRegistryEntry(&last, &name, &name); }),
+              "{FA788FF1-6133-11d3-B49C-0050040E255A}");
+    EXPECT_EQ(thrownText([&] { SetStringRegistryEntry(&middle, &name, &name); }),
+              "{FA788FF2-6133-11d3-B49C-0050040E255A}");
 }

@@ -1,13 +1,13 @@
-#include "platform/win32/Registry.h"
 #include "support/RegistryHelpers.h"
+#include "platform/win32/Registry.h"
 #include "support/bnException.h"
 #include "support/tBasicExInfo.h"
 #include "support/tPlatformInfo.h"
 #include "support/tRegStringValue.h"
 #include "support/tStackVirtStr.h"
 
-#include "tests/fixtures/IsolatedTest.h"
 #include "TestObjects.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <cstring>
 
@@ -63,15 +63,24 @@ TEST(RootKeyFromName, ShortAndLongNamesWithoutCase)
         win32::HKEY key;
     };
     const Case cases[] = {
-        {"HKCR", win32::HKEY_CLASSES_ROOT},      {"hkcu", win32::HKEY_CURRENT_USER},
-        {"HkLm", win32::HKEY_LOCAL_MACHINE},     {"HKU", win32::HKEY_USERS},
-        {"HKPD", win32::HKEY_PERFORMANCE_DATA},  {"HKDD", win32::HKEY_DYN_DATA},
-        {"HKCC", win32::HKEY_CURRENT_CONFIG},    {"hkey_classes_root", win32::HKEY_CLASSES_ROOT},
-        {"HKEY_Current_User", win32::HKEY_CURRENT_USER}, {"HKEY_LOCAL_MACHINE", win32::HKEY_LOCAL_MACHINE},
-        {"HKEY_USERS", win32::HKEY_USERS},       {"HKEY_PERFORMANCE_DATA", win32::HKEY_PERFORMANCE_DATA},
-        {"HKEY_DYN_DATA", win32::HKEY_DYN_DATA}, {"HKEY_CURRENT_CONFIG", win32::HKEY_CURRENT_CONFIG},
-        {"HKLM2", kNoKey},                       {"HKC", kNoKey},
-        {"\\HKCU", kNoKey},                      {"", kNoKey},
+        {"HKCR", win32::HKEY_CLASSES_ROOT},
+        {"hkcu", win32::HKEY_CURRENT_USER},
+        {"HkLm", win32::HKEY_LOCAL_MACHINE},
+        {"HKU", win32::HKEY_USERS},
+        {"HKPD", win32::HKEY_PERFORMANCE_DATA},
+        {"HKDD", win32::HKEY_DYN_DATA},
+        {"HKCC", win32::HKEY_CURRENT_CONFIG},
+        {"hkey_classes_root", win32::HKEY_CLASSES_ROOT},
+        {"HKEY_Current_User", win32::HKEY_CURRENT_USER},
+        {"HKEY_LOCAL_MACHINE", win32::HKEY_LOCAL_MACHINE},
+        {"HKEY_USERS", win32::HKEY_USERS},
+        {"HKEY_PERFORMANCE_DATA", win32::HKEY_PERFORMANCE_DATA},
+        {"HKEY_DYN_DATA", win32::HKEY_DYN_DATA},
+        {"HKEY_CURRENT_CONFIG", win32::HKEY_CURRENT_CONFIG},
+        {"HKLM2", kNoKey},
+        {"HKC", kNoKey},
+        {"\\HKCU", kNoKey},
+        {"", kNoKey},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RootKeyFromName(c.name), c.key) << c.name;

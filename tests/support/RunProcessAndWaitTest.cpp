@@ -1,6 +1,6 @@
+#include "support/RunProcessAndWait.h"
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/TickCount.h"
-#include "support/RunProcessAndWait.h"
 #include "support/bnException.h"
 #include "support/tBasicExInfo.h"
 #include "support/tStackVirtStr.h"
@@ -58,7 +58,10 @@ std::vector<pid_t> children()
 
 class RunProcessAndWaitTest : public quorvane::test::IsolatedTest {
 protected:
-    RunProcessAndWaitTest() { win32::setYieldHook([] {}); }
+    RunProcessAndWaitTest()
+    {
+        win32::setYieldHook([] {});
+    }
     ~RunProcessAndWaitTest() override
     {
         win32::setYieldHook({});

@@ -115,8 +115,8 @@ TEST(SharedTlsIndex, UnusableOrForeignValuesGetASlotOfTheirOwn)
     const std::string overLong = "1a," + std::string(1030, 'x');
     // An inherited value naming a slot this process never allocated, a value without a
     // number, a number too large for 32 bits, an empty value and one too long for the buffer.
-    for (const std::string& value : {std::string("1a") + kTag, std::string("zz,1a"), std::string("100000000"),
-                                     std::string(""), overLong}) {
+    for (const std::string& value :
+         {std::string("1a") + kTag, std::string("zz,1a"), std::string("100000000"), std::string(""), overLong}) {
         FakeProcess process;
         process.environment[kName] = value;
         tSharedTlsIndex module(0, process);
@@ -220,12 +220,7 @@ TEST(ModuleStatics, TheTlsHolderFreesOnlyASlotItAllocated)
 // Records its deletion in a shared list.
 class Registered : public tOneInterfaceUnkImpl<IUnknown, IUnknown> {
 public:
-    Registered(std::string name, std::vector<std::string>* gone)
-        : m_name(std::move(name))
-        , m_gone(gone)
-    {
-        AddRef();
-    }
+    Registered(std::string name, std::vector<std::string>* gone) : m_name(std::move(name)), m_gone(gone) { AddRef(); }
     ~Registered() override { m_gone->push_back(m_name); }
 
 private:

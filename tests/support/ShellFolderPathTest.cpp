@@ -67,8 +67,7 @@ win32::ModuleExports fakeExports(bool narrow = true, bool wide = true)
 
 class ShellFolderPathTest : public quorvane::test::IsolatedTest {
 protected:
-    ShellFolderPathTest()
-        : m_systemFolder("QUORVANE_SYSTEM_FOLDER", (dir() / "system32").string())
+    ShellFolderPathTest() : m_systemFolder("QUORVANE_SYSTEM_FOLDER", (dir() / "system32").string())
     {
         std::filesystem::create_directories(dir() / "system32");
         t_shells[kSystem] = FakeShell{win32::S_OK, "system", -1, false};
@@ -84,7 +83,10 @@ protected:
     }
 
     std::string systemCopy() const { return (dir() / "system32").string() + "\\SHFolder.dll"; }
-    static std::string privateCopy() { return IncludeTrailingBackslash(GetModuleDirectory(nullptr)->GetNarrow()) + "SHFolder.dll"; }
+    static std::string privateCopy()
+    {
+        return IncludeTrailingBackslash(GetModuleDirectory(nullptr)->GetNarrow()) + "SHFolder.dll";
+    }
 
     void writeSystemVersion(uint32_t ms, uint32_t ls) const
     {
@@ -113,9 +115,9 @@ TEST_F(ShellFolderPathTest, TheSystemCopyIsUsedFromVersion5_0_2014_204)
         uint32_t ls;
         const char16_t* expected;
     };
-    for (const Case& c : {Case{"exactly the threshold", true, 0x07DE00CC, u"W:system"},
-                          Case{"one below", true, 0x07DE00CB, u"W:private"},
-                          Case{"no version information", false, 0, u"W:private"}}) {
+    for (const Case& c :
+         {Case{"exactly the threshold", true, 0x07DE00CC, u"W:system"},
+          Case{"one below", true, 0x07DE00CB, u"W:private"}, Case{"no version information", false, 0, u"W:private"}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(win32::nativePath(systemCopy()));
         if (c.writeVersion)

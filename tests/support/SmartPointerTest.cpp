@@ -13,12 +13,12 @@ using bn::test::refCount;
 namespace {
 
 static_assert(sizeof(ComPtr<iVirtStr>) == sizeof(void*) && sizeof(ValidRetPtr<iVirtStr>) == sizeof(void*)
-        && sizeof(AltValidComPtr<iVirtStr>) == sizeof(void*) && sizeof(RetPtr<IUnknown>) == sizeof(void*),
-    "a smart pointer holds one pointer and nothing else");
+                  && sizeof(AltValidComPtr<iVirtStr>) == sizeof(void*) && sizeof(RetPtr<IUnknown>) == sizeof(void*),
+              "a smart pointer holds one pointer and nothing else");
 
 const IID kOtherId = {0x0EF65E52, 0xAAD8, 0x11D2, {0xA8, 0x34, 0x54, 0x98, 0x20, 0x52, 0x41, 0x53}};
 
-struct StackObject : iStackUnk_impl {};
+struct StackObject : iStackUnk_impl { };
 
 TEST(UnkImpl, StackStringAnswersItsOwnAddressForItsIds)
 {

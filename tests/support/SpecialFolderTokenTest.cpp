@@ -3,8 +3,8 @@
 #include "platform/win32/SpecialFolders.h"
 #include "platform/win32/TempPath.h"
 
-#include "tests/fixtures/IsolatedTest.h"
 #include "TokenTestSupport.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <map>
 
@@ -33,9 +33,9 @@ protected:
     std::string folder(const std::string& name) const { return (dir() / name).string(); }
 
     inline static const std::map<int, std::string> kFolders = {
-        {csidl::WINDOWS, "Windows"},     {csidl::SYSTEM, "System"},         {csidl::PROGRAMS, "Programs"},
-        {csidl::APPDATA, "AppData"},     {csidl::LOCAL_APPDATA, "Local"},   {csidl::COMMON_APPDATA, "Common"},
-        {csidl::PERSONAL, "Personal"},   {csidl::MYPICTURES, "Pictures"},   {csidl::PROGRAM_FILES, "PF"},
+        {csidl::WINDOWS, "Windows"},     {csidl::SYSTEM, "System"},       {csidl::PROGRAMS, "Programs"},
+        {csidl::APPDATA, "AppData"},     {csidl::LOCAL_APPDATA, "Local"}, {csidl::COMMON_APPDATA, "Common"},
+        {csidl::PERSONAL, "Personal"},   {csidl::MYPICTURES, "Pictures"}, {csidl::PROGRAM_FILES, "PF"},
         {csidl::FAVORITES, "Favorites"},
     };
 };
@@ -47,12 +47,10 @@ TEST_F(SpecialFolderTokenTest, ShellFoldersByNameAndAlias)
         const char* folder;
         bool created;
     } cases[] = {
-        {"Windows", "Windows", false},        {"System", "System", false},
-        {"StartMenuPrograms", "Programs", true}, {"AppData", "AppData", true},
-        {"LocalAppData", "Local", true},      {"CommonAppData", "Common", true},
-        {"Personal", "Personal", true},       {"MyDocuments", "Personal", true},
-        {"PersonalPictures", "Pictures", true}, {"MyPictures", "Pictures", true},
-        {"ProgramFiles", "PF", false},        {"Favorites", "Favorites", false},
+        {"Windows", "Windows", false},    {"System", "System", false},       {"StartMenuPrograms", "Programs", true},
+        {"AppData", "AppData", true},     {"LocalAppData", "Local", true},   {"CommonAppData", "Common", true},
+        {"Personal", "Personal", true},   {"MyDocuments", "Personal", true}, {"PersonalPictures", "Pictures", true},
+        {"MyPictures", "Pictures", true}, {"ProgramFiles", "PF", false},     {"Favorites", "Favorites", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +153,8 @@ TEST_F(SpecialFolderTokenTest, CommonFilesExeAndTemp)
         expandOnContext("$SF(CommonFiles)");
         ADD_FAILURE() << "nothing raised";
     } catch (const char* text) {
-        EXPECT_STREQ(text, "{15F4C997-1F85-41C9-B963-892D65F303D9} Cannot read 'Common Program Files' folder from registry");
+        EXPECT_STREQ(text,
+                     "{15F4C997-1F85-41C9-B963-892D65F303D9} Cannot read 'Common Program Files' folder from registry");
     }
     putRegistryText("HKLM\\Software\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir",
                     "C:\\Program Files\\Common Files");

@@ -1,8 +1,8 @@
-#include "platform/win32/Paths.h"
 #include "support/StkPushdPopd.h"
+#include "platform/win32/Paths.h"
 
-#include "tests/fixtures/IsolatedTest.h"
 #include "TestObjects.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 
 class StkPushdPopdTest : public quorvane::test::IsolatedTest {
 protected:
-    StkPushdPopdTest()
-        : m_start(fs::current_path())
+    StkPushdPopdTest() : m_start(fs::current_path())
     {
         fs::create_directories(dir() / "a" / "b");
         fs::current_path(dir());

@@ -1,18 +1,18 @@
+#include "support/SystemHelpers.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/ModuleFolders.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/WideText.h"
 #include "support/CreateVirtStr.h"
-#include "support/SystemHelpers.h"
 #include "support/bnException.h"
 #include "support/tBasicExInfo.h"
 #include "support/tPlatformInfo.h"
 #include "support/tStackVirtStr.h"
 
+#include "launcher/samples/PeImage.h"
 #include "tests/fixtures/IsolatedTest.h"
 #include "tests/fixtures/ScopedEnv.h"
 #include "tests/fixtures/TempDir.h"
-#include "launcher/samples/PeImage.h"
 
 #include <cstdlib>
 #include <filesystem>

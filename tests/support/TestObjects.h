@@ -11,10 +11,7 @@ namespace bn::test {
 // A counted object that records its deletion.
 class Probe : public tOneInterfaceUnkImpl<IUnknown, IUnknown> {
 public:
-    explicit Probe(bool* deleted)
-        : m_deleted(deleted)
-    {
-    }
+    explicit Probe(bool* deleted) : m_deleted(deleted) { }
     ~Probe() override { *m_deleted = true; }
 
 private:

@@ -37,12 +37,10 @@ TEST(TextCodec, ConvertsEveryUtf8LengthBothWays)
         std::u16string wide;
     };
     const Case cases[] = {
-        {"plain ASCII", u"plain ASCII"},
-        {"\xC3\xA9", u"\u00E9"},                          // 2 bytes
-        {"\xE2\x82\xAC", u"\u20AC"},                      // 3 bytes
-        {"\xF0\x9F\x98\x80", u"\U0001F600"},              // 4 bytes: a surrogate pair
-        {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
-        {std::string("a\0b", 3), std::u16string(u"a\0b", 3)}, // embedded zero
+        {"plain ASCII", u"plain ASCII"},     {"\xC3\xA9", u"\u00E9"}, // 2 bytes
+        {"\xE2\x82\xAC", u"\u20AC"}, // 3 bytes
+        {"\xF0\x9F\x98\x80", u"\U0001F600"}, // 4 bytes: a surrogate pair
+        {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"}, {std::string("a\0b", 3), std::u16string(u"a\0b", 3)}, // embedded zero
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toWide(c.narrow), c.wide);
@@ -57,20 +55,24 @@ TEST(TextCodec, InvalidInputBecomesReplacementCharacters)
         std::u16string wide;
     };
     const Case cases[] = {
-        {"a\xFF" "b", u"a\uFFFDb"},                      // never valid
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                   // overlong
-        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},         // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},         // encoded surrogate
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"}, // never valid
+        {"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"}, // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
-        {"\xE2\x82" "x", u"\uFFFDx"},                    // truncated sequence
-        {"\xF0\x9F\x98", u"\uFFFD"},                     // truncated at the end
-        {"\x80", u"\uFFFD"},                             // lone continuation byte
+        {"\xE2\x82"
+         "x",
+         u"\uFFFDx"}, // truncated sequence
+        {"\xF0\x9F\x98", u"\uFFFD"}, // truncated at the end
+        {"\x80", u"\uFFFD"}, // lone continuation byte
     };
     for (const Case& c : cases)
         EXPECT_EQ(toWide(c.narrow), c.wide) << c.narrow;
 
-    EXPECT_EQ(toNarrow(u"x\xD800y"), "x\xEF\xBF\xBDy");   // lone high surrogate
-    EXPECT_EQ(toNarrow(u"\xDC00"), "\xEF\xBF\xBD");       // lone low surrogate
+    EXPECT_EQ(toNarrow(u"x\xD800y"), "x\xEF\xBF\xBDy"); // lone high surrogate
+    EXPECT_EQ(toNarrow(u"\xDC00"), "\xEF\xBF\xBD"); // lone low surrogate
     EXPECT_EQ(toNarrow(u"\xDC00\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD"); // reversed pair
 }
 
@@ -118,7 +120,7 @@ TEST(CsConv, RefusedConversionsRaiseTheirStepText)
 {
     EXPECT_EQ(thrownText([] { CsConv<char16_t> c(nullptr); }), "{32E097E1-8E24-4104-868A-D16CEB7C7B6D}");
     EXPECT_EQ(thrownText([] { CsConv<char> c(static_cast<const char16_t*>(nullptr)); }),
-        "{6643B18E-CF11-49D5-8662-BD272A9CF8F1}");
+              "{6643B18E-CF11-49D5-8662-BD272A9CF8F1}");
     EXPECT_EQ(thrownText([] { CsConv<char> c(u"x", 0x80000000u); }), "{38ADDD36-482F-4A08-8585-C086C1569B9E}");
     EXPECT_EQ(thrownText([] { CsConv<char16_t> c("x", 0xFFFFFFFFu); }), "{8121E5E9-1F8D-4044-8686-8732124D725B}");
 

@@ -14,10 +14,7 @@ namespace {
 // system's expansion answers; other unknown names do not resolve.
 class RecordingResolver : public iTokenResolver<std::string> {
 public:
-    explicit RecordingResolver(std::map<std::string, std::string> values)
-        : m_Values(std::move(values))
-    {
-    }
+    explicit RecordingResolver(std::map<std::string, std::string> values) : m_Values(std::move(values)) { }
 
     std::string GetResolvedToken(const std::string&, uint32_t, const std::string*, iCallContext*) override
     {
@@ -62,8 +59,14 @@ std::string expand(RecordingResolver& resolver, const std::string& text)
 
 RecordingResolver standardResolver()
 {
-    return RecordingResolver({{"%TEMP", "T"}, {"%A", "a"}, {"%B", "b"}, {"Date", "D"}, {"SF", "F"},
-                              {"my-token", "M"}, {"Outer", "[$Inner()]"}, {"Inner", "%A%"}});
+    return RecordingResolver({{"%TEMP", "T"},
+                              {"%A", "a"},
+                              {"%B", "b"},
+                              {"Date", "D"},
+                              {"SF", "F"},
+                              {"my-token", "M"},
+                              {"Outer", "[$Inner()]"},
+                              {"Inner", "%A%"}});
 }
 
 TEST(TextExpander, TokensAndWhatTheResolverIsAsked)
@@ -108,10 +111,9 @@ TEST(TextExpander, TokensAndWhatTheResolverIsAsked)
         RecordingResolver resolver = standardResolver();
         EXPECT_EQ(expand(resolver, c.text), c.expected);
         // Each pass asks again; the first pass's questions are what the syntax decides.
-        const std::vector<std::string> firstPass(resolver.m_Calls.begin(),
-                                                 resolver.m_Calls.begin()
-                                                     + static_cast<std::ptrdiff_t>(
-                                                         std::min(resolver.m_Calls.size(), c.calls.size())));
+        const std::vector<std::string> firstPass(
+            resolver.m_Calls.begin(),
+            resolver.m_Calls.begin() + static_cast<std::ptrdiff_t>(std::min(resolver.m_Calls.size(), c.calls.size())));
         EXPECT_EQ(firstPass, c.calls);
     }
 }
@@ -126,14 +128,11 @@ TEST(TextExpander, ConsumedLengths)
         bool resolved;
     };
     const Case cases[] = {
-        {"%", 0, false, 1, false},           {"%%", 0, false, 1, false},
-        {"a%b", 1, false, 1, false},         {"%AB CD%", 0, false, 3, false},
-        {"%A%", 0, false, 3, true},          {"%TEMP%x", 0, false, 6, true},
-        {"$", 0, true, 1, false},            {"$Date", 0, true, 5, true},
-        {"$Da te", 0, true, 3, false},       {"$Date(", 0, true, 1, false},
-        {"$Date()x", 0, true, 7, true},      {"$SF(a,b)x", 0, true, 8, true},
-        {"$SF(a,b", 0, true, 1, false},      {"$(x)", 0, true, 4, false},
-        {"x $.x(1)", 2, true, 1, false},
+        {"%", 0, false, 1, false},       {"%%", 0, false, 1, false},     {"a%b", 1, false, 1, false},
+        {"%AB CD%", 0, false, 3, false}, {"%A%", 0, false, 3, true},     {"%TEMP%x", 0, false, 6, true},
+        {"$", 0, true, 1, false},        {"$Date", 0, true, 5, true},    {"$Da te", 0, true, 3, false},
+        {"$Date(", 0, true, 1, false},   {"$Date()x", 0, true, 7, true}, {"$SF(a,b)x", 0, true, 8, true},
+        {"$SF(a,b", 0, true, 1, false},  {"$(x)", 0, true, 4, false},    {"x $.x(1)", 2, true, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -3,17 +3,17 @@
 #include "platform/win32/LocalTime.h"
 #include "platform/win32/SystemInfo.h"
 
-#include "tests/fixtures/IsolatedTest.h"
 #include "TokenTestSupport.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 namespace bn {
 namespace {
 
 using quorvane::test::ScopedEnv;
-using win32::WORD;
 using test::expandOnContext;
 using test::expectSimpleError;
 using test::putRegistryText;
+using win32::WORD;
 
 class TokenResolverTest : public quorvane::test::IsolatedTest {
 protected:
@@ -34,16 +34,25 @@ TEST_F(TokenResolverTest, DatesCarryOrdinalsMonthNamesAndTwoDigitYears)
         const char* expected;
     };
     const Case cases[] = {
-        {2026, 12, 16, "$Date", "16th December 2026"}, {2026, 1, 1, "$Date", "1st January 2026"},
-        {2026, 2, 2, "$Date", "2nd February 2026"},    {2026, 3, 3, "$Date", "3rd March 2026"},
-        {2026, 4, 11, "$Date", "11th April 2026"},     {2026, 5, 12, "$Date", "12th May 2026"},
-        {2026, 6, 13, "$Date", "13th June 2026"},      {2026, 7, 21, "$Date", "21st July 2026"},
-        {2026, 8, 22, "$Date", "22nd August 2026"},    {2026, 9, 23, "$Date", "23rd September 2026"},
-        {2026, 10, 31, "$Date", "31st October 2026"},  {2026, 11, 30, "$Date", "30th November 2026"},
-        {2007, 12, 16, "$Date1", "16/12/07"},          {2007, 12, 16, "$Date2", "16/12/2007"},
-        {2000, 1, 5, "$Date3", "5\\1\\00"},            {2026, 12, 16, "$Date4", "16\\12\\2026"},
+        {2026, 12, 16, "$Date", "16th December 2026"},
+        {2026, 1, 1, "$Date", "1st January 2026"},
+        {2026, 2, 2, "$Date", "2nd February 2026"},
+        {2026, 3, 3, "$Date", "3rd March 2026"},
+        {2026, 4, 11, "$Date", "11th April 2026"},
+        {2026, 5, 12, "$Date", "12th May 2026"},
+        {2026, 6, 13, "$Date", "13th June 2026"},
+        {2026, 7, 21, "$Date", "21st July 2026"},
+        {2026, 8, 22, "$Date", "22nd August 2026"},
+        {2026, 9, 23, "$Date", "23rd September 2026"},
+        {2026, 10, 31, "$Date", "31st October 2026"},
+        {2026, 11, 30, "$Date", "30th November 2026"},
+        {2007, 12, 16, "$Date1", "16/12/07"},
+        {2007, 12, 16, "$Date2", "16/12/2007"},
+        {2000, 1, 5, "$Date3", "5\\1\\00"},
+        {2026, 12, 16, "$Date4", "16\\12\\2026"},
         {2026, 12, 16, "[$Date()]", "[16th December 2026]"},
-        {2026, 12, 16, "$Time", "9:5:3\n"},            {2026, 12, 16, "$DateTime", "9:5:3 16//12//2026\n"},
+        {2026, 12, 16, "$Time", "9:5:3\n"},
+        {2026, 12, 16, "$DateTime", "9:5:3 16//12//2026\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -165,7 +174,8 @@ TEST_F(TokenResolverTest, TheResolverAnswersDirectly)
         environment.GetResolvedToken("env", 0, nullptr, &context);
         ADD_FAILURE() << "nothing raised";
     } catch (const bnSimpleError& e) {
-        EXPECT_STREQ(e.what(), "'tEnvVarTokenResolver::GetResolvedToken(...)' should not have been called at this point");
+        EXPECT_STREQ(e.what(),
+                     "'tEnvVarTokenResolver::GetResolvedToken(...)' should not have been called at this point");
     }
 }
 

@@ -55,7 +55,7 @@ TEST(VirtStrCopy, PieceCopies)
         const char* expected;
     };
     for (const Case& c : {Case{2, kToEnd, "cde"}, Case{2, 10, "cde"}, Case{2, 1, "c"}, Case{5, kToEnd, ""},
-             Case{9, 1, ""}, Case{0, 0, ""}}) {
+                          Case{9, 1, ""}, Case{0, 0, ""}}) {
         char buffer[8];
         std::memset(buffer, '#', sizeof buffer);
         const uint32_t copied = s->CopyNarrowPartZ(buffer, c.start, c.count);
@@ -111,9 +111,9 @@ TEST(VirtStrCompare, EmbeddedZeroEndsTheComparison)
 {
     ValidRetPtr<iVirtStr> s = CreateVirtStr("a\0b", 3);
     EXPECT_EQ(s->GetNarrowLength(), 3u);
-    EXPECT_TRUE(s->EqualsNarrow("a\0c", 3));  // strncmp stops at the zero
-    EXPECT_FALSE(s->EqualsNarrow("a"));       // lengths differ
-    EXPECT_EQ(s->GetWideLength(), 1u);        // the converted form is measured to its first zero
+    EXPECT_TRUE(s->EqualsNarrow("a\0c", 3)); // strncmp stops at the zero
+    EXPECT_FALSE(s->EqualsNarrow("a")); // lengths differ
+    EXPECT_EQ(s->GetWideLength(), 1u); // the converted form is measured to its first zero
     EXPECT_EQ(s->GetLength(), 3u);
 }
 

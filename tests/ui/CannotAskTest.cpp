@@ -22,7 +22,7 @@ using quorvane::test::raisedBy;
 // A form whose Load does its work and unloads it again, as a progress dialog does.
 class fdlgSelfClosing : public ui::Form {
 public:
-    fdlgSelfClosing() : ui::Form(QStringLiteral("fdlgSelfClosing")) {}
+    fdlgSelfClosing() : ui::Form(QStringLiteral("fdlgSelfClosing")) { }
     bool worked = false;
 
 protected:

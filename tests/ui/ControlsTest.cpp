@@ -17,7 +17,7 @@ using quorvane::test::errorOf;
 using namespace ui;
 using quorvane::test::UiTest;
 
-class ControlsTest : public UiTest {};
+class ControlsTest : public UiTest { };
 
 TEST_F(ControlsTest, StatusBarPanelsByKeyAndIndex)
 {
@@ -36,7 +36,8 @@ TEST_F(ControlsTest, StatusBarPanelsByKeyAndIndex)
 TEST_F(ControlsTest, TabStripSelectsByIndexAndKeyAndRaisesClick)
 {
     TabStrip tabs(QStringLiteral("tabDefaults"));
-    tabs.addTab(QStringLiteral("DefConfig"), QStringLiteral("Defaults Configuration"), QStringLiteral("Setup and Configure Defaults"));
+    tabs.addTab(QStringLiteral("DefConfig"), QStringLiteral("Defaults Configuration"),
+                QStringLiteral("Setup and Configure Defaults"));
     tabs.addTab(QStringLiteral("SeqConfig"), QStringLiteral("Sequence Configuration"));
     int clicks = 0;
     QObject::connect(&tabs, &TabStrip::Click, [&] { ++clicks; });
@@ -59,7 +60,8 @@ TEST_F(ControlsTest, ToolbarButtonsClickByKey)
     images.add(QStringLiteral("New"), QIcon(p));
     Toolbar bar(QStringLiteral("ctlToolBar"));
     bar.setImageList(&images);
-    bar.addButton(QStringLiteral("New"), QString(), tbrDefault, QStringLiteral("New"), QStringLiteral("Insert New Default"));
+    bar.addButton(QStringLiteral("New"), QString(), tbrDefault, QStringLiteral("New"),
+                  QStringLiteral("Insert New Default"));
     bar.addButton(QStringLiteral("Spacer1"), QString(), tbrSeparator);
     bar.addButton(QStringLiteral("Save"), QStringLiteral("Save"));
     QStringList clicked;

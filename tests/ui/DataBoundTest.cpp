@@ -21,7 +21,8 @@ std::shared_ptr<ado::Recordset> DataBoundTest::openSequences() const
 vb::Variant DataBoundTest::storedCurrentValue(const QString& sequence) const
 {
     auto other = m_connection->openSibling();
-    return quorvane::test::SampleDatabase::scalar(*other, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"), {sequence});
+    return quorvane::test::SampleDatabase::scalar(
+        *other, QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?"), {sequence});
 }
 
 } // namespace quorvane::test

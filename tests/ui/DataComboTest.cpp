@@ -50,8 +50,9 @@ protected:
 TEST_F(DataComboTest, ListsTheListFieldAndSelectsByBoundText)
 {
     bindApplications();
-    EXPECT_EQ(entries(), QStringList({QStringLiteral("TarnCONTROL Building Control"),
-                                      QStringLiteral("TarnPLANNING Development Control")}));
+    EXPECT_EQ(entries(),
+              QStringList({QStringLiteral("TarnCONTROL Building Control"),
+                           QStringLiteral("TarnPLANNING Development Control")}));
     EXPECT_EQ(combo.boundValue(1), QStringLiteral("TP"));
 
     combo.setBoundText(QStringLiteral("tp"));
@@ -107,8 +108,8 @@ TEST_F(DataComboTest, ReFillListsWhatTheGridWroteAndKeepsTheShownEntry)
     grid.setCurrentCell(1, 0);
     grid.setText(QStringLiteral("PlanRefNo2"));
     grid.setRow(0);
-    EXPECT_EQ(entries(), QStringList({QStringLiteral("BCRefNo"), QStringLiteral("PlanRefNo2"),
-                                      QStringLiteral("YearDefault")}));
+    EXPECT_EQ(entries(),
+              QStringList({QStringLiteral("BCRefNo"), QStringLiteral("PlanRefNo2"), QStringLiteral("YearDefault")}));
     EXPECT_EQ(combo.Text(), QStringLiteral("YearDefault"));
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(routedErrors().isEmpty()) << routedErrors().join(u'\n').toStdString();

@@ -8,8 +8,8 @@
 
 #include <QLineEdit>
 
-#include <functional>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -74,7 +74,8 @@ protected:
 
 TEST_F(DataGridTest, ShowsTheRecordsUnderTheLaidOutColumns)
 {
-    connection()->Execute(QStringLiteral("UPDATE qsysSequences SET StartValue = NULL WHERE SequenceName = 'PlanRefNo'"));
+    connection()->Execute(
+        QStringLiteral("UPDATE qsysSequences SET StartValue = NULL WHERE SequenceName = 'PlanRefNo'"));
     bind();
     ASSERT_EQ(grid.columnCount(), 4);
     EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), QStringLiteral("Current Value"));
@@ -139,8 +140,7 @@ TEST_F(DataGridTest, ARowChangedByAnotherConnectionIsRefusedReportedAndShownAsSt
     grid.setRow(1);
 
     ASSERT_EQ(routedErrors().size(), 1);
-    EXPECT_TRUE(routedErrors().front().startsWith(
-        QStringLiteral("grdSequences_Error: %1").arg(ado::err::RowChanged)))
+    EXPECT_TRUE(routedErrors().front().startsWith(QStringLiteral("grdSequences_Error: %1").arg(ado::err::RowChanged)))
         << routedErrors().front().toStdString();
     EXPECT_EQ(written, 0);
     EXPECT_EQ(cell(0, 1), QStringLiteral("41"));
@@ -164,8 +164,8 @@ TEST_F(DataGridTest, RefusedValuesAreReportedAndTheCellShowsTheStoredValue)
         QString shown;
     };
     const Case cases[] = {
-        {1, QStringLiteral("abc"), 13, QStringLiteral("41")},             // not a number: refused when typed
-        {1, QStringLiteral("99999999999"), 6, QStringLiteral("41")},      // beyond a Long
+        {1, QStringLiteral("abc"), 13, QStringLiteral("41")}, // not a number: refused when typed
+        {1, QStringLiteral("99999999999"), 6, QStringLiteral("41")}, // beyond a Long
         {1, QString(), ado::err::IntegrityViolation, QStringLiteral("41")}, // NOT NULL
         {0, QString(51, u'N'), ado::err::DataOverflow, QStringLiteral("BCRefNo")},
     };
@@ -211,11 +211,10 @@ TEST_F(DataGridTest, AnErrorHandlerMayRebindClearOrHideTheGridFromInsideItsEvent
         bind();
         grid.show();
         QStringList handled;
-        const ui::ErrorHandler previous =
-            ui::setErrorHandler([&](const QString& procedure, std::exception_ptr error) {
-                handled << procedure + QStringLiteral(": ") + ui::describeError(error);
-                c.handle();
-            });
+        const ui::ErrorHandler previous = ui::setErrorHandler([&](const QString& procedure, std::exception_ptr error) {
+            handled << procedure + QStringLiteral(": ") + ui::describeError(error);
+            c.handle();
+        });
         QLineEdit* editor = typeInto(0, 2, QStringLiteral("abc"));
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, Qt::Key_Down); // leaves the row with the editor open
@@ -223,7 +222,8 @@ TEST_F(DataGridTest, AnErrorHandlerMayRebindClearOrHideTheGridFromInsideItsEvent
         ui::setErrorHandler(previous);
 
         ASSERT_EQ(handled.size(), 1) << handled.join(u'\n').toStdString();
-        EXPECT_TRUE(handled.front().startsWith(QStringLiteral("grdSequences_Error: 13 "))) << handled.front().toStdString();
+        EXPECT_TRUE(handled.front().startsWith(QStringLiteral("grdSequences_Error: 13 ")))
+            << handled.front().toStdString();
         ASSERT_EQ(grid.rowCount(), c.rowsAfter);
         if (c.rowsAfter > 0) {
             EXPECT_EQ(cell(0, 2), QStringLiteral("1")); // shown as stored
@@ -242,7 +242,8 @@ TEST_F(DataGridTest, ReBindReadsTheReopenedRecordsetAndShowsEveryFieldWithoutALa
     EXPECT_EQ(plain.columnCount(), 4);
     EXPECT_EQ(plain.columnCaption(3), QStringLiteral("StartValue"));
 
-    connection()->Execute(QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue) VALUES ('EnfRefNo', 9)"));
+    connection()->Execute(
+        QStringLiteral("INSERT INTO qsysSequences (SequenceName, CurrentValue) VALUES ('EnfRefNo', 9)"));
     grid.Refresh(); // the recordset holds the rows it read
     EXPECT_EQ(grid.rowCount(), 3);
     sequences->Close();

@@ -1,8 +1,8 @@
 #include "platform/ui/data/DataLinks.h"
 
 #include "tests/fixtures/qt/QStringPrinter.h"
-#include "tests/fixtures/qt/SampleDatabase.h"
 #include "tests/fixtures/qt/RaisedError.h"
+#include "tests/fixtures/qt/SampleDatabase.h"
 #include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ado/ConnectionString.h"
@@ -295,8 +295,8 @@ TEST_F(DataLinksTest, APasswordInsideAnotherValueIsMaskedAndKept)
 // An empty password said outright is kept by OK without a change, as any other key.
 TEST_F(DataLinksTest, AnEmptyPasswordIsKept)
 {
-    for (const char* given : {"Provider=SQLOLEDB;Data Source=srv;User ID=sa;Password=",
-                              "Provider=MSDASQL;DSN=tarn;Password=;Mode=Read"}) {
+    for (const char* given :
+         {"Provider=SQLOLEDB;Data Source=srv;User ID=sa;Password=", "Provider=MSDASQL;DSN=tarn;Password=;Mode=Read"}) {
         const auto [accepted, text] = edit(QString::fromUtf8(given), [&](ui::Form& form) {
             EXPECT_TRUE(find<QCheckBox>(form, QStringLiteral("chkAllowSaving"))->isChecked()) << given;
             ok(form);
@@ -319,9 +319,9 @@ TEST_F(DataLinksTest, AKeyNameHoldingAnEqualsSignOrASemicolonIsRefused)
                                 ui::vbExclamation, QStringLiteral("Data Link Properties"), ui::vbOK);
         const auto [accepted, text] = edit(given, [&](ui::Form& form) {
             auto* table = find<QTableWidget>(form, QStringLiteral("grdAll"));
-            table->item(2, 0)->setText(refused);  // a key renamed
+            table->item(2, 0)->setText(refused); // a key renamed
             EXPECT_EQ(table->item(2, 0)->text(), QStringLiteral("Mode"));
-            table->setItem(3, 0, new QTableWidgetItem(refused));  // a key added
+            table->setItem(3, 0, new QTableWidgetItem(refused)); // a key added
             EXPECT_EQ(table->item(3, 0)->text(), QString());
             EXPECT_EQ(grid(form), QStringList({"Provider=SQLite", "Data Source=a.db", "Mode=Read"}));
             ok(form);

@@ -13,7 +13,7 @@ namespace {
 using namespace ui;
 using quorvane::test::UiTest;
 
-class DialogHostTest : public UiTest {};
+class DialogHostTest : public UiTest { };
 
 // Any dialog is shown as a modal form named as its host says, and a script answers it.
 TEST_F(DialogHostTest, ScriptAnswersAPlainDialogThroughTheModalRunner)

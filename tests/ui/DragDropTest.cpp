@@ -1,5 +1,5 @@
-#include "frmSample.h"
 #include "tests/fixtures/ui/DragDrop.h"
+#include "frmSample.h"
 #include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ui/Application.h"
@@ -9,11 +9,11 @@
 namespace {
 
 using namespace ui;
-using ui::DoEvents;
 using quorvane::test::dragNodeToItem;
 using quorvane::test::dropAt;
 using quorvane::test::dropOnItem;
 using quorvane::test::UiTest;
+using ui::DoEvents;
 
 class DragDropTest : public UiTest {
 protected:
@@ -46,14 +46,16 @@ TEST_F(DragDropTest, ShiftAddsToAMappingAndAPlainDropReplacesIt)
     EXPECT_EQ(row("ALTREF")->SubItems(1), QStringLiteral("SITE + POSTCODE"));
     dragNodeToItem(*form.tvwSource, *node("POSTCODE_P"), *form.lstControl, *row("ALTREF"), Qt::ShiftModifier);
     EXPECT_EQ(row("ALTREF")->SubItems(1), QStringLiteral("SITE + POSTCODE")); // already there
-    dragNodeToItem(*form.tvwSource, *node("POSTCODE_P"), *form.lstControl, *row("ALTREF"), Qt::ShiftModifier | Qt::ControlModifier);
+    dragNodeToItem(*form.tvwSource, *node("POSTCODE_P"), *form.lstControl, *row("ALTREF"),
+                   Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(row("ALTREF")->SubItems(1), QStringLiteral("POSTCODE")); // Shift with Ctrl is a plain drop
 }
 
 TEST_F(DragDropTest, ShiftDropOnAnUnmappedRowIsAPlainDropWithItsQuestion)
 {
-    prompter().expectMsgBox(QStringLiteral("The current default type specifies a default for this column. Do you want to override?"),
-                            vbYesNo + vbSystemModal, QStringLiteral("Override default?"), vbNo);
+    prompter().expectMsgBox(
+        QStringLiteral("The current default type specifies a default for this column. Do you want to override?"),
+        vbYesNo + vbSystemModal, QStringLiteral("Override default?"), vbNo);
     dragNodeToItem(*form.tvwSource, *node("SITE_P"), *form.lstControl, *row("ADDRESS"), Qt::ShiftModifier);
     EXPECT_EQ(row("ADDRESS")->SubItems(1), QString());
     EXPECT_FALSE(row("ADDRESS")->Checked());

@@ -19,7 +19,7 @@ using quorvane::test::darkPalette;
 using quorvane::test::textContrast;
 using quorvane::test::UiTest;
 
-class FieldLooksTest : public UiTest {};
+class FieldLooksTest : public UiTest { };
 
 QString accessibleName(QWidget& widget)
 {

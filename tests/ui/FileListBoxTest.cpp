@@ -17,8 +17,8 @@ protected:
     FileListBoxTest()
     {
         std::filesystem::create_directory(folderPath());
-        for (const char* name : {"b.CSV", "a.csv", "C.txt", "DGSAP01.csv", "dgsap02.CSV", "DGPP01.csv", "[x].csv",
-                                 ".hidden.csv", "noext"})
+        for (const char* name :
+             {"b.CSV", "a.csv", "C.txt", "DGSAP01.csv", "dgsap02.CSV", "DGPP01.csv", "[x].csv", ".hidden.csv", "noext"})
             touch(QLatin1String(name));
         std::filesystem::create_directory(folderPath() / "folder.csv");
         QObject::connect(&list, &FileListBox::Click, [this] { ++clicks; });

@@ -19,7 +19,7 @@ using quorvane::test::UiTest;
 // Records its events and can refuse to unload.
 class frmEvents : public Form {
 public:
-    frmEvents() : Form(QStringLiteral("frmEvents")) {}
+    frmEvents() : Form(QStringLiteral("frmEvents")) { }
 
     QStringList events;
     int refuseQueryUnload = 0;
@@ -41,7 +41,7 @@ protected:
     }
 };
 
-class FormTest : public UiTest {};
+class FormTest : public UiTest { };
 
 TEST_F(FormTest, EventsRunInVbOrder)
 {
@@ -51,7 +51,8 @@ TEST_F(FormTest, EventsRunInVbOrder)
     EXPECT_EQ(form.events, QStringList({QStringLiteral("Load")}));
     form.Show();
     DoEvents();
-    EXPECT_EQ(form.events.mid(0, 3), QStringList({QStringLiteral("Load"), QStringLiteral("Resize"), QStringLiteral("Activate")}));
+    EXPECT_EQ(form.events.mid(0, 3),
+              QStringList({QStringLiteral("Load"), QStringLiteral("Resize"), QStringLiteral("Activate")}));
     form.events.clear();
     EXPECT_TRUE(form.Unload());
     EXPECT_EQ(form.events, QStringList({QStringLiteral("QueryUnload 1"), QStringLiteral("Unload")}));
@@ -84,7 +85,8 @@ TEST_F(FormTest, ClosingTheWindowUnloadsFromTheControlMenu)
     form.refuseUnload = 0;
     form.events.clear();
     EXPECT_TRUE(form.close());
-    EXPECT_EQ(form.events, QStringList({QStringLiteral("QueryUnload %1").arg(vbFormControlMenu), QStringLiteral("Unload")}));
+    EXPECT_EQ(form.events,
+              QStringList({QStringLiteral("QueryUnload %1").arg(vbFormControlMenu), QStringLiteral("Unload")}));
     EXPECT_FALSE(form.isLoaded());
 }
 
@@ -154,9 +156,8 @@ public:
     frmFaulty() : Form(QStringLiteral("frmFaulty"))
     {
         cmdGo->setObjectName(QStringLiteral("cmdGo"));
-        connect(cmdGo, &QPushButton::clicked, this, [this] {
-            guard(QStringLiteral("frmFaulty.cmdGo_Click"), [] { throw vb::Error(5); });
-        });
+        connect(cmdGo, &QPushButton::clicked, this,
+                [this] { guard(QStringLiteral("frmFaulty.cmdGo_Click"), [] { throw vb::Error(5); }); });
     }
     QStringList handled;
     QPushButton* cmdGo = new QPushButton(QStringLiteral("Go"), this);
@@ -175,8 +176,9 @@ TEST_F(FormTest, FailuresOfEventHandlersGoToTheFormsErrorRoutine)
     form.Show();
     DoEvents();
     QTest::mouseClick(form.cmdGo, Qt::LeftButton);
-    EXPECT_EQ(form.handled, QStringList({QStringLiteral("frmFaulty.Form_Resize: 380 Invalid property value"),
-                                         QStringLiteral("frmFaulty.cmdGo_Click: 5 Invalid procedure call or argument")}));
+    EXPECT_EQ(form.handled,
+              QStringList({QStringLiteral("frmFaulty.Form_Resize: 380 Invalid property value"),
+                           QStringLiteral("frmFaulty.cmdGo_Click: 5 Invalid procedure call or argument")}));
     EXPECT_TRUE(routedErrors().isEmpty());
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 using quorvane::test::UiTest;
 
-class ListBoxTest : public UiTest {};
+class ListBoxTest : public UiTest { };
 
 QStringList itemsOf(const QListWidget& list)
 {
@@ -23,8 +23,9 @@ TEST_F(ListBoxTest, SortedAddKeepsOrderWithoutCaseAndEqualItemsInTheOrderAdded)
     QListWidget list;
     for (const char* item : {"North", "east", "East", "", "b", "EAST", "a"})
         ui::addSorted(list, QLatin1String(item));
-    EXPECT_EQ(itemsOf(list), (QStringList{QString(), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("east"),
-                                          QStringLiteral("East"), QStringLiteral("EAST"), QStringLiteral("North")}));
+    EXPECT_EQ(itemsOf(list),
+              (QStringList{QString(), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("east"),
+                           QStringLiteral("East"), QStringLiteral("EAST"), QStringLiteral("North")}));
 }
 
 TEST_F(ListBoxTest, TextIsTheSelectedItemOrNothing)

@@ -19,7 +19,8 @@ class ListViewTest : public UiTest {
 protected:
     ListViewTest()
     {
-        for (const char* h : {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"})
+        for (const char* h :
+             {"Columns", "Sample data", "Mapped column", "Default", "Datatype", "Allow Nulls", "Length"})
             list.addColumnHeader(QLatin1String(h));
         list.setCheckboxes(true);
         list.resize(600, 300);
@@ -155,7 +156,7 @@ TEST_F(ListViewTest, HitTestFindsTheRowUnderAPointInTwips)
     EXPECT_EQ(list.HitTest(twipsOf(first).x(), twipsOf(first).y()), first);
     EXPECT_EQ(list.HitTest(twipsOf(second).x(), twipsOf(second).y()), second);
     EXPECT_EQ(list.HitTest(twipsOf(first).x(), 15.0 * (list.height() - 5)), nullptr); // below the rows
-    EXPECT_EQ(list.HitTest(twipsOf(first).x(), 15.0 * 2), nullptr);                  // on the header
+    EXPECT_EQ(list.HitTest(twipsOf(first).x(), 15.0 * 2), nullptr); // on the header
 }
 
 TEST_F(ListViewTest, ZeroWidthColumnsAreHiddenButKeepTheirSubItems)

@@ -29,7 +29,8 @@ TEST_F(ModalRunnerTest, ScriptDrivesTheLiveFormAndItsNestedPrompts)
 {
     fdlgPick dialog;
     dialog.items = {QStringLiteral("North"), QStringLiteral("South")};
-    prompter().expectMsgBox(QStringLiteral("You MUST select an item to continue"), vbInformation, QStringLiteral("Defaults"), vbOK);
+    prompter().expectMsgBox(QStringLiteral("You MUST select an item to continue"), vbInformation,
+                            QStringLiteral("Defaults"), vbOK);
     modals().expect(QStringLiteral("fdlgPick"), [&](Form& form) {
         EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
@@ -64,7 +65,7 @@ TEST_F(ModalRunnerTest, ScriptsForOneFormRunInOrderOnePerShowing)
 
 class SelfClosingForm : public Form {
 public:
-    SelfClosingForm() : Form(QStringLiteral("fdlgCreatingRecord")) {}
+    SelfClosingForm() : Form(QStringLiteral("fdlgCreatingRecord")) { }
     void Form_Load() override { Unload(); }
 };
 
@@ -165,7 +166,8 @@ TEST_F(StrictModalRunnerTest, ActionThatClosesTheFormLeavesItsScriptUnrun)
 {
     fdlgPick dialog;
     bool scriptRan = false;
-    m_strict.expect(QStringLiteral("fdlgPick"), [&](Form&) { scriptRan = true; }, [&] { dialog.Unload(); });
+    m_strict.expect(
+        QStringLiteral("fdlgPick"), [&](Form&) { scriptRan = true; }, [&] { dialog.Unload(); });
     dialog.ShowModal();
     EXPECT_FALSE(scriptRan);
     EXPECT_FALSE(dialog.isLoaded());

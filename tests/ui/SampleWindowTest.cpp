@@ -13,7 +13,7 @@ using namespace ui;
 using quorvane::test::dragNodeToItem;
 using quorvane::test::UiTest;
 
-class SampleWindowTest : public UiTest {};
+class SampleWindowTest : public UiTest { };
 
 // A window with a list, a tree and a status bar, a modal dialog driven by a script, two
 // message boxes answered by the scripted prompter and a drag from the tree onto a list row,
@@ -37,10 +37,12 @@ TEST_F(SampleWindowTest, WholeWindowRunsWithoutADisplay)
     UiTest::find<QPushButton>(form, QStringLiteral("cmdPick"))->click();
     EXPECT_EQ(form.stbStatusBar->panel(QStringLiteral("monitoring"))->Text(), QStringLiteral("Commercial"));
 
-    prompter().expectMsgBox(QStringLiteral("The current default type specifies a default for this column. Do you want to override?"),
-                            vbYesNo + vbSystemModal, QStringLiteral("Override default?"), vbYes);
+    prompter().expectMsgBox(
+        QStringLiteral("The current default type specifies a default for this column. Do you want to override?"),
+        vbYesNo + vbSystemModal, QStringLiteral("Override default?"), vbYes);
     ListItem* address = form.lstControl->item(QStringLiteral("ADDRESS"));
-    ASSERT_TRUE(dragNodeToItem(*form.tvwSource, *form.tvwSource->node(QStringLiteral("POSTCODE_P")), *form.lstControl, *address));
+    ASSERT_TRUE(dragNodeToItem(*form.tvwSource, *form.tvwSource->node(QStringLiteral("POSTCODE_P")), *form.lstControl,
+                               *address));
     EXPECT_EQ(address->SubItems(1), QStringLiteral("POSTCODE"));
     EXPECT_TRUE(address->Checked());
     EXPECT_EQ(form.tvwSource->node(QStringLiteral("POSTCODE_P"))->Image(), QVariant(2));

@@ -15,19 +15,21 @@ using quorvane::test::ScriptedPrompter;
 using quorvane::test::ScriptFailure;
 using quorvane::test::UiTest;
 
-class ScriptedPrompterTest : public UiTest {};
+class ScriptedPrompterTest : public UiTest { };
 
 TEST_F(ScriptedPrompterTest, AnswersExpectedPromptsInOrder)
 {
     Application::setProgramName(QStringLiteral("Portvigil"));
     prompter().expectMsgBox(QStringLiteral("Save?"), vbYesNo + vbQuestion, QStringLiteral("Defaults"), vbNo);
     prompter().expectMsgBox(QStringLiteral("Done"), vbOKOnly, QStringLiteral("Portvigil"), vbOK);
-    prompter().expectInputBox(QStringLiteral("Name?"), QStringLiteral("Defaults"), QStringLiteral("x"), QStringLiteral("Planning"));
+    prompter().expectInputBox(QStringLiteral("Name?"), QStringLiteral("Defaults"), QStringLiteral("x"),
+                              QStringLiteral("Planning"));
     prompter().expectInputBox(QStringLiteral("Name?"), QStringLiteral("Portvigil"), QString(), std::nullopt);
 
     EXPECT_EQ(MsgBox(QStringLiteral("Save?"), vbYesNo + vbQuestion, QStringLiteral("Defaults")), vbNo);
     EXPECT_EQ(MsgBox(QStringLiteral("Done")), vbOK); // the program's name is the default title
-    EXPECT_EQ(InputBox(QStringLiteral("Name?"), QStringLiteral("Defaults"), QStringLiteral("x")), QStringLiteral("Planning"));
+    EXPECT_EQ(InputBox(QStringLiteral("Name?"), QStringLiteral("Defaults"), QStringLiteral("x")),
+              QStringLiteral("Planning"));
     EXPECT_EQ(InputBox(QStringLiteral("Name?")), QString()); // Cancel gives ""
     EXPECT_EQ(prompter().remaining(), 0);
     Application::setProgramName({});
@@ -45,8 +47,9 @@ TEST_F(ScriptedPrompterTest, ActionRunsAnEventWhileTheBoxIsUp)
         MsgBox(QStringLiteral("Document arrived"), vbInformation, QStringLiteral("Portvigil"));
     });
     QObject posted;
-    QMetaObject::invokeMethod(&posted, [&] { seen << (boxUp ? QStringLiteral("posted during the box") : QStringLiteral("posted outside")); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &posted, [&] { seen << (boxUp ? QStringLiteral("posted during the box") : QStringLiteral("posted outside")); },
+        Qt::QueuedConnection);
     prompter().expectMsgBox(QStringLiteral("Save?"), vbYesNo, QStringLiteral("Defaults"), vbNo, [&] {
         poll.fire();
         DoEvents();
@@ -63,8 +66,8 @@ TEST_F(ScriptedPrompterTest, ActionRunsAnEventWhileTheBoxIsUp)
 TEST_F(ScriptedPrompterTest, ActionRunsWhileAnInputBoxIsUp)
 {
     QStringList seen;
-    prompter().expectInputBox(QStringLiteral("Name?"), QStringLiteral("Defaults"), QString(), QStringLiteral("Planning"),
-                              [&] { seen << QStringLiteral("event"); });
+    prompter().expectInputBox(QStringLiteral("Name?"), QStringLiteral("Defaults"), QString(),
+                              QStringLiteral("Planning"), [&] { seen << QStringLiteral("event"); });
     seen << InputBox(QStringLiteral("Name?"), QStringLiteral("Defaults"));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("event"), QStringLiteral("Planning")}));
 }
@@ -111,7 +114,8 @@ TEST_F(StrictPrompterTest, InputBoxWhereAMessageBoxWasExpectedFails)
     m_strict.expectMsgBox(QStringLiteral("Name?"), vbOKOnly, QStringLiteral("T"), vbOK);
     EXPECT_THROW(InputBox(QStringLiteral("Name?"), QStringLiteral("T")), ScriptFailure);
     m_strict.expectInputBox(QStringLiteral("Name?"), QStringLiteral("T"), QStringLiteral("a"), QStringLiteral("b"));
-    EXPECT_THROW(InputBox(QStringLiteral("Name?"), QStringLiteral("T"), QStringLiteral("other default")), ScriptFailure);
+    EXPECT_THROW(InputBox(QStringLiteral("Name?"), QStringLiteral("T"), QStringLiteral("other default")),
+                 ScriptFailure);
     EXPECT_EQ(m_failures.size(), 2);
 }
 
@@ -136,7 +140,8 @@ TEST_F(StrictPrompterTest, FailingActionIsRecordedAndTheBoxIsStillAnswered)
         const char* failure;
     };
     const Case cases[] = {
-        {"a run-time error", [] { throw vb::Error(91); }, "the action while MsgBox(\"Save?\", 4, \"T\") was up failed: 91"},
+        {"a run-time error", [] { throw vb::Error(91); },
+         "the action while MsgBox(\"Save?\", 4, \"T\") was up failed: 91"},
         {"an unexpected nested box", [] { MsgBox(QStringLiteral("Surprise")); }, "unexpected MsgBox(\"Surprise\""},
     };
     for (const Case& c : cases) {
@@ -156,7 +161,8 @@ TEST_F(StrictPrompterTest, EndlessReAskLoopEndsInAFailure)
     bool stopped = false;
     try {
         for (;;) {
-            m_strict.expectMsgBox(QStringLiteral("You MUST select an item to continue"), vbInformation, QStringLiteral("T"), vbOK);
+            m_strict.expectMsgBox(QStringLiteral("You MUST select an item to continue"), vbInformation,
+                                  QStringLiteral("T"), vbOK);
             MsgBox(QStringLiteral("You MUST select an item to continue"), vbInformation, QStringLiteral("T"));
             ++asked;
         }

@@ -52,20 +52,26 @@ TEST_F(TextBoxTest, ChangeRunsOnlyWhenTheTextReallyChanges)
          "abcd", 4},
         {"code clears it", [&] { box.setText(QString()); }, "", 1},
         {"code clears it again", [&] { box.setText(QString()); }, "", 0},
-        {"a limit of 3, code sets 6 characters", [&] {
+        {"a limit of 3, code sets 6 characters",
+         [&] {
              box.setMaxLength(3);
              box.setText(QStringLiteral("uvwxyz"));
-         }, "uvw", 1},
+         },
+         "uvw", 1},
         {"the user types past the limit", [&] { type(QStringLiteral("q")); }, "uvw", 0},
         {"a shorter limit cuts the text", [&] { box.setMaxLength(2); }, "uv", 1},
-        {"no limit again", [&] {
+        {"no limit again",
+         [&] {
              box.setMaxLength(0);
              type(QStringLiteral("xyz"));
-         }, "uvxyz", 3},
-        {"locked: the user cannot type", [&] {
+         },
+         "uvxyz", 3},
+        {"locked: the user cannot type",
+         [&] {
              box.setLocked(true);
              type(QStringLiteral("q"));
-         }, "uvxyz", 0},
+         },
+         "uvxyz", 0},
         {"locked: code still sets the text", [&] { box.setText(QStringLiteral("new")); }, "new", 1},
     };
     for (const Step& step : steps) {
@@ -145,8 +151,9 @@ TEST_F(TextBoxTest, LostFocusWhenTheFocusMovesToAnotherControl)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     first->setFocus();
     second->setFocus();
-    EXPECT_EQ(events, (QStringList{QStringLiteral("txtFirst.GotFocus"), QStringLiteral("txtFirst.LostFocus"),
-                                   QStringLiteral("txtSecond.GotFocus")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("txtFirst.GotFocus"), QStringLiteral("txtFirst.LostFocus"),
+                           QStringLiteral("txtSecond.GotFocus")}));
 
     // Another window taking the activation and giving it back moves no focus between controls.
     events.clear();

@@ -47,7 +47,8 @@ protected:
 
 TEST_F(TreeViewTest, NodesAreLinkedAsVbsAre)
 {
-    Node* root = tree.add(QString(), 0, QStringLiteral("Root"), QStringLiteral("Building control"), QStringLiteral("OFolder"));
+    Node* root =
+        tree.add(QString(), 0, QStringLiteral("Root"), QStringLiteral("Building control"), QStringLiteral("OFolder"));
     root->setExpanded(true);
     tree.add(QStringLiteral("Root"), tvwChild, QStringLiteral("BCA"), QStringLiteral("A"), QStringLiteral("DataSet"));
     tree.add(QStringLiteral("Root"), tvwChild, QStringLiteral("BCB"), QStringLiteral("B"), QStringLiteral("DataSet"));
@@ -83,11 +84,14 @@ TEST_F(TreeViewTest, KeysAreUniqueAndLookupsOfMissingKeysFail)
         int error;
     };
     const Case cases[] = {
-        {"duplicate key", [&] { tree.add(QStringLiteral("Root"), tvwChild, QStringLiteral("a_p"), QStringLiteral("A")); }, 35602},
+        {"duplicate key",
+         [&] { tree.add(QStringLiteral("Root"), tvwChild, QStringLiteral("a_p"), QStringLiteral("A")); }, 35602},
         {"duplicate key set later", [&] { tree.node(QStringLiteral("A_P"))->setKey(QStringLiteral("ROOT")); }, 35602},
         {"lookup of a missing key", [&] { tree.node(QStringLiteral("B_P")); }, 35601},
-        {"relative that does not exist", [&] { tree.add(QStringLiteral("B_P"), tvwChild, QStringLiteral("B_VALUE0"), QStringLiteral("v")); }, 35601},
-        {"picture index out of range", [&] { tree.add(QString(), 0, QStringLiteral("P"), QStringLiteral("p"), 9); }, 35600},
+        {"relative that does not exist",
+         [&] { tree.add(QStringLiteral("B_P"), tvwChild, QStringLiteral("B_VALUE0"), QStringLiteral("v")); }, 35601},
+        {"picture index out of range", [&] { tree.add(QString(), 0, QStringLiteral("P"), QStringLiteral("p"), 9); },
+         35600},
         {"picture key unknown", [&] { tree.node(QStringLiteral("A_P"))->setImage(QStringLiteral("Nope")); }, 35601},
     };
     for (const Case& c : cases)

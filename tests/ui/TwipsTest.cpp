@@ -23,7 +23,7 @@ TEST(TwipsTest, ConvertsAtFifteenTwipsPerPixel)
     EXPECT_EQ(ui::pixelsFromTwips(1440.0, 30.0), QPoint(96, 2));
 }
 
-class ApplicationTest : public UiTest {};
+class ApplicationTest : public UiTest { };
 
 TEST_F(ApplicationTest, OffscreenScreenHasItsDocumentedSize)
 {

@@ -25,11 +25,18 @@ public:
         layout->addWidget(cmdCancel);
         setDefaultButton(cmdOK);
         ctlTimer->setInterval(10000);
-        connect(cmdOK, &QPushButton::clicked, this, [this] { guard(QStringLiteral("fdlgPick.cmdOK_Click"), [this] { cmdOK_Click(); }); });
+        connect(cmdOK, &QPushButton::clicked, this,
+                [this] { guard(QStringLiteral("fdlgPick.cmdOK_Click"), [this] { cmdOK_Click(); }); });
         connect(cmdCancel, &QPushButton::clicked, this, [this] {
-            guard(QStringLiteral("fdlgPick.cmdCancel_Click"), [this] { answer = QStringLiteral("Cancel"); Unload(); });
+            guard(QStringLiteral("fdlgPick.cmdCancel_Click"), [this] {
+                answer = QStringLiteral("Cancel");
+                Unload();
+            });
         });
-        connect(ctlTimer, &ui::Timer::Tick, this, [this] { ++reTopped; ui::setTopmost(*this); });
+        connect(ctlTimer, &ui::Timer::Tick, this, [this] {
+            ++reTopped;
+            ui::setTopmost(*this);
+        });
     }
 
     QStringList items;
@@ -49,7 +56,8 @@ private:
         if (QListWidgetItem* chosen = lstSelectMe->currentItem(); chosen && chosen->isSelected())
             answer = chosen->text();
         if (answer.isEmpty()) {
-            ui::MsgBox(QStringLiteral("You MUST select an item to continue"), ui::vbInformation, QStringLiteral("Defaults"));
+            ui::MsgBox(QStringLiteral("You MUST select an item to continue"), ui::vbInformation,
+                       QStringLiteral("Defaults"));
             return;
         }
         Unload();

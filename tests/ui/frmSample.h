@@ -47,12 +47,13 @@ public:
         connect(tvwSource, &ui::TreeView::MouseDown, this, [this](int, int, double x, double y) {
             guard(QStringLiteral("frmSample.tvwSource_MouseDown"), [&] { tvwSource_MouseDown(x, y); });
         });
-        connect(lstControl, &ui::ListView::OLEDragDrop, this, [this](const QMimeData* data, int, int shift, double x, double y) {
-            guard(QStringLiteral("frmSample.lstControl_OLEDragDrop"), [&] { lstControl_OLEDragDrop(data->text(), shift, x, y); });
-        });
-        connect(cmdPick, &QPushButton::clicked, this, [this] {
-            guard(QStringLiteral("frmSample.cmdPick_Click"), [this] { cmdPick_Click(); });
-        });
+        connect(lstControl, &ui::ListView::OLEDragDrop, this,
+                [this](const QMimeData* data, int, int shift, double x, double y) {
+                    guard(QStringLiteral("frmSample.lstControl_OLEDragDrop"),
+                          [&] { lstControl_OLEDragDrop(data->text(), shift, x, y); });
+                });
+        connect(cmdPick, &QPushButton::clicked, this,
+                [this] { guard(QStringLiteral("frmSample.cmdPick_Click"), [this] { cmdPick_Click(); }); });
     }
 
     ui::TreeView* tvwSource = new ui::TreeView(QStringLiteral("tvwSource"), this);
@@ -66,8 +67,8 @@ protected:
     {
         stbStatusBar->addPanel(QString(), QStringLiteral("ZuduZuru"));
         stbStatusBar->addPanel(QStringLiteral("monitoring"), QStringLiteral("Idle"));
-        const QList<QPair<QString, QString>> elements = {
-            {QStringLiteral("SITE"), QStringLiteral("1 High Street")}, {QStringLiteral("POSTCODE"), QStringLiteral("ZZ1 1ZZ")}};
+        const QList<QPair<QString, QString>> elements = {{QStringLiteral("SITE"), QStringLiteral("1 High Street")},
+                                                         {QStringLiteral("POSTCODE"), QStringLiteral("ZZ1 1ZZ")}};
         for (const auto& [name, value] : elements) {
             tvwSource->add(QString(), 0, name + QStringLiteral("_P"), name, 1);
             tvwSource->add(name + QStringLiteral("_P"), ui::tvwChild, name + QStringLiteral("_VALUE0"), value);
@@ -103,9 +104,10 @@ private:
             return;
         }
         if (!row->SubItems(2).isEmpty()
-            && ui::MsgBox(QStringLiteral("The current default type specifies a default for this column. Do you want to override?"),
+            && ui::MsgBox(QStringLiteral(
+                              "The current default type specifies a default for this column. Do you want to override?"),
                           ui::vbYesNo + ui::vbSystemModal, QStringLiteral("Override default?"))
-                   == ui::vbNo)
+                == ui::vbNo)
             return;
         row->setSubItems(1, element);
         row->setChecked(true);
@@ -119,7 +121,8 @@ private:
         dialog.ShowModal();
         if (dialog.answer == QStringLiteral("Cancel"))
             return;
-        if (ui::MsgBox(QStringLiteral("Use ") + dialog.answer + QStringLiteral("?"), ui::vbYesNo + ui::vbQuestion) == ui::vbYes)
+        if (ui::MsgBox(QStringLiteral("Use ") + dialog.answer + QStringLiteral("?"), ui::vbYesNo + ui::vbQuestion)
+            == ui::vbYes)
             stbStatusBar->panel(QStringLiteral("monitoring"))->setText(dialog.answer);
     }
 };

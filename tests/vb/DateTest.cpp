@@ -1,5 +1,5 @@
-#include "platform/vb/Clock.h"
 #include "platform/vb/Date.h"
+#include "platform/vb/Clock.h"
 
 #include "VbPrinters.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 using quorvane::test::errorOf;
 
-constexpr double July1st2002 = 37438.0;  // a Monday
+constexpr double July1st2002 = 37438.0; // a Monday
 constexpr double SecondsPerDay = 86400.0;
 
 Date at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
@@ -27,7 +27,7 @@ TEST(Date, DecomposesSerialsIncludingNegativeOnes)
         {0.0, {1899, 12, 30, 0, 0, 0}},
         {1.0, {1899, 12, 31, 0, 0, 0}},
         {2.0, {1900, 1, 1, 0, 0, 0}},
-        {61.0, {1900, 3, 1, 0, 0, 0}},  // 1900 is no leap year in the Gregorian calendar
+        {61.0, {1900, 3, 1, 0, 0, 0}}, // 1900 is no leap year in the Gregorian calendar
         {July1st2002 + 0.75, {2002, 7, 1, 18, 0, 0}},
         // Before day zero the day is the integer part and the fraction's magnitude the time.
         {-1.25, {1899, 12, 29, 6, 0, 0}},
@@ -78,9 +78,9 @@ TEST(Date, BuildsFromPartsAndRefusesInvalidOnes)
 
 TEST(Date, ComparesAsPointsInTime)
 {
-    EXPECT_LT(Date(-1.25), Date(-1.5));  // 06:00 before 12:00 on 29/12/1899
+    EXPECT_LT(Date(-1.25), Date(-1.5)); // 06:00 before 12:00 on 29/12/1899
     EXPECT_LT(Date(-1.5), Date(0.0));
-    EXPECT_EQ(Date(-0.25), Date(0.25));  // both are 30/12/1899 06:00
+    EXPECT_EQ(Date(-0.25), Date(0.25)); // both are 30/12/1899 06:00
 }
 
 TEST(Date, WeekdayCountsFromSunday)
@@ -90,13 +90,10 @@ TEST(Date, WeekdayCountsFromSunday)
         int firstDay;
         int weekday;
     } const cases[] = {
-        {Date(0.0), vbSunday, 7},  // day zero is a Saturday
-        {Date(1.0), vbSunday, 1},
-        {Date(-1.5), vbSunday, 6},
-        {Date(July1st2002), vbSunday, 2},
-        {Date(July1st2002 + 4.9), vbSunday, 6},  // Friday evening
-        {Date(July1st2002), vbMonday, 1},
-        {Date(July1st2002 - 1), vbMonday, 7},
+        {Date(0.0), vbSunday, 7}, // day zero is a Saturday
+        {Date(1.0), vbSunday, 1},         {Date(-1.5), vbSunday, 6},
+        {Date(July1st2002), vbSunday, 2}, {Date(July1st2002 + 4.9), vbSunday, 6}, // Friday evening
+        {Date(July1st2002), vbMonday, 1}, {Date(July1st2002 - 1), vbMonday, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date.serial());
@@ -110,17 +107,10 @@ TEST(Date, DateSerialRollsMonthsAndDaysOver)
         int year, month, day;
         Date expected;
     } const cases[] = {
-        {2002, 7, 1, at(2002, 7, 1)},
-        {2002, 13, 1, at(2003, 1, 1)},
-        {2002, 0, 1, at(2001, 12, 1)},
-        {2002, 3, 0, at(2002, 2, 28)},
-        {2000, 3, 0, at(2000, 2, 29)},
-        {1900, 2, 29, at(1900, 3, 1)},
-        {2002, 1, 365, at(2002, 12, 31)},
-        {2, 7, 5, at(2002, 7, 5)},
-        {29, 1, 1, at(2029, 1, 1)},
-        {30, 1, 1, at(1930, 1, 1)},
-        {99, 12, 31, at(1999, 12, 31)},
+        {2002, 7, 1, at(2002, 7, 1)},     {2002, 13, 1, at(2003, 1, 1)},  {2002, 0, 1, at(2001, 12, 1)},
+        {2002, 3, 0, at(2002, 2, 28)},    {2000, 3, 0, at(2000, 2, 29)},  {1900, 2, 29, at(1900, 3, 1)},
+        {2002, 1, 365, at(2002, 12, 31)}, {2, 7, 5, at(2002, 7, 5)},      {29, 1, 1, at(2029, 1, 1)},
+        {30, 1, 1, at(1930, 1, 1)},       {99, 12, 31, at(1999, 12, 31)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.year << '-' << c.month << '-' << c.day);
@@ -192,8 +182,8 @@ TEST(Date, DateDiffCountsBoundariesCrossed)
         // "ww": Sundays after the first date up to and including the second.
         {"ww", at(2002, 7, 1), at(2002, 7, 5), 0},
         {"ww", at(2002, 7, 1), at(2002, 7, 8), 1},
-        {"ww", at(2002, 7, 7), at(2002, 7, 13), 0},  // the first Sunday does not count
-        {"ww", at(2002, 7, 6), at(2002, 7, 7), 1},   // the second one does
+        {"ww", at(2002, 7, 7), at(2002, 7, 13), 0}, // the first Sunday does not count
+        {"ww", at(2002, 7, 6), at(2002, 7, 7), 1}, // the second one does
         {"ww", at(2002, 7, 7), at(2002, 7, 14), 1},
         {"ww", at(2002, 7, 8), at(2002, 7, 1), -1},
         {"ww", at(2002, 7, 1), at(2002, 7, 29), 4},

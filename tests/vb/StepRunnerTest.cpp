@@ -1,6 +1,6 @@
+#include "platform/vb/StepRunner.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Err.h"
-#include "platform/vb/StepRunner.h"
 
 #include "VbPrinters.h"
 
@@ -52,10 +52,11 @@ struct ControlList {
         rows.clear();
         int count = 0;
         proc.step([&] { count = CInt(Variant(source.at(0))); });
-        proc.stepIf([&] { return count > 0; }, [&] {
-            for (int i = 1; i <= count && !proc.left(); ++i)
-                proc.step([&] { rows << source.at(i); });
-        });
+        proc.stepIf([&] { return count > 0; },
+                    [&] {
+                        for (int i = 1; i <= count && !proc.left(); ++i)
+                            proc.step([&] { rows << source.at(i); });
+                    });
         proc.step([&] { ++loads; });
     }
 };
@@ -71,7 +72,7 @@ TEST_F(StepRunnerTest, ProcedureGoesOnAfterAnswer2)
     ASSERT_EQ(handler.calls.size(), 1u);
     EXPECT_EQ(handler.calls[0].label, QStringLiteral("frmMain.LoadControl"));
     EXPECT_EQ(handler.calls[0].number, 9);
-    EXPECT_EQ(Err().Number(), 0);  // resuming clears Err
+    EXPECT_EQ(Err().Number(), 0); // resuming clears Err
 }
 
 TEST_F(StepRunnerTest, FailedConditionSkipsTheWholeIf)
@@ -126,7 +127,12 @@ TEST_F(StepRunnerTest, OtherAnswersLeaveTheProcedure)
         EXPECT_FALSE(proc.step([] { throw Error(5); }));
         EXPECT_TRUE(proc.left());
         EXPECT_FALSE(proc.step([&] { ++after; }));
-        EXPECT_FALSE(proc.stepIf([&] { ++after; return true; }, [&] { ++after; }));
+        EXPECT_FALSE(proc.stepIf(
+            [&] {
+                ++after;
+                return true;
+            },
+            [&] { ++after; }));
         EXPECT_EQ(after, 0);
         EXPECT_EQ(handler.calls.size(), 1u);
         EXPECT_EQ(Err().Number(), 0);
@@ -143,8 +149,8 @@ TEST_F(StepRunnerTest, StandardExceptionsBecomeRunTimeErrors)
         {[] { throw std::out_of_range("index"); }, 9, "Subscript out of range"},
         {[] { throw std::overflow_error("big"); }, 6, "Overflow"},
         {[] { throw std::runtime_error("disk went away"); }, 5, "disk went away"},
-        {[] { throw Error(-2147217865, QStringLiteral("Invalid object name"), QStringLiteral("ADO")); },
-         -2147217865, "Invalid object name"},
+        {[] { throw Error(-2147217865, QStringLiteral("Invalid object name"), QStringLiteral("ADO")); }, -2147217865,
+         "Invalid object name"},
     };
     for (const Case& c : cases) {
         handler.answers = {ResumeNext};

@@ -9,7 +9,7 @@ namespace {
 
 using quorvane::test::errorOf;
 
-const QString clef = QString::fromUtf8("\U0001D11E");  // one character, two UTF-16 units
+const QString clef = QString::fromUtf8("\U0001D11E"); // one character, two UTF-16 units
 
 QString u8(const char* text)
 {
@@ -27,15 +27,9 @@ TEST(Strings, LengthsAndPositionsCountUtf16Units)
         QString actual;
         QString expected;
     } const cases[] = {
-        {Left(u8("Grüße"), 3), u8("Grü")},
-        {Left(u8("abc"), 10), u8("abc")},
-        {Left(clef + u8("x"), 2), clef},
-        {Right(u8("Ärger"), 3), u8("ger")},
-        {Right(u8("abc"), 0), u8("")},
-        {Mid(u8("Grüße"), 3, 2), u8("üß")},
-        {Mid(u8("Grüße"), 4), u8("ße")},
-        {Mid(u8("abc"), 4), u8("")},
-        {Mid(u8("abc"), 3, 5), u8("c")},
+        {Left(u8("Grüße"), 3), u8("Grü")},       {Left(u8("abc"), 10), u8("abc")}, {Left(clef + u8("x"), 2), clef},
+        {Right(u8("Ärger"), 3), u8("ger")},      {Right(u8("abc"), 0), u8("")},    {Mid(u8("Grüße"), 3, 2), u8("üß")},
+        {Mid(u8("Grüße"), 4), u8("ße")},         {Mid(u8("abc"), 4), u8("")},      {Mid(u8("abc"), 3, 5), u8("c")},
         {Mid(u8("x") + clef, 3), clef.right(1)},
     };
     for (const Case& c : cases)
@@ -62,17 +56,12 @@ TEST(Strings, InStrFindsFromStartWithBinaryOrTextCompare)
         VbCompareMethod compare;
         int32_t expected;
     } const cases[] = {
-        {1, "abcabc", "c", vbBinaryCompare, 3},
-        {4, "abcabc", "a", vbBinaryCompare, 4},
-        {5, "abcabc", "a", vbBinaryCompare, 0},
-        {7, "abcabc", "a", vbBinaryCompare, 0},
-        {1, "ÄBC", "äb", vbBinaryCompare, 0},
-        {1, "ÄBC", "äb", vbTextCompare, 1},
-        {1, "Grüße", "SSE", vbTextCompare, 0},  // no expansion of ß
-        {1, "Grüße", "ÜSS", vbTextCompare, 0},
-        {2, "Grüße", "ÜßE", vbTextCompare, 3},
-        {2, "abc", "", vbBinaryCompare, 2},
-        {1, "", "", vbBinaryCompare, 0},
+        {1, "abcabc", "c", vbBinaryCompare, 3}, {4, "abcabc", "a", vbBinaryCompare, 4},
+        {5, "abcabc", "a", vbBinaryCompare, 0}, {7, "abcabc", "a", vbBinaryCompare, 0},
+        {1, "ÄBC", "äb", vbBinaryCompare, 0},   {1, "ÄBC", "äb", vbTextCompare, 1},
+        {1, "Grüße", "SSE", vbTextCompare, 0}, // no expansion of ß
+        {1, "Grüße", "ÜSS", vbTextCompare, 0},  {2, "Grüße", "ÜßE", vbTextCompare, 3},
+        {2, "abc", "", vbBinaryCompare, 2},     {1, "", "", vbBinaryCompare, 0},
         {1, "", "a", vbBinaryCompare, 0},
     };
     for (const Case& c : cases) {
@@ -96,7 +85,7 @@ TEST(Strings, CaseMappingKeepsTheLength)
 {
     EXPECT_EQ(UCase(u8("grüße")), u8("GRÜßE"));
     EXPECT_EQ(LCase(u8("ÄÖÜ Abc")), u8("äöü abc"));
-    EXPECT_EQ(UCase(QString::fromUtf8("\U00010428")), QString::fromUtf8("\U00010400"));  // Deseret, outside the BMP
+    EXPECT_EQ(UCase(QString::fromUtf8("\U00010428")), QString::fromUtf8("\U00010400")); // Deseret, outside the BMP
 }
 
 TEST(Strings, ReplaceStartsTheResultAtStart)

@@ -63,7 +63,7 @@ TEST(Variant, BooleanIsHeldAsMinusOneOrZero)
 TEST(Variant, EqualityMeansSameKindAndValue)
 {
     EXPECT_EQ(Variant(int16_t(1)), Variant(int16_t(1)));
-    EXPECT_NE(Variant(int16_t(1)), Variant(1));  // Integer is not Long
+    EXPECT_NE(Variant(int16_t(1)), Variant(1)); // Integer is not Long
     EXPECT_NE(Variant("1"), Variant(1));
     const auto form = std::make_shared<Form>();
     EXPECT_EQ(Variant(form), Variant(form));

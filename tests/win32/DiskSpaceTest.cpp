@@ -11,13 +11,13 @@ using namespace win32;
 
 namespace {
 
-class DiskSpaceTest : public quorvane::test::IsolatedTest {};
+class DiskSpaceTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(DiskSpaceTest, ADriveRootReportsItsFoldersFileSystem)
 {
     DWORD sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
     ASSERT_TRUE(GetDiskFreeSpaceA("C:\\", &sectors, &bytes, &freeClusters, &clusters));
-    struct statvfs status {};
+    struct statvfs status { };
     ASSERT_EQ(statvfs(driveFolder('c').c_str(), &status), 0);
     EXPECT_EQ(uint64_t{sectors} * bytes, status.f_frsize);
     EXPECT_GT(clusters, 0u);

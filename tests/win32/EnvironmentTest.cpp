@@ -6,7 +6,7 @@
 using namespace win32;
 using quorvane::test::ScopedEnv;
 
-class EnvironmentTest : public quorvane::test::IsolatedTest {};
+class EnvironmentTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(EnvironmentTest, ExpansionTable)
 {

@@ -7,7 +7,7 @@
 
 using namespace win32;
 
-class EnvironmentVariablesTest : public quorvane::test::IsolatedTest {};
+class EnvironmentVariablesTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(EnvironmentVariablesTest, ReadsIntoABufferOfTheCallersSize)
 {

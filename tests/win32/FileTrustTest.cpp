@@ -29,7 +29,7 @@ protected:
 
     static gid_t groupOf(const std::string& path)
     {
-        struct stat info{};
+        struct stat info { };
         EXPECT_EQ(::stat(path.c_str(), &info), 0);
         return info.st_gid;
     }
@@ -43,7 +43,7 @@ TEST_F(FileTrustTest, ALibraryIsTrustedOnlyWhereNoOneElseCanChangeIt)
         const char* folder;
         mode_t folderMode;
         mode_t fileMode;
-        bool groupIsMine;    // the folder's and file's group holds this user alone
+        bool groupIsMine; // the folder's and file's group holds this user alone
         const char* refusal; // in the reason; empty when the library is trusted
     };
     const Case cases[] = {
@@ -93,13 +93,13 @@ TEST_F(FileTrustTest, FilesOfAnotherUserAreNotTrusted)
     const std::string reason = win32::untrustedLibrary(path, other);
     EXPECT_NE(reason.find("belongs to user"), std::string::npos) << reason;
 
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     info.st_mode = S_IFREG | 0600;
     EXPECT_NE(win32::untrustedStoreFile(path, info, other).find("belongs to user"), std::string::npos);
-    EXPECT_EQ(win32::untrustedStoreFile(path, info, FileUser{info.st_uid, static_cast<gid_t>(-1)})
-                  .find("belongs to user"),
-              std::string::npos);
+    EXPECT_EQ(
+        win32::untrustedStoreFile(path, info, FileUser{info.st_uid, static_cast<gid_t>(-1)}).find("belongs to user"),
+        std::string::npos);
 }
 
 } // namespace

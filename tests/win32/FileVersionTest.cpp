@@ -2,8 +2,8 @@
 #include "platform/win32/LastError.h"
 #include "platform/win32/WideText.h"
 
-#include "tests/fixtures/IsolatedTest.h"
 #include "launcher/samples/PeImage.h"
+#include "tests/fixtures/IsolatedTest.h"
 
 #include <cstring>
 
@@ -112,7 +112,8 @@ TEST_F(FileVersionTest, DamagedFilesAreNeverReadOutOfBounds)
 {
     const std::vector<uint8_t> good = PeImage::build();
     for (size_t length = 0; length < good.size(); ++length) {
-        const std::string path = save("cut.dll", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(length)));
+        const std::string path =
+            save("cut.dll", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(length)));
         EXPECT_EQ(GetFileVersionInfoSizeA(path.c_str(), nullptr), 0u) << length;
     }
     for (size_t at = 0; at < good.size(); ++at) {

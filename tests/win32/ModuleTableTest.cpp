@@ -10,7 +10,10 @@ namespace {
 using namespace win32;
 using quorvane::test::ScopedEnv;
 
-int answerSeven() { return 7; }
+int answerSeven()
+{
+    return 7;
+}
 
 class ModuleTableTest : public quorvane::test::IsolatedTest {
 protected:

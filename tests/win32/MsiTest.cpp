@@ -1,5 +1,5 @@
-#include "platform/win32/ModuleTable.h"
 #include "platform/win32/Msi.h"
+#include "platform/win32/ModuleTable.h"
 #include "platform/win32/Paths.h"
 #include "platform/win32/SystemInfo.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kCode = "{6F1A2B3C-4D5E-4F60-8172-93A4B5C6D7E8}";
 
-class MsiTest : public quorvane::test::IsolatedTest {};
+class MsiTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(MsiTest, TheProductQueryAnswersFromTheRecordedProducts)
 {

@@ -1,5 +1,5 @@
-#include "platform/win32/ModuleFolders.h"
 #include "platform/win32/Paths.h"
+#include "platform/win32/ModuleFolders.h"
 
 #include "tests/fixtures/IsolatedTest.h"
 
@@ -8,7 +8,7 @@
 
 using namespace win32;
 
-class PathsTest : public quorvane::test::IsolatedTest {};
+class PathsTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(PathsTest, NativePathTable)
 {
@@ -45,8 +45,8 @@ TEST_F(PathsTest, PathsHoldingANulAreRefused)
 {
     using namespace std::string_view_literals;
     // Opened as a C string, each would stop at the NUL, past the checks made on the whole.
-    for (const std::string_view path : {"C:..\0x"sv, "C:\\dir\0\\..\\..\\x"sv, "notes\0.txt"sv,
-                                        "\\\\?\\C:\\a\0"sv, "\0"sv})
+    for (const std::string_view path :
+         {"C:..\0x"sv, "C:\\dir\0\\..\\..\\x"sv, "notes\0.txt"sv, "\\\\?\\C:\\a\0"sv, "\0"sv})
         EXPECT_EQ(nativePath(path), "") << std::string(path).replace(path.find('\0'), 1, "\\0");
 }
 
@@ -55,7 +55,7 @@ TEST_F(PathsTest, DriveRootExistsAsPrivateFolder)
     const std::string file = nativePath("E:\\settings.ini");
     const std::string root = driveFolder('E');
     EXPECT_EQ(file, root + "/settings.ini");
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(stat(root.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);

@@ -1,6 +1,6 @@
+#include "platform/win32/PrivateProfile.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/Paths.h"
-#include "platform/win32/PrivateProfile.h"
 
 #include "tests/fixtures/IsolatedTest.h"
 #include "tests/fixtures/ScopedEnv.h"

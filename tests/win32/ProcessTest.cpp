@@ -1,5 +1,5 @@
-#include "platform/win32/LastError.h"
 #include "platform/win32/Process.h"
+#include "platform/win32/LastError.h"
 
 #include "tests/fixtures/IsolatedTest.h"
 
@@ -22,18 +22,18 @@ TEST(SplitCommandLine, FollowsTheWindowsRunTimeRules)
         {"   ", {}},
         {"prog", {"prog"}},
         {"\"C:\\Program Files\\x.exe\"", {"C:\\Program Files\\x.exe"}},
-        {"\"C:\\dir\\x.exe\"  a", {"C:\\dir\\x.exe", "a"}},                 // two blanks between
-        {"\"p\"a b", {"p", "a", "b"}},                                       // the name ends at its quote
-        {"\"C:\\tail\\\" x", {"C:\\tail\\", "x"}},                            // no escapes in the name
+        {"\"C:\\dir\\x.exe\"  a", {"C:\\dir\\x.exe", "a"}}, // two blanks between
+        {"\"p\"a b", {"p", "a", "b"}}, // the name ends at its quote
+        {"\"C:\\tail\\\" x", {"C:\\tail\\", "x"}}, // no escapes in the name
         {"p a\tb   c", {"p", "a", "b", "c"}},
         {"p \"a b\" c", {"p", "a b", "c"}},
         {"p a\"b c\"d", {"p", "ab cd"}},
         {"p \"\"", {"p", ""}},
-        {"p \"a\"\"b\"", {"p", "a\"b"}},                                     // "" inside quotes
-        {"p a\\\\b", {"p", "a\\\\b"}},                                       // backslashes alone are literal
-        {"p a\\\"b", {"p", "a\"b"}},                                         // \" is a quote
-        {"p a\\\\\"b c\"", {"p", "a\\b c"}},                                 // \\" is \ and a quote mark
-        {"p a\\\\\\\"b", {"p", "a\\\"b"}},                                   // \\\" is \ and a quote
+        {"p \"a\"\"b\"", {"p", "a\"b"}}, // "" inside quotes
+        {"p a\\\\b", {"p", "a\\\\b"}}, // backslashes alone are literal
+        {"p a\\\"b", {"p", "a\"b"}}, // \" is a quote
+        {"p a\\\\\"b c\"", {"p", "a\\b c"}}, // \\" is \ and a quote mark
+        {"p a\\\\\\\"b", {"p", "a\\\"b"}}, // \\\" is \ and a quote
         {"p \"unterminated arg", {"p", "unterminated arg"}},
         {"p /l*v \"C:\\log dir\\i.log\" /i \"D:\\x.msi\"", {"p", "/l*v", "C:\\log dir\\i.log", "/i", "D:\\x.msi"}},
         {"p trailing\\", {"p", "trailing\\"}},
@@ -148,7 +148,8 @@ TEST_F(ProcessTest, StartFailuresSetTheLastError)
     for (Case c : cases) {
         PROCESS_INFORMATION info{};
         SetLastError(0);
-        EXPECT_FALSE(CreateProcessA(nullptr, c.line.data(), nullptr, nullptr, FALSE_, 0, nullptr, nullptr, nullptr, &info))
+        EXPECT_FALSE(
+            CreateProcessA(nullptr, c.line.data(), nullptr, nullptr, FALSE_, 0, nullptr, nullptr, nullptr, &info))
             << c.line;
         EXPECT_EQ(GetLastError(), c.error) << c.line;
     }

@@ -1,6 +1,6 @@
+#include "platform/win32/RegistryStore.h"
 #include "platform/win32/FileTrust.h"
 #include "platform/win32/Registry.h"
-#include "platform/win32/RegistryStore.h"
 
 #include "tests/fixtures/IsolatedTest.h"
 #include "tests/fixtures/ScopedEnv.h"
@@ -10,10 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace win32;
 using win32::FileUser;
@@ -23,7 +23,7 @@ namespace {
 
 mode_t modeOf(const std::filesystem::path& path)
 {
-    struct stat info{};
+    struct stat info { };
     EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -53,7 +53,7 @@ LONG readNumber(const char* path, const std::string& name, DWORD& value)
 
 } // namespace
 
-class RegistryStoreTest : public quorvane::test::IsolatedTest {};
+class RegistryStoreTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(RegistryStoreTest, DefaultStoreIsPrivateFileInDataFolder)
 {
@@ -144,7 +144,8 @@ TEST_F(RegistryStoreTest, TwoProcessesWriteAtOnce)
         if (children[child] == 0) {
             int failures = 0;
             for (int i = 0; i < kWrites; ++i) {
-                failures += writeNumber("Shared", "c" + std::to_string(child) + "_" + std::to_string(i), i) != e::SUCCESS;
+                failures +=
+                    writeNumber("Shared", "c" + std::to_string(child) + "_" + std::to_string(i), i) != e::SUCCESS;
                 failures += writeNumber("Shared\\Both", "last", static_cast<DWORD>(child)) != e::SUCCESS;
             }
             _exit(failures == 0 ? 0 : 1);
@@ -244,7 +245,7 @@ TEST_F(RegistryStoreTest, AStoreIsKeptWhereOthersMayOnlyAddFilesOrInItsOwnersGro
     const std::filesystem::path group = dir() / "group";
     std::filesystem::create_directory(group);
     ::chmod(group.c_str(), 0770);
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(::stat(group.c_str(), &info), 0);
     if (info.st_gid == FileUser::current().privateGroup && geteuid() == 0) {
         ASSERT_EQ(::chown(group.c_str(), static_cast<uid_t>(-1), 4242), 0);
@@ -295,7 +296,8 @@ TEST_F(RegistryStoreTest, ADamagedStoreReportsSqlitesOwnText)
         const LONG rc = readNumber("Software\\Test", "n", value);
         const std::string& why = RegistryStoreError();
         const bool named = why.find(registryFile().string()) != std::string::npos;
-        const bool sqlites = why.find("malformed") != std::string::npos && why.find("not an error") == std::string::npos;
+        const bool sqlites =
+            why.find("malformed") != std::string::npos && why.find("not an error") == std::string::npos;
         _exit(rc != e::SUCCESS && named && sqlites ? 0 : 1);
     }
     int status = 0;

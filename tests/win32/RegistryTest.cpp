@@ -63,7 +63,7 @@ Read readValue(HKEY key, const char* name)
 
 } // namespace
 
-class RegistryTest : public quorvane::test::IsolatedTest {};
+class RegistryTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(RegistryTest, CreateMakesMissingKeysAndReportsCreatedOrOpened)
 {

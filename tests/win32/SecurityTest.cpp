@@ -1,5 +1,5 @@
-#include "platform/win32/LastError.h"
 #include "platform/win32/Security.h"
+#include "platform/win32/LastError.h"
 
 #include "tests/fixtures/IsolatedTest.h"
 

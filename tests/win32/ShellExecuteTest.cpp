@@ -33,8 +33,8 @@ protected:
 
 TEST_F(ShellExecuteTest, AProgramStartsWithItsParametersSplitInItsFolder)
 {
-    const HINSTANCE answer = ShellExecuteA(nullptr, "open", "setup.exe", "/q \"C:\\Program Files\\x\" a\\\"b",
-                                           disc.c_str(), SW_SHOWNORMAL);
+    const HINSTANCE answer =
+        ShellExecuteA(nullptr, "open", "setup.exe", "/q \"C:\\Program Files\\x\" a\\\"b", disc.c_str(), SW_SHOWNORMAL);
     EXPECT_GT(answer, 32);
     const std::vector<std::string> expected = {disc, "/q", "C:\\Program Files\\x", "a\"b"};
     EXPECT_EQ(waitForLines(dir() / "started.txt"), expected);
@@ -78,7 +78,8 @@ TEST_F(ShellExecuteTest, FailuresAnswerTheShellsCodes)
 TEST_F(ShellExecuteTest, WithoutAnOpenerADocumentHasNoAssociation)
 {
     quorvane::test::ScopedEnv noOpener("PATH", "/nonexistent");
-    EXPECT_EQ(ShellExecuteA(nullptr, "open", "readme.htm", nullptr, disc.c_str(), SW_SHOWNORMAL), shell::SE_ERR_NOASSOC);
+    EXPECT_EQ(ShellExecuteA(nullptr, "open", "readme.htm", nullptr, disc.c_str(), SW_SHOWNORMAL),
+              shell::SE_ERR_NOASSOC);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ namespace {
 using namespace win32;
 using quorvane::test::ScopedEnv;
 
-class SmallStandInsTest : public quorvane::test::IsolatedTest {};
+class SmallStandInsTest : public quorvane::test::IsolatedTest { };
 
 TEST_F(SmallStandInsTest, ExpandEnvironmentStringsCountsTheTerminatorAndNeverOverruns)
 {

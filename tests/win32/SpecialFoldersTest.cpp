@@ -16,8 +16,8 @@ using quorvane::test::ScopedEnv;
 class SpecialFoldersTest : public quorvane::test::IsolatedTest {
 protected:
     SpecialFoldersTest()
-        : m_config("XDG_CONFIG_HOME", (dir() / "config").string())
-        , m_system("QUORVANE_SYSTEM_FOLDER", "C:\\WINDOWS\\system32")
+        : m_config("XDG_CONFIG_HOME", (dir() / "config").string()),
+          m_system("QUORVANE_SYSTEM_FOLDER", "C:\\WINDOWS\\system32")
     {
     }
 
@@ -84,7 +84,7 @@ TEST_F(SpecialFoldersTest, MissingFoldersAnswerSFalseOrAreMadePrivate)
 
     EXPECT_EQ(folder(csidl::APPDATA | csidl::FLAG_CREATE, &result), (dir() / "config").string());
     EXPECT_EQ(result, S_OK);
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(stat((dir() / "config").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }

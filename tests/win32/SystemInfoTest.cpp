@@ -1,6 +1,6 @@
+#include "platform/win32/SystemInfo.h"
 #include "platform/win32/LastError.h"
 #include "platform/win32/ModuleFolders.h"
-#include "platform/win32/SystemInfo.h"
 #include "platform/win32/WideText.h"
 
 #include "tests/fixtures/IsolatedTest.h"

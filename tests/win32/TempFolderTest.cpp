@@ -19,7 +19,7 @@ TEST_F(TempFolderTest, MadePrivateUnderTmpdir)
     const std::string folder = tempFolder();
     umask(old);
     EXPECT_EQ(folder, expected().string());
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -31,7 +31,7 @@ TEST_F(TempFolderTest, ExistingFolderLosesGroupAndOtherRights)
     std::filesystem::create_directory(expected());
     chmod(expected().c_str(), 0777);
     EXPECT_EQ(tempFolder(), expected().string());
-    struct stat info{};
+    struct stat info { };
     ASSERT_EQ(lstat(expected().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }

@@ -1,5 +1,5 @@
-#include "platform/win32/LastError.h"
 #include "platform/win32/ThreadLocalStorage.h"
+#include "platform/win32/LastError.h"
 
 #include <gtest/gtest.h>
 

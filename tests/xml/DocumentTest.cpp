@@ -25,7 +25,8 @@ QStringList namesOf(const xml::NodeList& nodes)
 TEST(XmlDocument, TheDeclarationIsTopLevelNodeZero)
 {
     xml::Document withDeclaration;
-    ASSERT_TRUE(withDeclaration.loadXML(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- sent -->\n<Root><A>1</A></Root>"_s));
+    ASSERT_TRUE(withDeclaration.loadXML(
+        u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- sent -->\n<Root><A>1</A></Root>"_s));
     EXPECT_EQ(namesOf(withDeclaration.childNodes()), (QStringList{u"xml"_s, u"#comment"_s, u"Root"_s}));
     EXPECT_EQ(withDeclaration.childNodes().item(0).nodeType(), xml::NodeType::ProcessingInstruction);
     EXPECT_TRUE(withDeclaration.childNodes().item(0).childNodes().length() == 0);
@@ -43,7 +44,8 @@ TEST(XmlDocument, TheDeclarationIsTopLevelNodeZero)
 TEST(XmlDocument, WhiteSpaceBetweenElementsIsNoNodeButTextKeepsItsOwnSpaces)
 {
     xml::Document doc;
-    ASSERT_TRUE(doc.loadXML(u"<?xml version=\"1.0\"?>\r\n<Root>\r\n  <A> a b </A>\n\t<B/>\n  <C><![CDATA[<c>]]></C>\n</Root>\r\n"_s));
+    ASSERT_TRUE(doc.loadXML(
+        u"<?xml version=\"1.0\"?>\r\n<Root>\r\n  <A> a b </A>\n\t<B/>\n  <C><![CDATA[<c>]]></C>\n</Root>\r\n"_s));
     const xml::Node root = doc.childNodes().item(1);
     EXPECT_EQ(namesOf(root.childNodes()), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     EXPECT_EQ(root.childNodes().item(0).text(), u" a b "_s);
@@ -60,7 +62,7 @@ TEST(XmlDocument, TextJoinsTheTextBelowANodeAndNothingElse)
         QString text;
     } cases[] = {
         {u"<R><A>x</A><B><C>y</C>z</B></R>"_s, u"xyz"_s},
-        {u"<?xml version=\"1.0\"?><R><A/><B></B></R>"_s, u""_s},  // parses, yet holds no text
+        {u"<?xml version=\"1.0\"?><R><A/><B></B></R>"_s, u""_s}, // parses, yet holds no text
         {u"<R><!-- note --><?pi data?><A>&lt;&amp;&#65;</A></R>"_s, u"<&A"_s},
         {u"<R>caf\u00e9 \u20ac</R>"_s, u"caf\u00e9 \u20ac"_s},
     };
@@ -75,9 +77,11 @@ TEST(XmlDocument, TextJoinsTheTextBelowANodeAndNothingElse)
 TEST(XmlDocument, XmlOfAnElementLoadsAsADocumentOfItsOwn)
 {
     xml::Document doc;
-    ASSERT_TRUE(doc.loadXML(u"<?xml version=\"1.0\"?>\n<Out>\n  <Planning_Applications a=\"1 &amp; 2\">\n    <X>a &lt; b</X>\n  </Planning_Applications>\n</Out>"_s));
-    EXPECT_EQ(doc.xml(), u"<?xml version=\"1.0\"?>\r\n<Out><Planning_Applications a=\"1 &amp; 2\"><X>a &lt; b</X>"
-                         u"</Planning_Applications></Out>\r\n"_s);
+    ASSERT_TRUE(doc.loadXML(
+        u"<?xml version=\"1.0\"?>\n<Out>\n  <Planning_Applications a=\"1 &amp; 2\">\n    <X>a &lt; b</X>\n  </Planning_Applications>\n</Out>"_s));
+    EXPECT_EQ(doc.xml(),
+              u"<?xml version=\"1.0\"?>\r\n<Out><Planning_Applications a=\"1 &amp; 2\"><X>a &lt; b</X>"
+              u"</Planning_Applications></Out>\r\n"_s);
 
     const xml::Node first = doc.getElementsByTagName(u"Planning_Applications"_s).item(0);
     EXPECT_EQ(first.xml(), u"<Planning_Applications a=\"1 &amp; 2\"><X>a &lt; b</X></Planning_Applications>"_s);
@@ -149,7 +153,8 @@ TEST(XmlDocument, EntitiesAreNeverExpanded)
     // The classic exponential entity document: refused without reading its declarations.
     QString laughs = u"<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"_s;
     for (int i = 1; i <= 9; ++i)
-        laughs += u" <!ENTITY lol%1 \"%2\">\n"_s.arg(i).arg(QString(u"&lol%1;"_s.arg(i == 1 ? QString() : QString::number(i - 1))).repeated(10));
+        laughs += u" <!ENTITY lol%1 \"%2\">\n"_s.arg(i).arg(
+            QString(u"&lol%1;"_s.arg(i == 1 ? QString() : QString::number(i - 1))).repeated(10));
     laughs += u"]>\n<lolz>&lol9;</lolz>"_s;
     xml::Document doc;
     EXPECT_FALSE(doc.loadXML(laughs));
@@ -168,7 +173,7 @@ TEST(XmlDocument, DocumentsNestedDeeperThanTheLimitAreRefused)
 {
     const auto nested = [](int depth) {
         return u"<R><SubID>"_s + u"<e>"_s.repeated(depth - 2) + u"x"_s + u"</e>"_s.repeated(depth - 2)
-               + u"</SubID><Ref>r</Ref></R>"_s;
+            + u"</SubID><Ref>r</Ref></R>"_s;
     };
     for (const int depth : {xml::Document::MaxDepth + 1, 200000}) {
         xml::Document doc;
@@ -223,7 +228,8 @@ TEST(XmlDocument, WrittenTextKeepsItsCarriageReturns)
     EXPECT_EQ(root.childNodes().item(0).text(), u"line\r"_s);
     root.childNodes().item(2).setText(u"set\r\rby code\r"_s);
     const QString written = doc.xml();
-    EXPECT_EQ(written, u"<R a=\"1&#13;2\"><A>line&#13;</A><B>x&#13;\ny</B><C>set&#13;&#13;by code&#13;</C><!--c--></R>\r\n"_s);
+    EXPECT_EQ(written,
+              u"<R a=\"1&#13;2\"><A>line&#13;</A><B>x&#13;\ny</B><C>set&#13;&#13;by code&#13;</C><!--c--></R>\r\n"_s);
 
     xml::Document again;
     ASSERT_TRUE(again.loadXML(written)) << again.parseError().toStdString();

@@ -2,8 +2,8 @@
 // called late-bound, and driven from outside through comcall.
 #include "ZuduZuruTestSupport.h"
 #include "tests/fixtures/qt/QStringPrinter.h"
-#include "tests/fixtures/qt/RunProgram.h"
 #include "tests/fixtures/qt/RaisedError.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 #include "platform/com/CreateObject.h"
 #include "platform/com/LibraryRegistration.h"
@@ -90,7 +90,7 @@ TEST_F(TranformOnlyTest, WithoutATemplateEveryLeafIsOneValueFirstNameWinning)
                           {u"Postcode"_s, u"TB3 9HD"_s},
                           {u"ListedBuilding"_s, u"No"_s},
                           {u"ConservationArea"_s, u"No"_s},
-                          {u"Name"_s, u"Harrowgate Homes Ltd"_s},  // the agent's Name comes second and is dropped
+                          {u"Name"_s, u"Harrowgate Homes Ltd"_s}, // the agent's Name comes second and is dropped
                           {u"Amount"_s, u"770.00"_s},
                           {u"Submitted"_s, u"21/06/2004"_s}}))
             << templatePath.toStdString();
@@ -165,28 +165,30 @@ TEST_F(TranformOnlyTest, TheOutputTemplateNamesTheValuesAndWhereTheyAreFound)
 {
     writeNative(outputTemplate, shippedTemplate());
     const Values values = planningValues(flatten(zuduzurutest::sampleText(u"DGPPHOUSE"_s)));
-    EXPECT_EQ(values, (Values{{u"PortalRef"_s, u"PP-0004802"_s},
-                              {u"SubID"_s, u"PP-0004802"_s},
-                              {u"APPNO"_s, u""_s},
-                              {u"APPLICATION_TYPE"_s, u"HH"_s},
-                              {u"DevelopmentType"_s, u"Householder"_s},
-                              {u"PROPOSAL"_s, u"Single storey side extension and a new porch"_s},
-                              {u"NO_OF_DWELLINGS"_s, u"0"_s},
-                              {u"SiteArea"_s, u"0.04"_s},
-                              {u"SITE_ADDRESS"_s, u"4 Orchard Row"_s},
-                              {u"SITE_TOWN"_s, u"Tarnbridge"_s},
-                              {u"POSTCODE"_s, u"TB2 7LP"_s},
-                              {u"LISTED"_s, u"No"_s},
-                              {u"CONSERVATION_AREA"_s, u"Yes"_s},
-                              {u"APPLICANT_NAME"_s, u"Mr P Quill"_s},
-                              {u"AGENT_NAME"_s, u""_s},
-                              {u"Fee"_s, u"150.00"_s},
-                              {u"DateReceived"_s, u"05/07/2004"_s}}));
+    EXPECT_EQ(values,
+              (Values{{u"PortalRef"_s, u"PP-0004802"_s},
+                      {u"SubID"_s, u"PP-0004802"_s},
+                      {u"APPNO"_s, u""_s},
+                      {u"APPLICATION_TYPE"_s, u"HH"_s},
+                      {u"DevelopmentType"_s, u"Householder"_s},
+                      {u"PROPOSAL"_s, u"Single storey side extension and a new porch"_s},
+                      {u"NO_OF_DWELLINGS"_s, u"0"_s},
+                      {u"SiteArea"_s, u"0.04"_s},
+                      {u"SITE_ADDRESS"_s, u"4 Orchard Row"_s},
+                      {u"SITE_TOWN"_s, u"Tarnbridge"_s},
+                      {u"POSTCODE"_s, u"TB2 7LP"_s},
+                      {u"LISTED"_s, u"No"_s},
+                      {u"CONSERVATION_AREA"_s, u"Yes"_s},
+                      {u"APPLICANT_NAME"_s, u"Mr P Quill"_s},
+                      {u"AGENT_NAME"_s, u""_s},
+                      {u"Fee"_s, u"150.00"_s},
+                      {u"DateReceived"_s, u"05/07/2004"_s}}));
 
     // Paths are matched without case; a path that leads nowhere gives an empty value.
-    writeNative(outputTemplate, u"<OutputTemplate><Field name=\"Town\" source=\"site/ADDRESS/town\"/>"
-                                u"<Note/><Field name=\"Gone\" source=\"Site/Nowhere\"/>"
-                                u"<Field name=\"Empty\" source=\"\"/></OutputTemplate>"_s);
+    writeNative(outputTemplate,
+                u"<OutputTemplate><Field name=\"Town\" source=\"site/ADDRESS/town\"/>"
+                u"<Note/><Field name=\"Gone\" source=\"Site/Nowhere\"/>"
+                u"<Field name=\"Empty\" source=\"\"/></OutputTemplate>"_s);
     EXPECT_EQ(planningValues(flatten(zuduzurutest::sampleText(u"DGPPFULL"_s))),
               (Values{{u"Town"_s, u"Tarnbridge"_s}, {u"Gone"_s, u""_s}, {u"Empty"_s, u""_s}}));
 }
@@ -216,14 +218,15 @@ TEST_F(TranformOnlyTest, ComcallFlattensASampleAndReportsInputThatIsNotXml)
 {
     const QString store = QString::fromStdString(registryFile().string());
     const auto comcall = [&](const QString& xml) {
-        return quorvane::test::runProgram(QStringLiteral(COMCALL_PROGRAM),
-                                          {u"--registry"_s, store, progId, u"call"_s, u"FlattenXmlString"_s, xml,
-                                           u""_s, u""_s});
+        return quorvane::test::runProgram(
+            QStringLiteral(COMCALL_PROGRAM),
+            {u"--registry"_s, store, progId, u"call"_s, u"FlattenXmlString"_s, xml, u""_s, u""_s});
     };
     const auto run = comcall(zuduzurutest::sampleText(u"DGPPHOUSE"_s));
     ASSERT_EQ(run.exitCode, 0) << run.err.join(u'\n').toStdString();
     ASSERT_EQ(run.out.size(), 1);
-    EXPECT_TRUE(run.out[0].startsWith(u"String: <?xml version=\"1.0\"?><Planning_Applications><SubID>PP-0004802</SubID>"_s))
+    EXPECT_TRUE(
+        run.out[0].startsWith(u"String: <?xml version=\"1.0\"?><Planning_Applications><SubID>PP-0004802</SubID>"_s))
         << run.out[0].toStdString();
 
     const auto failed = comcall(u"this is not XML"_s);

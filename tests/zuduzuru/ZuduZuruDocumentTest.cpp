@@ -45,7 +45,7 @@ TEST(ZuduZuruDocument, TheSixOperationsOverASample)
         {u"appno"_s, 1, u""_s},
         {u"AGENTNAME"_s, 8, u"Fenwick & Dale Design"_s},
         {u"Fee"_s, 16, u"420.00"_s},
-        {u"BuildingControlSubmission"_s, -1, u""_s},  // the document element is no field
+        {u"BuildingControlSubmission"_s, -1, u""_s}, // the document element is no field
         {u"Missing"_s, -1, u""_s},
         {u""_s, -1, u""_s},
     };

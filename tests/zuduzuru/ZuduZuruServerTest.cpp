@@ -4,8 +4,8 @@
 #include "ZuduZuruTestSupport.h"
 #include "tests/fixtures/BackgroundProcess.h"
 #include "tests/fixtures/qt/QStringPrinter.h"
-#include "tests/fixtures/qt/RunProgram.h"
 #include "tests/fixtures/qt/RaisedError.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 #include "standins/zuduzuru/Folders.h"
 #include "standins/zuduzuru/PeerCredentials.h"
@@ -24,8 +24,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
@@ -102,7 +102,7 @@ TEST_F(ZuduZuruServerTest, EachResultFilesTheDocumentWhereItBelongs)
     } cases[] = {
         {"-1", spool.done, -1},
         {"1", spool.failed, 1},
-        {"keep", spool.held, 0},  // left as passed: kept for a person, not delivered again
+        {"keep", spool.held, 0}, // left as passed: kept for a person, not delivered again
     };
     int request = 0;
     for (const auto& c : cases) {
@@ -129,7 +129,8 @@ TEST_F(ZuduZuruServerTest, EachResultFilesTheDocumentWhereItBelongs)
     EXPECT_EQ(filed.FieldValue(u"SubID"_s), u"REF1"_s);
     EXPECT_EQ(filed.FieldValue(u"APPNO"_s), u"REF1"_s);
     EXPECT_EQ(filed.FieldValue(u"AgentName"_s), u"Fenwick & Dale Design"_s);
-    EXPECT_EQ(QJsonDocument::fromJson(resultLines(spool).value(0).toUtf8()).object().value(u"APPNO"_s).toString(), u"REF1"_s);
+    EXPECT_EQ(QJsonDocument::fromJson(resultLines(spool).value(0).toUtf8()).object().value(u"APPNO"_s).toString(),
+              u"REF1"_s);
     // A document kept for a person is the text as received.
     QFile held(spool.held + u'/' + filesIn(spool.held).value(0));
     ASSERT_TRUE(held.open(QIODevice::ReadOnly));
@@ -176,8 +177,9 @@ TEST_F(ZuduZuruServerTest, AStopWaitsForTheAnswerToADeliveryThatIsOutAndFilesIt)
 {
     auto server = startServer();
     const std::string release = (dir() / "release").string();
-    const auto listener = std::make_unique<BackgroundProcess>(
-        listenerProgram, std::vector<std::string>{"hold"}, BackgroundProcess::Environment{{"ZUDUZURU_TEST_RELEASE", release}});
+    const auto listener =
+        std::make_unique<BackgroundProcess>(listenerProgram, std::vector<std::string>{"hold"},
+                                            BackgroundProcess::Environment{{"ZUDUZURU_TEST_RELEASE", release}});
     ASSERT_TRUE(listener->waitForOutputLine("ready")) << listener->describe();
     const QString name = submit(u"DGSAPFULL"_s);
     ASSERT_TRUE(listener->waitForOutputLine("DataRead 1 DGSAPFULL")) << listener->describe();
@@ -218,8 +220,11 @@ TEST_F(ZuduZuruServerTest, ALongNameIsFiledAndARecordedResultIsNeverDeliveredAga
         const QByteArray digest = QCryptographicHash::hash(document.readAll(), QCryptographicHash::Sha256).toHex();
         QFile results(spool.resultsLog);
         ASSERT_TRUE(results.open(QIODevice::WriteOnly));
-        results.write(QJsonDocument(QJsonObject{{u"request"_s, 7}, {u"file"_s, recorded}, {u"result"_s, -1},
-                                                {u"filed"_s, u"done"_s}, {u"sha256"_s, QString::fromLatin1(digest)}})
+        results.write(QJsonDocument(QJsonObject{{u"request"_s, 7},
+                                                {u"file"_s, recorded},
+                                                {u"result"_s, -1},
+                                                {u"filed"_s, u"done"_s},
+                                                {u"sha256"_s, QString::fromLatin1(digest)}})
                           .toJson(QJsonDocument::Compact)
                       + '\n');
     }
@@ -233,7 +238,8 @@ TEST_F(ZuduZuruServerTest, ALongNameIsFiledAndARecordedResultIsNeverDeliveredAga
     EXPECT_LE(suffixed.toLocal8Bit().size(), 255);
     QFile filed(spool.done + u'/' + suffixed);
     ASSERT_TRUE(filed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(zuduzuru::ZuduZuruDocument(u"DGSAPFULL"_s, QString::fromUtf8(filed.readAll())).FieldValue(u"SubID"_s), u"REF1"_s);
+    EXPECT_EQ(zuduzuru::ZuduZuruDocument(u"DGSAPFULL"_s, QString::fromUtf8(filed.readAll())).FieldValue(u"SubID"_s),
+              u"REF1"_s);
     // No hidden temporary is left, and the recorded document was filed without a delivery.
     EXPECT_TRUE(QDir(spool.done).entryList(QDir::Hidden | QDir::Files).filter(u".tmp"_s).isEmpty());
     EXPECT_TRUE(filesIn(spool.done).contains(recorded));
@@ -277,7 +283,7 @@ TEST_F(ZuduZuruServerTest, EventsArriveOnTheCreatingThreadInsideARunningEventLoo
         QThread* thread = nullptr;
         int loopDepth = 0;
     } seen;
-    QEventLoop modal;  // stands for the loop a modal window runs
+    QEventLoop modal; // stands for the loop a modal window runs
     int depth = 0;
     auto sink = std::make_shared<com::EventHandlers>();
     sink->on(u"DataRead"_s, [&](std::span<Variant> args) {
@@ -292,7 +298,7 @@ TEST_F(ZuduZuruServerTest, EventsArriveOnTheCreatingThreadInsideARunningEventLoo
     listener->connectionPoint()->connect(sink);
 
     const QString name = submit(u"DGPPHOUSE"_s);
-    QTimer::singleShot(20000, &modal, &QEventLoop::quit);  // a guard, not a wait
+    QTimer::singleShot(20000, &modal, &QEventLoop::quit); // a guard, not a wait
     depth = 1;
     modal.exec();
     depth = 0;

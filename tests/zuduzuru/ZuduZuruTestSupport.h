@@ -64,7 +64,7 @@ inline QStringList filesIn(const QString& folder)
 // A Qt application object for the tests that run an event loop in this process.
 class CoreApplication {
 public:
-    CoreApplication() : m_app(QCoreApplication::instance() ? nullptr : new QCoreApplication(m_argc, m_argv)) {}
+    CoreApplication() : m_app(QCoreApplication::instance() ? nullptr : new QCoreApplication(m_argc, m_argv)) { }
 
 private:
     int m_argc = 1;

@@ -27,12 +27,12 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
-#include <sys/un.h>
-#include <thread>
-#include <utility>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -60,8 +60,8 @@ protected:
         ASSERT_TRUE(document.open(QIODevice::WriteOnly));
         document.write(zuduzurutest::sampleText(u"DGSAPFULL"_s).toUtf8());
         document.close();
-        server = std::make_unique<zuduzuru::Server>(zuduzuru::Server::Options{
-            socketPath, folders, peerUser, [this](const QString& line) { reports << line; }});
+        server = std::make_unique<zuduzuru::Server>(
+            zuduzuru::Server::Options{socketPath, folders, peerUser, [this](const QString& line) { reports << line; }});
         QString why;
         ASSERT_TRUE(server->start(&why)) << why.toStdString();
     }
@@ -77,7 +77,8 @@ protected:
 
     CoreApplication app;
     const QString socketPath = QString::fromStdString((dir() / "server.sock").string());
-    const zuduzuru::SpoolFolders folders = zuduzuru::SpoolFolders::of(QString::fromStdString((dir() / "spool").string()));
+    const zuduzuru::SpoolFolders folders =
+        zuduzuru::SpoolFolders::of(QString::fromStdString((dir() / "spool").string()));
     QStringList reports;
     std::unique_ptr<zuduzuru::Server> server;
 };
@@ -90,7 +91,8 @@ TEST_F(InProcessServerTest, APeerOfAnotherUserIsRefused)
     QString why;
     EXPECT_TRUE(zuduzuru::peerIsUser(pair[0], getuid(), &why)) << why.toStdString();
     EXPECT_FALSE(zuduzuru::peerIsUser(pair[0], getuid() + 1, &why));
-    EXPECT_TRUE(why.contains(u"runs as user %1, not as user %2"_s.arg(getuid()).arg(getuid() + 1))) << why.toStdString();
+    EXPECT_TRUE(why.contains(u"runs as user %1, not as user %2"_s.arg(getuid()).arg(getuid() + 1)))
+        << why.toStdString();
     close(pair[0]);
     close(pair[1]);
 
@@ -115,7 +117,7 @@ TEST_F(InProcessServerTest, MessagesOverTheLimitOrNotJsonAreRefused)
         {QByteArray("\0\0", 2), Take::NeedMore},
         {header(10) + "{\"type\"", Take::NeedMore},
         {zuduzuru::frame(QJsonObject{{u"type"_s, u"welcome"_s}}), Take::Message},
-        {header(zuduzuru::MaxMessageSize + 1), Take::Refused},  // refused before any body arrives
+        {header(zuduzuru::MaxMessageSize + 1), Take::Refused}, // refused before any body arrives
         {header(0xFFFFFFFFu), Take::Refused},
         {header(3) + "abc", Take::Refused},
         {header(2) + "[]", Take::Refused},
@@ -198,8 +200,11 @@ public:
     }
     static QJsonObject delivery(int request)
     {
-        return QJsonObject{{u"type"_s, u"DataRead"_s}, {u"request"_s, request}, {u"result"_s, 0},
-                           {u"documentType"_s, u"DGSAPFULL"_s}, {u"xml"_s, zuduzurutest::sampleText(u"DGSAPFULL"_s)}};
+        return QJsonObject{{u"type"_s, u"DataRead"_s},
+                           {u"request"_s, request},
+                           {u"result"_s, 0},
+                           {u"documentType"_s, u"DGSAPFULL"_s},
+                           {u"xml"_s, zuduzurutest::sampleText(u"DGSAPFULL"_s)}};
     }
     // Ends the connection, as a server that stops does.
     void dropAll()
@@ -240,7 +245,8 @@ private:
                 for (const QJsonObject& message : std::exchange(m_toSend, {}))
                     out += zuduzuru::frame(message);
             }
-            [[maybe_unused]] const ssize_t sent = ::send(peer, out.constData(), static_cast<size_t>(out.size()), MSG_NOSIGNAL);
+            [[maybe_unused]] const ssize_t sent =
+                ::send(peer, out.constData(), static_cast<size_t>(out.size()), MSG_NOSIGNAL);
             QByteArray received;
             char buffer[65536];
             for (ssize_t n; (n = ::recv(peer, buffer, sizeof buffer, 0)) > 0;) {
@@ -333,7 +339,7 @@ TEST_F(ListenerObjectTest, CreationRaises429WhenNoServerAnswers)
 {
     const struct {
         const char* folder;
-        const char* server;  // a stand-in server program, or none
+        const char* server; // a stand-in server program, or none
         QString cause;
     } cases[] = {
         {"lonely", nullptr, u"ZuduZuru is missing"_s},
@@ -352,7 +358,8 @@ TEST_F(ListenerObjectTest, CreationRaises429WhenNoServerAnswers)
             program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
         com::registerLibrary(QString::fromStdString(library.string()));
-        const vb::Error error = quorvane::test::raisedBy([&] { com::createInstance(*com::guidFromText(listenerClassId)); });
+        const vb::Error error =
+            quorvane::test::raisedBy([&] { com::createInstance(*com::guidFromText(listenerClassId)); });
         EXPECT_EQ(error.number(), 429) << c.folder;
         EXPECT_TRUE(error.description().contains(c.cause)) << error.description().toStdString();
     }

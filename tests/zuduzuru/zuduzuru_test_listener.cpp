@@ -45,7 +45,9 @@ int main(int argc, char* argv[])
     auto sink = std::make_shared<com::EventHandlers>();
     sink->on(QStringLiteral("DataRead"), [&](std::span<vb::Variant> args) {
         const int32_t request = vb::CLng(args[1]);
-        say(QStringLiteral("DataRead %1 %2").arg(request).arg(vb::CStr(com::CallByName(args[0], QStringLiteral("DocumentType"), com::CallKind::PropertyGet))));
+        say(QStringLiteral("DataRead %1 %2")
+                .arg(request)
+                .arg(vb::CStr(com::CallByName(args[0], QStringLiteral("DocumentType"), com::CallKind::PropertyGet))));
         if (answer == u"hold") {
             const QString release = qEnvironmentVariable("ZUDUZURU_TEST_RELEASE");
             QEventLoop wait;
@@ -73,7 +75,9 @@ int main(int argc, char* argv[])
         }
     });
     sink->on(QStringLiteral("DataWrite"), [&](std::span<vb::Variant> args) {
-        say(QStringLiteral("DataWrite %1 %2").arg(vb::CLng(args[1])).arg(vb::CStr(com::CallByName(args[0], QStringLiteral("DocumentType"), com::CallKind::PropertyGet))));
+        say(QStringLiteral("DataWrite %1 %2")
+                .arg(vb::CLng(args[1]))
+                .arg(vb::CStr(com::CallByName(args[0], QStringLiteral("DocumentType"), com::CallKind::PropertyGet))));
     });
     sink->on(QStringLiteral("Error"), [&](std::span<vb::Variant> args) {
         say(QStringLiteral("Error %1 %2").arg(vb::CStr(args[2]), vb::CStr(args[3])));

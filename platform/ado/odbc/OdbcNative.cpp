@@ -50,7 +50,8 @@ struct WideArgument {
     bool present = false;
 
     explicit WideArgument(const QString& value, bool passNullWhenEmpty = true)
-        : text(value.toStdU16String()), present(!(passNullWhenEmpty && value.isEmpty()))
+        : text(value.toStdU16String()),
+          present(!(passNullWhenEmpty && value.isEmpty()))
     {
     }
     SQLWCHAR* data() { return present ? reinterpret_cast<SQLWCHAR*>(text.data()) : nullptr; }
@@ -256,8 +257,8 @@ QStringList primaryKey(const QSqlDatabase& db, const QString& catalog, const QSt
     WideArgument cat(catalog);
     WideArgument sch(owner);
     WideArgument tab(table, false);
-    if (!SQL_SUCCEEDED(SQLPrimaryKeysW(stmt.handle, cat.data(), cat.length(), sch.data(), sch.length(), tab.data(),
-                                       tab.length())))
+    if (!SQL_SUCCEEDED(
+            SQLPrimaryKeysW(stmt.handle, cat.data(), cat.length(), sch.data(), sch.length(), tab.data(), tab.length())))
         catalogueFailure(stmt.handle);
     std::map<long long, QString> ordered;
     while (SQL_SUCCEEDED(SQLFetch(stmt.handle)))
@@ -300,22 +301,14 @@ Shape nullShape(const QVariant& v)
     if (!v.isValid())
         return {SQL_C_CHAR, SQL_VARCHAR, longestVaryingText, 0};
     switch (v.typeId()) {
-    case QMetaType::QByteArray:
-        return {SQL_C_BINARY, SQL_VARBINARY, longestVaryingBinary, 0};
-    case QMetaType::QString:
-        return {SQL_C_WCHAR, SQL_WVARCHAR, longestVaryingText, 0};
-    case QMetaType::Bool:
-        return {SQL_C_BIT, SQL_BIT, 1, 0};
-    case QMetaType::Int:
-        return {SQL_C_SLONG, SQL_INTEGER, 10, 0};
-    case QMetaType::LongLong:
-        return {SQL_C_SBIGINT, SQL_BIGINT, 19, 0};
-    case QMetaType::Double:
-        return {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0};
-    case QMetaType::QDateTime:
-        return {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3};
-    default:
-        return {SQL_C_CHAR, SQL_VARCHAR, longestVaryingText, 0};
+    case QMetaType::QByteArray: return {SQL_C_BINARY, SQL_VARBINARY, longestVaryingBinary, 0};
+    case QMetaType::QString: return {SQL_C_WCHAR, SQL_WVARCHAR, longestVaryingText, 0};
+    case QMetaType::Bool: return {SQL_C_BIT, SQL_BIT, 1, 0};
+    case QMetaType::Int: return {SQL_C_SLONG, SQL_INTEGER, 10, 0};
+    case QMetaType::LongLong: return {SQL_C_SBIGINT, SQL_BIGINT, 19, 0};
+    case QMetaType::Double: return {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0};
+    case QMetaType::QDateTime: return {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3};
+    default: return {SQL_C_CHAR, SQL_VARCHAR, longestVaryingText, 0};
     }
 }
 
@@ -448,9 +441,9 @@ bool bindParameters(const QSqlQuery& query, const std::vector<QVariant>& values,
         }
         if (bound.indicator == 0 && cType != SQL_C_WCHAR && cType != SQL_C_BINARY)
             bound.indicator = static_cast<SQLLEN>(bound.data.size());
-        const SQLRETURN r = SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType,
-                                             columnSize, digits, bound.data.data(), bound.data.size(),
-                                             &bound.indicator);
+        const SQLRETURN r =
+            SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType, columnSize,
+                             digits, bound.data.data(), bound.data.size(), &bound.indicator);
         if (!SQL_SUCCEEDED(r))
             return false;
     }

@@ -35,12 +35,15 @@ QString connectionName(const void* session)
 } // namespace
 
 OdbcSession::OdbcSession(const ConnectionTarget& target, int32_t commandTimeout)
-    : Session(target, Dialect::sqlServer()), m_name(connectionName(this)), m_commandTimeout(commandTimeout)
+    : Session(target, Dialect::sqlServer()),
+      m_name(connectionName(this)),
+      m_commandTimeout(commandTimeout)
 {
     m_db = QSqlDatabase::addDatabase(target.driverName, m_name);
     if (!m_db.isValid()) {
         QSqlDatabase::removeDatabase(m_name);
-        raise(Raiser::Odbc, err::Unspecified, QStringLiteral("The %1 database driver is not installed.").arg(target.driverName));
+        raise(Raiser::Odbc, err::Unspecified,
+              QStringLiteral("The %1 database driver is not installed.").arg(target.driverName));
     }
     m_db.setDatabaseName(target.databaseName);
     if (!m_db.open()) {
@@ -102,7 +105,7 @@ bool OdbcSession::definesGrants()
     q.setForwardOnly(true);
     return q.exec(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN ('table', 'view') "
                                  "AND name = 'sysprotects' COLLATE NOCASE"))
-           && q.next();
+        && q.next();
 }
 
 bool OdbcSession::readyForReuse()
@@ -163,22 +166,16 @@ QVariant OdbcSession::forColumn(const QVariant& bound, const FieldType& columnTy
     switch (columnType.type) {
     case adVarWChar:
     case adWChar:
-    case adLongVarWChar:
-        return QVariant(QMetaType::fromType<QString>());
-    case adBoolean:
-        return QVariant(QMetaType::fromType<bool>());
+    case adLongVarWChar: return QVariant(QMetaType::fromType<QString>());
+    case adBoolean: return QVariant(QMetaType::fromType<bool>());
     case adTinyInt:
     case adUnsignedTinyInt:
     case adSmallInt:
-    case adInteger:
-        return QVariant(QMetaType::fromType<int>());
-    case adBigInt:
-        return QVariant(QMetaType::fromType<qlonglong>());
+    case adInteger: return QVariant(QMetaType::fromType<int>());
+    case adBigInt: return QVariant(QMetaType::fromType<qlonglong>());
     case adSingle:
-    case adDouble:
-        return QVariant(QMetaType::fromType<double>());
-    default:
-        return QVariant();
+    case adDouble: return QVariant(QMetaType::fromType<double>());
+    default: return QVariant();
     }
 }
 
@@ -213,7 +210,8 @@ std::vector<Session::SourceColumn> OdbcSession::describeSource(const QString& sq
         "SELECT column_ordinal, source_database, source_schema, source_table, source_column "
         "FROM sys.dm_exec_describe_first_result_set(?, ?, 1) WHERE is_hidden = 0 ORDER BY column_ordinal");
     std::vector<SourceColumn> columns;
-    for (const auto& row : queryOnce(describe, {tsql, declarations.isEmpty() ? QVariant() : QVariant(declarations.join(u','))})) {
+    for (const auto& row :
+         queryOnce(describe, {tsql, declarations.isEmpty() ? QVariant() : QVariant(declarations.join(u','))})) {
         SourceColumn column;
         if (row.size() >= 5 && !row[3].isNull() && !row[4].isNull()) {
             QStringList parts;
@@ -396,8 +394,8 @@ std::vector<SchemaColumn> OdbcSession::columns(const QString& catalog, const QSt
                                                const QString& column)
 {
     if (dialect().isSqlite())
-        return SqliteSchema::columns([this](const QString& sql, const std::vector<QVariant>& v) { return queryOnce(sql, v); },
-                                     table, column);
+        return SqliteSchema::columns(
+            [this](const QString& sql, const std::vector<QVariant>& v) { return queryOnce(sql, v); }, table, column);
     return OdbcNative::columns(m_db, catalog, owner, table, column);
 }
 

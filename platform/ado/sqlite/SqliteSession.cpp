@@ -21,7 +21,7 @@ namespace {
 
 std::optional<std::pair<uint64_t, uint64_t>> fileIdentity(const QString& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(path.toUtf8().constData(), &status) != 0)
         return std::nullopt;
     return std::pair<uint64_t, uint64_t>(status.st_dev, status.st_ino);
@@ -30,7 +30,8 @@ std::optional<std::pair<uint64_t, uint64_t>> fileIdentity(const QString& path)
 } // namespace
 
 SqliteSession::SqliteSession(const ConnectionTarget& target, int32_t commandTimeout)
-    : Session(target, Dialect::sqlite()), m_commandTimeout(commandTimeout)
+    : Session(target, Dialect::sqlite()),
+      m_commandTimeout(commandTimeout)
 {
     const QByteArray file = target.databaseName.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
@@ -56,7 +57,7 @@ SqliteSession::~SqliteSession()
 
 void SqliteSession::close()
 {
-    m_statements.reset();  // every statement finalised before the handle closes
+    m_statements.reset(); // every statement finalised before the handle closes
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -79,7 +80,8 @@ void SqliteSession::applySettings()
 
 std::optional<int64_t> SqliteSession::schemaVersion()
 {
-    const ResultSet read = m_statements->run(QStringLiteral("PRAGMA main.schema_version"), std::span<const QVariant>(), false);
+    const ResultSet read =
+        m_statements->run(QStringLiteral("PRAGMA main.schema_version"), std::span<const QVariant>(), false);
     if (read.rows.empty() || read.rows.front().empty())
         return std::nullopt;
     return read.rows.front().front().toLongLong();
@@ -110,8 +112,8 @@ int SqliteSession::onBusy(void* session, int attempts)
     auto* self = static_cast<SqliteSession*>(session);
     if (attempts == 0)
         self->m_waited = 0;
-    const int64_t limit = self->m_commandTimeout <= 0 ? std::numeric_limits<int64_t>::max()
-                                                      : int64_t(self->m_commandTimeout) * 1000;
+    const int64_t limit =
+        self->m_commandTimeout <= 0 ? std::numeric_limits<int64_t>::max() : int64_t(self->m_commandTimeout) * 1000;
     if (self->m_waited >= limit)
         return 0;
     const int sleep = static_cast<int>(
@@ -125,7 +127,7 @@ int SqliteSession::onBusy(void* session, int attempts)
 int SqliteSession::onProgress(void* /*session*/)
 {
     stillBusy();
-    return 0;  // go on
+    return 0; // go on
 }
 
 vb::Error SqliteSession::failure() const
@@ -216,14 +218,18 @@ std::vector<SchemaColumn> SqliteSession::columns(const QString& /*catalog*/, con
                                                  const QString& table, const QString& column)
 {
     return SqliteSchema::columns(
-        [this](const QString& sql, const std::vector<QVariant>& values) { return m_statements->queryOnce(sql, values); },
+        [this](const QString& sql, const std::vector<QVariant>& values) {
+            return m_statements->queryOnce(sql, values);
+        },
         table, column);
 }
 
 QStringList SqliteSession::primaryKey(const QString& /*owner*/, const QString& table)
 {
     return SqliteSchema::primaryKey(
-        [this](const QString& sql, const std::vector<QVariant>& values) { return m_statements->queryOnce(sql, values); },
+        [this](const QString& sql, const std::vector<QVariant>& values) {
+            return m_statements->queryOnce(sql, values);
+        },
         table);
 }
 

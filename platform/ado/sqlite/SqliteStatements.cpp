@@ -21,7 +21,7 @@ constexpr size_t maxPreparedStatements = 64;
 // value of this run kept bound (text is bound without a copy).
 class StatementRun {
 public:
-    explicit StatementRun(sqlite3_stmt* statement) : m_statement(statement) {}
+    explicit StatementRun(sqlite3_stmt* statement) : m_statement(statement) { }
     ~StatementRun()
     {
         sqlite3_reset(m_statement);
@@ -43,10 +43,8 @@ const char16_t* textOf(const QString& text)
 QVariant columnValue(sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
@@ -55,8 +53,7 @@ QVariant columnValue(sqlite3_stmt* statement, int column)
         const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
         return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -107,7 +104,8 @@ std::vector<FieldInfo> describe(sqlite3_stmt* stmt, sqlite3* db)
 } // namespace
 
 SqliteStatements::SqliteStatements(sqlite3* db, std::function<vb::Error()> failure)
-    : m_db(db), m_failure(std::move(failure))
+    : m_db(db),
+      m_failure(std::move(failure))
 {
 }
 
@@ -171,33 +169,21 @@ void SqliteStatements::bind(sqlite3_stmt* statement, int index, const vb::Varian
     switch (value.kind()) {
     case Kind::Empty:
     case Kind::Null:
-    case Kind::Missing:
-        rc = sqlite3_bind_null(statement, index);
-        break;
+    case Kind::Missing: rc = sqlite3_bind_null(statement, index); break;
     case Kind::Boolean:
-        rc = sqlite3_bind_int(statement, index, value.boolValue() != 0 ? 1 : 0);  // as a bit column stores it
+        rc = sqlite3_bind_int(statement, index, value.boolValue() != 0 ? 1 : 0); // as a bit column stores it
         break;
-    case Kind::Byte:
-        rc = sqlite3_bind_int(statement, index, value.byteValue());
-        break;
-    case Kind::Integer:
-        rc = sqlite3_bind_int(statement, index, value.integerValue());
-        break;
-    case Kind::Long:
-        rc = sqlite3_bind_int(statement, index, value.longValue());
-        break;
-    case Kind::Double:
-        rc = sqlite3_bind_double(statement, index, value.doubleValue());
-        break;
-    case Kind::Currency:
-        rc = sqlite3_bind_double(statement, index, value.currencyValue().toDouble());
-        break;
+    case Kind::Byte: rc = sqlite3_bind_int(statement, index, value.byteValue()); break;
+    case Kind::Integer: rc = sqlite3_bind_int(statement, index, value.integerValue()); break;
+    case Kind::Long: rc = sqlite3_bind_int(statement, index, value.longValue()); break;
+    case Kind::Double: rc = sqlite3_bind_double(statement, index, value.doubleValue()); break;
+    case Kind::Currency: rc = sqlite3_bind_double(statement, index, value.currencyValue().toDouble()); break;
     case Kind::Date: {
         // The text form the schema's date checks accept and the database keeps.
         const vb::DateParts p = value.dateValue().parts();
         char text[32];
-        const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day,
-                                    p.hour, p.minute, p.second);
+        const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour,
+                                    p.minute, p.second);
         rc = sqlite3_bind_text(statement, index, text, n, SQLITE_TRANSIENT);
         break;
     }
@@ -207,8 +193,7 @@ void SqliteStatements::bind(sqlite3_stmt* statement, int index, const vb::Varian
                                  SQLITE_STATIC);
         break;
     }
-    case Kind::Object:
-        raise(Raiser::Sqlite, err::ArgumentsWrong);
+    case Kind::Object: raise(Raiser::Sqlite, err::ArgumentsWrong);
     }
     if (rc != SQLITE_OK)
         fail();
@@ -218,22 +203,16 @@ void SqliteStatements::bind(sqlite3_stmt* statement, int index, const QVariant& 
 {
     int rc = SQLITE_OK;
     switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
-    case QMetaType::UnknownType:
-        rc = sqlite3_bind_null(statement, index);
-        break;
+    case QMetaType::UnknownType: rc = sqlite3_bind_null(statement, index); break;
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        rc = sqlite3_bind_int64(statement, index, value.toLongLong());
-        break;
+    case QMetaType::ULongLong: rc = sqlite3_bind_int64(statement, index, value.toLongLong()); break;
     case QMetaType::Double:
-    case QMetaType::Float:
-        rc = sqlite3_bind_double(statement, index, value.toDouble());
-        break;
+    case QMetaType::Float: rc = sqlite3_bind_double(statement, index, value.toDouble()); break;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         rc = sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
@@ -247,8 +226,8 @@ void SqliteStatements::bind(sqlite3_stmt* statement, int index, const QVariant& 
         break;
     }
     default: {
-        const QString text = value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(Qt::ISODateWithMs)
-                                                                    : value.toString();
+        const QString text =
+            value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(Qt::ISODateWithMs) : value.toString();
         rc = sqlite3_bind_text16(statement, index, textOf(text), static_cast<int>(text.size() * sizeof(char16_t)),
                                  SQLITE_TRANSIENT);
         break;

@@ -46,7 +46,7 @@ private:
     struct Statement {
         sqlite3_stmt* handle = nullptr;
         FieldList fields;
-        int preparations = -1;  // SQLite prepares a statement again after a change of the schema
+        int preparations = -1; // SQLite prepares a statement again after a change of the schema
     };
 
     Statement& prepared(const QString& sql);

@@ -26,7 +26,7 @@ struct Step {
     QString path;
     QStringList args;
 
-    QString text() const;  // the step as it was written, passwords masked, for messages
+    QString text() const; // the step as it was written, passwords masked, for messages
 };
 
 // An argument as messages show it: a connection string with its passwords as "****", any other
@@ -34,8 +34,8 @@ struct Step {
 QString shownArgument(const QString& argument);
 
 struct Script {
-    QString registry;          // empty: the store the environment names
-    QString registerLibrary;   // --register
+    QString registry; // empty: the store the environment names
+    QString registerLibrary; // --register
     QString unregisterLibrary; // --unregister
     bool events = false;
     QString progId;

@@ -25,22 +25,16 @@ vb::Variant valueFromText(const QString& text, const ado::Field& field)
     switch (type.type) {
     case ado::adSmallInt:
     case ado::adTinyInt:
-    case ado::adUnsignedTinyInt:
-        return vb::CInt(text);
-    case ado::adInteger:
-        return vb::CLng(text);
+    case ado::adUnsignedTinyInt: return vb::CInt(text);
+    case ado::adInteger: return vb::CLng(text);
     case ado::adSingle:
     case ado::adDouble:
     case ado::adDecimal:
     case ado::adNumeric:
-    case ado::adBigInt:
-        return vb::CDbl(text);
-    case ado::adCurrency:
-        return vb::CCur(text);
-    case ado::adBoolean:
-        return vb::CBool(text);
-    default:
-        return text;
+    case ado::adBigInt: return vb::CDbl(text);
+    case ado::adCurrency: return vb::CCur(text);
+    case ado::adBoolean: return vb::CBool(text);
+    default: return text;
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ui/data/BoundValue.h"
 #include "platform/ui/ErrorRouting.h"
+#include "platform/ui/data/BoundValue.h"
 
 #include <QSignalBlocker>
 
@@ -17,12 +17,10 @@ DataCombo::DataCombo(const QString& name, QWidget* parent) : QComboBox(parent)
 {
     setObjectName(name);
     setStyle(dbcDropdownCombo);
-    connect(this, &QComboBox::activated, this, [this](int) {
-        guarded(objectName() + QStringLiteral("_Click"), [this] { emit Click(); });
-    });
-    connect(this, &QComboBox::currentTextChanged, this, [this](const QString&) {
-        guarded(objectName() + QStringLiteral("_Change"), [this] { emit Change(); });
-    });
+    connect(this, &QComboBox::activated, this,
+            [this](int) { guarded(objectName() + QStringLiteral("_Click"), [this] { emit Click(); }); });
+    connect(this, &QComboBox::currentTextChanged, this,
+            [this](const QString&) { guarded(objectName() + QStringLiteral("_Change"), [this] { emit Change(); }); });
 }
 
 void DataCombo::setStyle(int style)
@@ -88,8 +86,7 @@ void DataCombo::fill()
     m_recordset->Fields(bound);
     m_recordset->MoveFirst();
     while (!m_recordset->Eof()) {
-        addItem(displayText(m_recordset->Fields(m_listField).Value()),
-                displayText(m_recordset->Fields(bound).Value()));
+        addItem(displayText(m_recordset->Fields(m_listField).Value()), displayText(m_recordset->Fields(bound).Value()));
         m_recordset->MoveNext();
     }
     m_recordset->MoveFirst();

@@ -2,9 +2,9 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
-#include "platform/ui/data/BoundValue.h"
 #include "platform/ui/ErrorRouting.h"
 #include "platform/ui/KeyIndex.h"
+#include "platform/ui/data/BoundValue.h"
 #include "platform/vb/Error.h"
 
 #include <QStyledItemDelegate>
@@ -22,7 +22,7 @@ constexpr int errPropertyReadOnly = 383;
 // Knows the open cell editor, so that leaving the grid can keep what was typed in it.
 class EditorTracker : public QStyledItemDelegate {
 public:
-    EditorTracker(QObject* parent, QPointer<QWidget>& editor) : QStyledItemDelegate(parent), m_editor(editor) {}
+    EditorTracker(QObject* parent, QPointer<QWidget>& editor) : QStyledItemDelegate(parent), m_editor(editor) { }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {

@@ -85,13 +85,13 @@ private:
     void setCell(int row, int col, const QString& text);
 
     std::shared_ptr<ado::Recordset> m_recordset;
-    std::vector<Column> m_layout;   // laid out by addColumn
-    std::vector<Column> m_columns;  // shown
+    std::vector<Column> m_layout; // laid out by addColumn
+    std::vector<Column> m_columns; // shown
     bool m_allowUpdate = true;
     bool m_filling = false;
     bool m_writing = false;
     int m_editRow = -1;
-    struct Edits;                     // column -> new value, for the row m_editRow
+    struct Edits; // column -> new value, for the row m_editRow
     std::unique_ptr<Edits> m_edits;
     QPointer<QWidget> m_openEditor;
 };

@@ -58,15 +58,14 @@ QString unmasked(const QString& key, const QString& typed, const QString& before
 {
     if (typed == shownValue(key, before))
         return before;
-    constexpr int deepest = 3;  // as deep as masking shows entries one by one
-    if (level >= deepest || ado::ConnectionString::isSecretKey(key) || !typed.contains(u'=')
-        || !before.contains(u'='))
+    constexpr int deepest = 3; // as deep as masking shows entries one by one
+    if (level >= deepest || ado::ConnectionString::isSecretKey(key) || !typed.contains(u'=') || !before.contains(u'='))
         return typed;
     try {
         ado::ConnectionString edited = ado::ConnectionString::parse(typed);
         const ado::ConnectionString original = ado::ConnectionString::parse(before);
         bool restored = false;
-        const auto entries = edited.entries();  // a copy: `edited` changes below
+        const auto entries = edited.entries(); // a copy: `edited` changes below
         for (const auto& [name, value] : entries) {
             if (!original.contains(name))
                 continue;
@@ -128,8 +127,8 @@ DataLinks::DataLinks(const QString& connectionString, QWidget* owner)
 {
     // A password handed in without a word on keeping it was kept: it stays unless untold. An
     // empty one too ("Password=" says there is none, which is not the same as not saying).
-    m_allowSavingAtStart = m_connection.contains(persistKey) ? isTrue(m_connection.value(persistKey))
-                                                             : m_connection.contains(passwordKey);
+    m_allowSavingAtStart =
+        m_connection.contains(persistKey) ? isTrue(m_connection.value(persistKey)) : m_connection.contains(passwordKey);
     setCaption(Caption);
     createControls();
     refresh();
@@ -387,8 +386,8 @@ void DataLinks::refresh(bool withGrid)
     // The frame is as tall as the page it shows, not as the tallest page: the others are
     // left out of its size.
     for (int index = 0; index < m_fraConnection->count(); ++index)
-        m_fraConnection->widget(index)->setSizePolicy(QSizePolicy::Preferred, index == page ? QSizePolicy::Maximum
-                                                                                            : QSizePolicy::Ignored);
+        m_fraConnection->widget(index)->setSizePolicy(QSizePolicy::Preferred,
+                                                      index == page ? QSizePolicy::Maximum : QSizePolicy::Ignored);
     m_fraConnection->updateGeometry();
 
     const auto show = [](QLineEdit* edit, const QString& text) {
@@ -420,7 +419,8 @@ void DataLinks::BrowseForFile()
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setWindowTitle(QStringLiteral("Database file"));
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters({QStringLiteral("SQLite databases (*.sqlite3 *.sqlite *.db)"), QStringLiteral("All files (*)")});
+    dialog->setNameFilters(
+        {QStringLiteral("SQLite databases (*.sqlite3 *.sqlite *.db)"), QStringLiteral("All files (*)")});
     DialogHost host(QStringLiteral("GetOpenFileName"), dialog, 0);
     if (!host.exec())
         return;

@@ -52,15 +52,14 @@ const com::MemberTable& DataClient::members() const
                         return rs->Fields(0).Value();
                     })
             // Advances a sequence on a connection of the component's own, made from the shared one.
-            .method("Advance", {{"Name"}},
-                    [](DataClient& d, Args a) {
-                        auto own = d.connection()->openSibling();
-                        int32_t changed = 0;
-                        own->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue + 1 "
-                                                    "WHERE SequenceName = ?"),
-                                     {a[0]}, &changed);
-                        return changed;
-                    });
+            .method("Advance", {{"Name"}}, [](DataClient& d, Args a) {
+                auto own = d.connection()->openSibling();
+                int32_t changed = 0;
+                own->Execute(QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue + 1 "
+                                            "WHERE SequenceName = ?"),
+                             {a[0]}, &changed);
+                return changed;
+            });
     return table;
 }
 

@@ -57,12 +57,11 @@ const com::MemberTable& Widget::members() const
                         throw vb::Error(5, QStringLiteral("failed after writing"), QString::fromUtf8(Widget::progId));
                     })
             // Raises Changed(Text, ByRef Cancel) and answers what the client left in Cancel.
-            .method("Notify", {{"Text"}},
-                    [](Widget& w, Args a) {
-                        vb::Variant args[] = {a[0], vb::Variant(false)};
-                        w.m_events.raise(QStringLiteral("Changed"), args);
-                        return args[1];
-                    });
+            .method("Notify", {{"Text"}}, [](Widget& w, Args a) {
+                vb::Variant args[] = {a[0], vb::Variant(false)};
+                w.m_events.raise(QStringLiteral("Changed"), args);
+                return args[1];
+            });
     return table;
 }
 

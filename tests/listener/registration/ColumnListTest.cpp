@@ -8,7 +8,7 @@ namespace {
 
 using registrationtest::RegistrationTest;
 
-class ColumnListTest : public RegistrationTest {};
+class ColumnListTest : public RegistrationTest { };
 
 TEST_F(ColumnListTest, EveryColumnButTheBinaryOneGetsARowWithItsMetadataAndSample)
 {
@@ -18,7 +18,7 @@ TEST_F(ColumnListTest, EveryColumnButTheBinaryOneGetsARowWithItsMetadataAndSampl
     execute(QStringLiteral("UPDATE Applications SET SubID = 'SAP-1041' WHERE AltRef = 'FP/06/0041'"));
     EXPECT_TRUE(registration().LoadControl());
 
-    ASSERT_EQ(list()->count(), 23);  // 24 columns, RecordStamp left out
+    ASSERT_EQ(list()->count(), 23); // 24 columns, RecordStamp left out
     EXPECT_EQ(list()->item(1)->Text(), QStringLiteral("ALTREF"));
     EXPECT_EQ(list()->item(1)->Key(), QStringLiteral("ALTREF"));
     EXPECT_EQ(list()->item(23)->Text(), QStringLiteral("PARENTREF"));
@@ -31,10 +31,8 @@ TEST_F(ColumnListTest, EveryColumnButTheBinaryOneGetsARowWithItsMetadataAndSampl
         const char* nulls;
         const char* length;
     } rows[] = {
-        {"ALTREF", "FP/06/0040", "200", "NO", "20"},
-        {"SUBID", "SAP-1041", "200", "YES", "50"},
-        {"POSTCODE", "", "200", "YES", "10"},
-        {"PARENTREF", "", "200", "YES", "20"},
+        {"ALTREF", "FP/06/0040", "200", "NO", "20"}, {"SUBID", "SAP-1041", "200", "YES", "50"},
+        {"POSTCODE", "", "200", "YES", "10"},        {"PARENTREF", "", "200", "YES", "20"},
         {"FLOORAREA", "38.5", "131", "YES", "19"},
     };
     for (const auto& r : rows) {
@@ -74,10 +72,10 @@ TEST_F(ColumnListTest, ADatabaseWithoutTheDestinationTableIsTheWrongKind)
         execute(c.destination == 1 ? QStringLiteral("DROP TABLE Applications")
                                    : QStringLiteral("DROP TABLE Planning_Applications"));
         const QString product = QString::fromUtf8(c.product);
-        prompter().expectMsgBox(QStringLiteral("Database selected isn't a %1 database. Please change the connection string")
-                                    .arg(product),
-                                ui::vbOKOnly + ui::vbInformation + ui::vbSystemModal,
-                                QStringLiteral("Not a %1 database").arg(product), ui::vbOK);
+        prompter().expectMsgBox(
+            QStringLiteral("Database selected isn't a %1 database. Please change the connection string").arg(product),
+            ui::vbOKOnly + ui::vbInformation + ui::vbSystemModal, QStringLiteral("Not a %1 database").arg(product),
+            ui::vbOK);
         list()->add(QStringLiteral("OLD"), QStringLiteral("OLD"));
         EXPECT_FALSE(registration().LoadControl());
         EXPECT_EQ(list()->count(), 0);
@@ -88,8 +86,8 @@ TEST_F(ColumnListTest, ADatabaseWithoutTheDestinationTableIsTheWrongKind)
 TEST_F(ColumnListTest, AConnectionThatCannotOpenFailsWithoutABox)
 {
     useDestination(1, QString());
-    window->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") +
-                                QString::fromStdString((dir() / "missing" / "none.sqlite3").string()));
+    window->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=")
+                                + QString::fromStdString((dir() / "missing" / "none.sqlite3").string()));
     EXPECT_FALSE(registration().LoadControl());
     EXPECT_EQ(list()->count(), 0);
 }

@@ -49,8 +49,8 @@ protected:
     {
         prompter().expectMsgBox(QStringLiteral("No Valid Defaults Component could be found, please check your "
                                                "installation and try again"),
-                                ui::vbOKOnly | ui::vbExclamation | ui::vbSystemModal, QCoreApplication::applicationName(),
-                                ui::vbOK);
+                                ui::vbOKOnly | ui::vbExclamation | ui::vbSystemModal,
+                                QCoreApplication::applicationName(), ui::vbOK);
     }
 
     ScopedEnv recordFile{"REGISTRATION_TEST_RECORD", (dir() / "calls.txt").string()};
@@ -81,9 +81,10 @@ TEST_F(DefaultsBindingTest, TheNewestInstalledVersionCreatesTheRecordWithDebugMo
                   QStringLiteral("TC/0001"));
         EXPECT_EQ(recordType, QStringLiteral("FULL PLANS"));
         const std::string v = std::string(c.used) + " ";
-        EXPECT_EQ(calls(), (c.debugMode ? v + "DebugMode=True\n" : std::string()) + v + "AppCode=TC\n" + v
-                               + "DBType=1 (Integer)\n" + v + "DBOwner=dbo\n" + v + "AppDefaultType=FULL PLANS\n" + v
-                               + "CreateRecord() open=1\n");
+        EXPECT_EQ(calls(),
+                  (c.debugMode ? v + "DebugMode=True\n" : std::string()) + v + "AppCode=TC\n" + v
+                      + "DBType=1 (Integer)\n" + v + "DBOwner=dbo\n" + v + "AppDefaultType=FULL PLANS\n" + v
+                      + "CreateRecord() open=1\n");
     }
 }
 
@@ -103,11 +104,8 @@ TEST_F(DefaultsBindingTest, OnlyTheFirstFailureNumbered2101IsRetried)
         const char* key;
         int createCalls;
     } cases[] = {
-        {"", "2101", "TC/0001", 1},
-        {"", "2101,2101", "", 0},
-        {"2101", "2101", "", 0},
-        {"", "5", "", 0},
-        {"5", "2101", "TC/0001", 1},
+        {"", "2101", "TC/0001", 1}, {"", "2101,2101", "", 0},    {"2101", "2101", "", 0},
+        {"", "5", "", 0},           {"5", "2101", "TC/0001", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.appCodeFailures) + " / " + c.createFailures);
@@ -117,7 +115,8 @@ TEST_F(DefaultsBindingTest, OnlyTheFirstFailureNumbered2101IsRetried)
         EXPECT_EQ(binding.AddRecord(QStringLiteral("TC"), QString(), QString()), QString::fromUtf8(c.key));
         const std::string recorded = calls();
         int created = 0;
-        for (size_t at = recorded.find("CreateRecord("); at != std::string::npos; at = recorded.find("CreateRecord(", at + 1))
+        for (size_t at = recorded.find("CreateRecord("); at != std::string::npos;
+             at = recorded.find("CreateRecord(", at + 1))
             ++created;
         EXPECT_EQ(created, c.createCalls);
         // A failed assignment leaves no trace; an empty record type is never assigned.

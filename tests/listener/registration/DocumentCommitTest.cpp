@@ -115,29 +115,35 @@ TEST_F(DocumentCommitTest, ADocumentIsCreatedUpdatedLinkedAndGetsItsReference)
     EXPECT_EQ(commit(), 0);
 
     const std::string u = user.toStdString();
-    EXPECT_EQ(log(), "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n"
-                         + std::string(82, '-') + "\r\n"
-                         "XML data received. User: " + u + ", Date: 17/12/2024\r\n\r\n"
-                         "Submit-A-Plan schema recognised\r\n\r\n"
-                         "Checking required fields for SAP-2001\r\n\r\n"
-                         "Preparing data\r\n\r\n"
-                         "Checking element count\r\n\r\n"
-                         "Element count OK\r\n\r\n"
-                         "Adding record to database...\r\n\r\n"
-                         "Record creation sucessful. PK: TC/0101, by " + u + "\r\n\r\n"
-                         "Beginning update transaction...\r\n\r\n"
-                         "Execute update statement UPDATE Applications SET SUBID='SAP-2001', "
-                         "SITE_ADDRESS='1 O''Brien''s Way Tarnside', POSTCODE='TN1 1AA', COUNCIL='-1', NO_OF_PLOTS='3', "
-                         "DATERECEIVED='17/12/2024' WHERE AltRef ='TC/0101'\r\n\r\n"
-                         "Progress check...\r\n\r\n"
-                         "OK\r\n\r\n"
-                         "Linking applications references\r\n\r\n"
-                         "Record no: TC/0101 created and updated\r\n\r\n");
+    EXPECT_EQ(log(),
+              "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n" + std::string(82, '-')
+                  + "\r\n"
+                    "XML data received. User: "
+                  + u
+                  + ", Date: 17/12/2024\r\n\r\n"
+                    "Submit-A-Plan schema recognised\r\n\r\n"
+                    "Checking required fields for SAP-2001\r\n\r\n"
+                    "Preparing data\r\n\r\n"
+                    "Checking element count\r\n\r\n"
+                    "Element count OK\r\n\r\n"
+                    "Adding record to database...\r\n\r\n"
+                    "Record creation sucessful. PK: TC/0101, by "
+                  + u
+                  + "\r\n\r\n"
+                    "Beginning update transaction...\r\n\r\n"
+                    "Execute update statement UPDATE Applications SET SUBID='SAP-2001', "
+                    "SITE_ADDRESS='1 O''Brien''s Way Tarnside', POSTCODE='TN1 1AA', COUNCIL='-1', NO_OF_PLOTS='3', "
+                    "DATERECEIVED='17/12/2024' WHERE AltRef ='TC/0101'\r\n\r\n"
+                    "Progress check...\r\n\r\n"
+                    "OK\r\n\r\n"
+                    "Linking applications references\r\n\r\n"
+                    "Record no: TC/0101 created and updated\r\n\r\n");
     EXPECT_EQ(status(), QStringLiteral("Record created with reference - TC/0101"));
 
     const QString where = QStringLiteral(" FROM Applications WHERE AltRef = 'TC/0101'");
     EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT SubID") + where)), QStringLiteral("SAP-2001"));
-    EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT SITE_ADDRESS") + where)), QStringLiteral("1 O'Brien's Way Tarnside"));
+    EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT SITE_ADDRESS") + where)),
+              QStringLiteral("1 O'Brien's Way Tarnside"));
     EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT CAST(DateReceived AS TEXT)") + where)),
               QStringLiteral("2024-12-17 00:00:00"));
     EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT COUNCIL") + where)), QStringLiteral("-1"));
@@ -150,7 +156,8 @@ TEST_F(DocumentCommitTest, ADocumentIsCreatedUpdatedLinkedAndGetsItsReference)
               QStringLiteral("Submit-A_Plan|TC/0101|TC/0101|TC|0|null"));
     EXPECT_EQ(document->FieldValue(QStringLiteral("SubID")), QStringLiteral("TC/0101"));
     EXPECT_EQ(document->FieldValue(QStringLiteral("APPNO")), QStringLiteral("TC/0101"));
-    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))), 101);
+    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))),
+              101);
 }
 
 TEST_F(DocumentCommitTest, EachRefusalReturnsItsCodeBeforeAnyRecordIsCreated)
@@ -160,7 +167,7 @@ TEST_F(DocumentCommitTest, EachRefusalReturnsItsCodeBeforeAnyRecordIsCreated)
         const char* xml;
         const char* column;
         const char* source;
-        const char* required;  // a column that needs a value and has none
+        const char* required; // a column that needs a value and has none
         int16_t code;
         const char* status;
         const char* lastLog;
@@ -178,8 +185,8 @@ TEST_F(DocumentCommitTest, EachRefusalReturnsItsCodeBeforeAnyRecordIsCreated)
         {"nothing placed", "<DGSA><SubID>S1</SubID><Town></Town></DGSA>", "SITE_ADDRESS", "Missing + Town", nullptr, -1,
          "No records affected - Load failed", "Element count error (2/0)\r\n\r\n"},
         // Only the first part is counted.
-        {"second part only", "<DGSA><SubID>S1</SubID><Town>T</Town></DGSA>", "SITE_ADDRESS", "Missing + Town", nullptr, -1,
-         "No records affected - Load failed", "Element count error (2/0)\r\n\r\n"},
+        {"second part only", "<DGSA><SubID>S1</SubID><Town>T</Town></DGSA>", "SITE_ADDRESS", "Missing + Town", nullptr,
+         -1, "No records affected - Load failed", "Element count error (2/0)\r\n\r\n"},
         {"no declaration", "<DGSA><SubID>S1</SubID></DGSA>", "SUBID", "SubID", nullptr, 0, nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -219,7 +226,8 @@ TEST_F(DocumentCommitTest, AStatusWordFromTheEngineIsAFailedCreation)
         EXPECT_EQ(commit(), -1);
         EXPECT_EQ(status(), QStringLiteral("Record creation failed"));
         EXPECT_TRUE(log().ends_with("Record creation failed by " + user.toStdString() + " - the engine answered \""
-                                    + word + "\"\r\n\r\nNothing created; the record and its numbers were rolled back\r\n\r\n"))
+                                    + word
+                                    + "\"\r\n\r\nNothing created; the record and its numbers were rolled back\r\n\r\n"))
             << log();
     }
 }
@@ -244,7 +252,8 @@ TEST_F(DocumentCommitTest, AFailedUpdateRollsTheCreationBackWithIt)
     EXPECT_TRUE(written.ends_with("Nothing created; the record and its numbers were rolled back\r\n\r\n")) << written;
     EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM Applications WHERE AltRef = 'TC/0101'")).isEmpty());
     EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM AssociatedApps WHERE AltRef1 = 'TC/0101'")).isEmpty());
-    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))), 101);
+    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))),
+              101);
     EXPECT_EQ(document->FieldValue(QStringLiteral("SubID")), QStringLiteral("SAP-2001"));
 }
 
@@ -271,8 +280,10 @@ TEST_F(DocumentCommitTest, ADocumentRegisteredBeforeIsAnsweredWithItsReference)
     const QString other = QString(sample).replace(QStringLiteral("SAP-2001"), QStringLiteral("SAP-2002"));
     {
         std::ofstream journal(templateFolder() / "Portvigil_Registrations.jsonl", std::ios::app);
-        const QString database = QString::fromLatin1(
-            QCryptographicHash::hash(ado::ConnectionString::mask(connectionString()).toUtf8(), QCryptographicHash::Sha256).toHex());
+        const QString database =
+            QString::fromLatin1(QCryptographicHash::hash(ado::ConnectionString::mask(connectionString()).toUtf8(),
+                                                         QCryptographicHash::Sha256)
+                                    .toHex());
         journal << "{\"database\":\"" << database.toStdString() << "\",\"document\":\""
                 << listener::RegistrationJournal::documentIdentity(QStringLiteral("DGSAPFULL"), other).toStdString()
                 << "\",\"reference\":\"TC/0102\",\"state\":\"prepared\",\"table\":\"Applications\"}\n";
@@ -300,7 +311,8 @@ TEST_F(DocumentCommitTest, ALockedDatabaseHoldsTheDocumentUntilTheLockEnds)
     holder->RollbackTrans();
     holder->Close();
     const std::string written = log();
-    EXPECT_NE(written.find("Record creation failed by " + user.toStdString() + " - error "), std::string::npos) << written;
+    EXPECT_NE(written.find("Record creation failed by " + user.toStdString() + " - error "), std::string::npos)
+        << written;
     EXPECT_NE(written.find("locked"), std::string::npos) << written;
     EXPECT_TRUE(written.ends_with("Nothing created; the database is not available for now, the document is held to be "
                                   "delivered again\r\n\r\n"))
@@ -333,12 +345,14 @@ TEST_F(DocumentCommitTest, ACheckThatFindsNoRecordRollsBackAndDeletesNothing)
                            "Record creation error for TC/0101 - error 3021: "),
               std::string::npos)
         << written;
-    EXPECT_NE(written.find("Nothing created; the record and its numbers were rolled back"), std::string::npos) << written;
+    EXPECT_NE(written.find("Nothing created; the record and its numbers were rolled back"), std::string::npos)
+        << written;
     EXPECT_EQ(written.find("Linking applications references"), std::string::npos) << written;
     EXPECT_EQ(status(), QStringLiteral("Error in update statement - Load fails"));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM Applications WHERE AltRef = 'TC/0101'")).isEmpty());
     EXPECT_TRUE(scalar(QStringLiteral("SELECT 1 FROM AssociatedApps WHERE AltRef1 = 'TC/0101'")).isEmpty());
-    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))), 100);
+    EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = 'TCREF'"))),
+              100);
     EXPECT_EQ(document->FieldValue(QStringLiteral("SubID")), QStringLiteral("SAP-2001"));
 }
 
@@ -351,7 +365,8 @@ TEST_F(DocumentCommitTest, AValueCarryingSqlStaysData)
             QStringLiteral("<DGSA><SubID>S1</SubID><Site>%1</Site></DGSA>").arg(hostile.toHtmlEscaped()));
     const int32_t links = vb::CLng(scalar(QStringLiteral("SELECT count(*) FROM AssociatedApps")));
     EXPECT_EQ(commit(), 0);
-    EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT SITE_ADDRESS FROM Applications WHERE AltRef = 'TC/0101'"))), hostile);
+    EXPECT_EQ(vb::CStr(scalar(QStringLiteral("SELECT SITE_ADDRESS FROM Applications WHERE AltRef = 'TC/0101'"))),
+              hostile);
     EXPECT_EQ(vb::CLng(scalar(QStringLiteral("SELECT count(*) FROM AssociatedApps"))), links + 1);
     EXPECT_NE(log().find("SITE_ADDRESS='x''; DELETE FROM AssociatedApps; --'"), std::string::npos);
 }
@@ -361,7 +376,8 @@ TEST_F(DocumentCommitTest, ReplaceIgnoresCaseAndAnEmptySearch)
     using listener::DocumentCommit;
     EXPECT_EQ(DocumentCommit::Replace(QStringLiteral("ab'ab"), QStringLiteral("'"), QStringLiteral("''")),
               QStringLiteral("ab''ab"));
-    EXPECT_EQ(DocumentCommit::Replace(QStringLiteral("aBAb"), QStringLiteral("ab"), QStringLiteral("x")), QStringLiteral("xx"));
+    EXPECT_EQ(DocumentCommit::Replace(QStringLiteral("aBAb"), QStringLiteral("ab"), QStringLiteral("x")),
+              QStringLiteral("xx"));
     EXPECT_EQ(DocumentCommit::Replace(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
 }
 

@@ -278,8 +278,8 @@ TEST_F(DocumentReceptionTest, ColumnsAndRecordTypesAreReadOnceUntilAWriteFails)
 
     EXPECT_EQ(receive(sample(u"DGSAPFULL"_s)), -1);
     EXPECT_EQ(reads(), std::make_pair(1, 1));
-    statements.failMatching(u"UPDATE \"Applications\""_s, vb::Error(static_cast<int32_t>(0x80040E14u),
-                                                                    u"no such column: SUBID"_s));
+    statements.failMatching(u"UPDATE \"Applications\""_s,
+                            vb::Error(static_cast<int32_t>(0x80040E14u), u"no such column: SUBID"_s));
     EXPECT_EQ(receive(sample(u"DGSAPBN"_s)), 1);
     EXPECT_EQ(reads(), std::make_pair(1, 1));
     EXPECT_EQ(receive(sample(u"DGSAPBN"_s)), -1);

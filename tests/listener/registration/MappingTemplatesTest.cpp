@@ -59,11 +59,12 @@ TEST_F(MappingTemplatesTest, ASavedTemplateHasTheExactLinesAndReadsBack)
     window->variables().m_strDefaultType = QStringLiteral("Full Plans");
     window->txtTemplateName()->setText(QStringLiteral("DGSAPTEST.csv"));
     registration().SaveMappingTemplate();
-    EXPECT_EQ(templateBytes("DGSAPTEST.csv"), QByteArray("SOURCE, DESTINATION\r\n"
-                                                         "SiteAddress, SITE_ADDRESS\r\n"
-                                                         "FirstName + Surname, APPLICANT_NAME\r\n"
-                                                         "TPAPP_CODE, TC\r\n"
-                                                         "DEFAULT_TYPE, Full Plans\r\n"));
+    EXPECT_EQ(templateBytes("DGSAPTEST.csv"),
+              QByteArray("SOURCE, DESTINATION\r\n"
+                         "SiteAddress, SITE_ADDRESS\r\n"
+                         "FirstName + Surname, APPLICANT_NAME\r\n"
+                         "TPAPP_CODE, TC\r\n"
+                         "DEFAULT_TYPE, Full Plans\r\n"));
 
     ASSERT_TRUE(registration().LoadControl());
     window->variables().m_strDefaultType.clear();
@@ -106,7 +107,7 @@ TEST_F(MappingTemplatesTest, TheReaderAnswersWhatItFound)
 {
     const struct {
         const char* name;
-        const char* bytes;  // none: no file
+        const char* bytes; // none: no file
         int result;
         const char* mapped;
     } cases[] = {
@@ -141,7 +142,8 @@ TEST_F(MappingTemplatesTest, KeyLinesApplyEvenWhenTheTemplateFails)
 {
     useDestination(1, QStringLiteral("XX"));
     ASSERT_TRUE(registration().LoadControl());
-    writeTemplate("keys.csv", "SOURCE, DESTINATION\r\nA, NOSUCHCOLUMN\r\nTPAPP_CODE, tc\r\nDEFAULT_TYPE, building notice\r\n");
+    writeTemplate("keys.csv",
+                  "SOURCE, DESTINATION\r\nA, NOSUCHCOLUMN\r\nTPAPP_CODE, tc\r\nDEFAULT_TYPE, building notice\r\n");
     EXPECT_EQ(registration().LoadMapping(QStringLiteral("keys.csv")), -2);
     EXPECT_EQ(window->CurrentApplicationCode(), QStringLiteral("TC"));
     EXPECT_EQ(window->tvwDefaults()->count(), 3);
@@ -158,7 +160,8 @@ TEST_F(MappingTemplatesTest, ElementsNamedAsKeysAreMappedLikeAnyOther)
     const struct {
         const char* column;
         const char* element;
-    } rows[] = {{"SITE_ADDRESS", "TPAPP_CODE"}, {"DESCRIPTION", "default_type"}, {"POSTCODE", "Tpapp_Code + DEFAULT_TYPE"}};
+    } rows[] = {
+        {"SITE_ADDRESS", "TPAPP_CODE"}, {"DESCRIPTION", "default_type"}, {"POSTCODE", "Tpapp_Code + DEFAULT_TYPE"}};
     for (const auto& r : rows) {
         row(QString::fromUtf8(r.column))->setSubItems(2, QString::fromUtf8(r.element));
         row(QString::fromUtf8(r.column))->setChecked(true);
@@ -170,8 +173,9 @@ TEST_F(MappingTemplatesTest, ElementsNamedAsKeysAreMappedLikeAnyOther)
     window->variables().m_strDefaultType.clear();
     window->setCurrentApplicationCode(QString());
     EXPECT_EQ(registration().LoadMapping(QStringLiteral("keys.csv")), 0);
-    EXPECT_EQ(mapped(), QStringList({"DESCRIPTION=DEFAULT_TYPE", "SITE_ADDRESS=TPAPP_CODE",
-                                     "POSTCODE=TPAPP_CODE + DEFAULT_TYPE"}));
+    EXPECT_EQ(
+        mapped(),
+        QStringList({"DESCRIPTION=DEFAULT_TYPE", "SITE_ADDRESS=TPAPP_CODE", "POSTCODE=TPAPP_CODE + DEFAULT_TYPE"}));
     EXPECT_EQ(window->CurrentApplicationCode(), QStringLiteral("TC"));
     EXPECT_EQ(window->variables().m_strDefaultType, QStringLiteral("FULL PLANS"));
 
@@ -229,8 +233,8 @@ TEST_F(MappingTemplatesTest, NamesThatLeaveTheTemplateStoreAreRefused)
 {
     writeTemplate("../outside.csv", "SOURCE, DESTINATION\r\nA, ALTREF\r\n");
     writeTemplate("inside.csv", "SOURCE, DESTINATION\r\nA, ALTREF\r\n");
-    for (const char* name : {"../outside.csv", "..", "sub/inside.csv", "sub\\..\\inside.csv", "C:inside.csv",
-                             "ins\x01ide.csv"}) {
+    for (const char* name :
+         {"../outside.csv", "..", "sub/inside.csv", "sub\\..\\inside.csv", "C:inside.csv", "ins\x01ide.csv"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(listener::MappingTemplates::isSafeFileName(QString::fromUtf8(name)));
         EXPECT_EQ(registration().LoadMapping(QString::fromUtf8(name)), -4);
@@ -257,7 +261,8 @@ TEST_F(MappingTemplatesTest, TheWriterNeedsARecordTypeAndAsksBeforeOverwriting)
     registration().SaveMappingTemplate();
     const fs::path saved = dir() / "newstore" / "DGSAPFULL.csv";
     ASSERT_TRUE(fs::exists(saved));
-    EXPECT_EQ(fs::file_size(saved), std::string("SOURCE, DESTINATION\r\nTPAPP_CODE, TC\r\nDEFAULT_TYPE, Full Plans\r\n").size());
+    EXPECT_EQ(fs::file_size(saved),
+              std::string("SOURCE, DESTINATION\r\nTPAPP_CODE, TC\r\nDEFAULT_TYPE, Full Plans\r\n").size());
 
     const QString question = QStringLiteral("Do you want to overwrite the exisiting file DGSAPFULL.csv?");
     const int buttons = ui::vbYesNo + ui::vbInformation + ui::vbSystemModal;

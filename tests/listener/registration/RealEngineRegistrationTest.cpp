@@ -29,7 +29,8 @@ protected:
     // Receives a sample document of the stand-in's with the window set for its type.
     std::shared_ptr<zuduzuru::ZuduZuruDocument> receive(const QString& type)
     {
-        QFile file(QString::fromStdString((sourceDir() / "standins/zuduzuru/samples" / (type.toStdString() + ".xml")).string()));
+        QFile file(QString::fromStdString(
+            (sourceDir() / "standins/zuduzuru/samples" / (type.toStdString() + ".xml")).string()));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         auto document = std::make_shared<zuduzuru::ZuduZuruDocument>(type, QString::fromUtf8(file.readAll()));
         window->variables().m_objDGXML = vb::Variant(document);
@@ -57,20 +58,30 @@ protected:
                             const std::string& update) const
     {
         const std::string u = GeneralRoutines::NTDomainUserName().toStdString();
-        return "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n" + std::string(82, '-') + "\r\n"
-               "XML data received. User: " + u + ", Date: 17/12/2024\r\n\r\n" + schema + " schema recognised\r\n\r\n"
-               "Checking required fields for " + subId + "\r\n\r\n"
-               "Preparing data\r\n\r\n"
-               "Checking element count\r\n\r\n"
-               "Element count OK\r\n\r\n"
-               "Adding record to database...\r\n\r\n"
-               "Record creation sucessful. PK: " + reference + ", by " + u + "\r\n\r\n"
-               "Beginning update transaction...\r\n\r\n"
-               "Execute update statement " + update + "\r\n\r\n"
-               "Progress check...\r\n\r\n"
-               "OK\r\n\r\n"
-               "Linking applications references\r\n\r\n"
-               "Record no: " + reference + " created and updated\r\n\r\n";
+        return "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n" + std::string(82, '-')
+            + "\r\n"
+              "XML data received. User: "
+            + u + ", Date: 17/12/2024\r\n\r\n" + schema
+            + " schema recognised\r\n\r\n"
+              "Checking required fields for "
+            + subId
+            + "\r\n\r\n"
+              "Preparing data\r\n\r\n"
+              "Checking element count\r\n\r\n"
+              "Element count OK\r\n\r\n"
+              "Adding record to database...\r\n\r\n"
+              "Record creation sucessful. PK: "
+            + reference + ", by " + u
+            + "\r\n\r\n"
+              "Beginning update transaction...\r\n\r\n"
+              "Execute update statement "
+            + update
+            + "\r\n\r\n"
+              "Progress check...\r\n\r\n"
+              "OK\r\n\r\n"
+              "Linking applications references\r\n\r\n"
+              "Record no: "
+            + reference + " created and updated\r\n\r\n";
     }
 
     vb::ScopedClock clock{vb::Date::fromParts(2024, 12, 17, 9, 30)};
@@ -91,19 +102,22 @@ TEST_F(RealEngineRegistrationTest, ABuildingControlDocumentIsRegistered)
                                   "|| AGENT_NAME || '|' || Fee FROM Applications WHERE AltRef = '")
                    + reference + u'\''),
               QStringLiteral("42|TC|FP|TB1 4QX|Fenwick & Dale Design|420"));
-    EXPECT_EQ(text(QStringLiteral("SELECT DescriptionOfLink FROM AssociatedApps WHERE AltRef1 = '") + reference + u'\''),
-              QStringLiteral("Submit-A_Plan"));
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT DescriptionOfLink FROM AssociatedApps WHERE AltRef1 = '") + reference + u'\''),
+        QStringLiteral("Submit-A_Plan"));
     // The count keeps its value and the floor area is stored as a number.
-    EXPECT_EQ(text(QStringLiteral("SELECT quote(NO_OF_PLOTS) || '|' || quote(FloorArea) FROM Applications WHERE AltRef = '")
-                   + reference + u'\''),
-              QStringLiteral("1|42.5"));
-    EXPECT_EQ(log(), expectedLog("Submit-A-Plan", "SAP-2004-000123", reference.toStdString(),
-                                 "UPDATE Applications SET SUBID='SAP-2004-000123', APPLICATION_TYPE='FP', "
-                                 "WORKTYPE='Extension', DESCRIPTION='Two storey rear extension with internal alterations "
-                                 "to the kitchen', SITE_ADDRESS='12 Mill Lane, Tarnbridge', POSTCODE='TB1 4QX', "
-                                 "APPLICANT_NAME='Mrs J Harrow', AGENT_NAME='Fenwick & Dale Design', NO_OF_PLOTS='1', "
-                                 "ESTIMATEDCOST='35000', FLOORAREA='42.5', FEE='420.00' WHERE AltRef ='"
-                                     + reference.toStdString() + "'"));
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT quote(NO_OF_PLOTS) || '|' || quote(FloorArea) FROM Applications WHERE AltRef = '")
+             + reference + u'\''),
+        QStringLiteral("1|42.5"));
+    EXPECT_EQ(log(),
+              expectedLog("Submit-A-Plan", "SAP-2004-000123", reference.toStdString(),
+                          "UPDATE Applications SET SUBID='SAP-2004-000123', APPLICATION_TYPE='FP', "
+                          "WORKTYPE='Extension', DESCRIPTION='Two storey rear extension with internal alterations "
+                          "to the kitchen', SITE_ADDRESS='12 Mill Lane, Tarnbridge', POSTCODE='TB1 4QX', "
+                          "APPLICANT_NAME='Mrs J Harrow', AGENT_NAME='Fenwick & Dale Design', NO_OF_PLOTS='1', "
+                          "ESTIMATEDCOST='35000', FLOORAREA='42.5', FEE='420.00' WHERE AltRef ='"
+                              + reference.toStdString() + "'"));
 }
 
 TEST_F(RealEngineRegistrationTest, APlanningDocumentIsFlattenedAndRegistered)
@@ -113,7 +127,8 @@ TEST_F(RealEngineRegistrationTest, APlanningDocumentIsFlattenedAndRegistered)
 
     EXPECT_EQ(commit(), 0);
 
-    const QString reference = text(QStringLiteral("SELECT AltRef FROM Planning_Applications WHERE SubID = 'PP-0004802'"));
+    const QString reference =
+        text(QStringLiteral("SELECT AltRef FROM Planning_Applications WHERE SubID = 'PP-0004802'"));
     ASSERT_NE(reference, QStringLiteral("(none)"));
     EXPECT_EQ(document->FieldValue(QStringLiteral("SubID")), reference);
     EXPECT_EQ(document->FieldValue(QStringLiteral("APPNO")), reference);
@@ -121,8 +136,9 @@ TEST_F(RealEngineRegistrationTest, APlanningDocumentIsFlattenedAndRegistered)
                                   "Planning_Applications WHERE AltRef = '")
                    + reference + u'\''),
               QStringLiteral("4 Orchard Row Tarnbridge|PP-0004802|0.04"));
-    EXPECT_EQ(text(QStringLiteral("SELECT DescriptionOfLink FROM AssociatedApps WHERE AltRef1 = '") + reference + u'\''),
-              QStringLiteral("Planning Portal"));
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT DescriptionOfLink FROM AssociatedApps WHERE AltRef1 = '") + reference + u'\''),
+        QStringLiteral("Planning Portal"));
     const std::string written = log();
     EXPECT_TRUE(written.starts_with(expectedLog("Planning Portal", "PP-0004802", reference.toStdString(), "")
                                         .substr(0, written.find("Checking required"))))
@@ -139,8 +155,9 @@ TEST_F(RealEngineRegistrationTest, APlanningDocumentKeepsItsCountOfDwellings)
 
     EXPECT_EQ(commit(), 0);
 
-    EXPECT_EQ(text(QStringLiteral("SELECT quote(NO_OF_DWELLINGS) FROM Planning_Applications WHERE PortalRef = 'PP-0004711'")),
-              QStringLiteral("2"));
+    EXPECT_EQ(
+        text(QStringLiteral("SELECT quote(NO_OF_DWELLINGS) FROM Planning_Applications WHERE PortalRef = 'PP-0004711'")),
+        QStringLiteral("2"));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ protected:
         for (QTreeWidgetItemIterator it(tree()); *it; ++it) {
             auto* node = static_cast<ui::Node*>(*it);
             shown << QString(node->Parent() ? "  " : "") + node->Key() + u':' + node->Text() + u':'
-                         + node->Image().toString();
+                    + node->Image().toString();
         }
         return shown;
     }
@@ -34,8 +34,9 @@ TEST_F(RecordTypesTest, TheTreeShowsTheApplicationWithItsRecordTypesInQueryOrder
     useDestination(1, QStringLiteral("TC"));
     EXPECT_TRUE(registration().CollectDefaults());
     registration().DisplayDefaults();
-    EXPECT_EQ(nodes(), QStringList({"TarnCONTROL Building Control_P:TarnCONTROL Building Control:",
-                                    "  Building Notice_C:Building Notice:", "  Full Plans_C:Full Plans:"}));
+    EXPECT_EQ(nodes(),
+              QStringList({"TarnCONTROL Building Control_P:TarnCONTROL Building Control:",
+                           "  Building Notice_C:Building Notice:", "  Full Plans_C:Full Plans:"}));
     EXPECT_TRUE(static_cast<ui::Node*>(tree()->topLevelItem(0))->Expanded());
 }
 
@@ -47,8 +48,9 @@ TEST_F(RecordTypesTest, TheCurrentRecordTypeIsSelectedAndItsDefaultsShown)
     registration().CollectDefaults();
     window->variables().m_strDefaultType = QStringLiteral("FULL PLANS");
     registration().DisplayDefaults();
-    EXPECT_EQ(nodes(), QStringList({"TarnCONTROL Building Control_P:TarnCONTROL Building Control:0",
-                                    "  Building Notice_C:Building Notice:0", "  Full Plans_C:Full Plans:2"}));
+    EXPECT_EQ(nodes(),
+              QStringList({"TarnCONTROL Building Control_P:TarnCONTROL Building Control:0",
+                           "  Building Notice_C:Building Notice:0", "  Full Plans_C:Full Plans:2"}));
     EXPECT_EQ(tree()->selectedItem()->Key(), QStringLiteral("Full Plans_C"));
     EXPECT_EQ(window->variables().m_strDefaultType, QStringLiteral("Full Plans"));
     EXPECT_EQ(row(QStringLiteral("APPLICATION_TYPE"))->SubItems(3), QStringLiteral("FP"));
@@ -113,8 +115,8 @@ TEST_F(RecordTypesTest, NothingReadGivesFalseAndAnEmptyTree)
     registration().DisplayDefaults();
     EXPECT_EQ(tree()->count(), 0);
 
-    window->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") +
-                                QString::fromStdString((dir() / "missing" / "x.sqlite3").string()));
+    window->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=")
+                                + QString::fromStdString((dir() / "missing" / "x.sqlite3").string()));
     EXPECT_FALSE(registration().CollectDefaults());
 }
 

@@ -65,13 +65,14 @@ protected:
     // The records, their registered values, the links and every sequence, as one text.
     QString state()
     {
-        return text(QStringLiteral("SELECT group_concat(AltRef || ':' || ifnull(SubID, '') || ':' || ifnull(POSTCODE, ''), "
-                                   "',') FROM Applications"))
-               + u'|'
-               + text(QStringLiteral("SELECT group_concat(AltRef1 || ':' || DescriptionOfLink, ',') FROM AssociatedApps"))
-               + u'|'
-               + text(QStringLiteral("SELECT group_concat(SequenceName || '=' || CurrentValue, ',') FROM "
-                                     "(SELECT * FROM qsysSequences ORDER BY SequenceName)"));
+        return text(QStringLiteral(
+                   "SELECT group_concat(AltRef || ':' || ifnull(SubID, '') || ':' || ifnull(POSTCODE, ''), "
+                   "',') FROM Applications"))
+            + u'|'
+            + text(QStringLiteral("SELECT group_concat(AltRef1 || ':' || DescriptionOfLink, ',') FROM AssociatedApps"))
+            + u'|'
+            + text(QStringLiteral("SELECT group_concat(SequenceName || '=' || CurrentValue, ',') FROM "
+                                  "(SELECT * FROM qsysSequences ORDER BY SequenceName)"));
     }
     // Back to the database as it was before any registration.
     void reset()

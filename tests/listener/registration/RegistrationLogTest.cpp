@@ -41,10 +41,11 @@ TEST_F(RegistrationLogTest, TheFirstMessageCreatesTheFileWithItsHeaderAndLaterOn
     log.WriteLog(QStringLiteral("----"));
     log.WriteLog(QStringLiteral("Preparing data\r\n"));
     log.WriteLog(QStringLiteral("No records deleted"));
-    EXPECT_EQ(bytesOf(logFile()), "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n"
-                                  "----\r\n"
-                                  "Preparing data\r\n\r\n"
-                                  "No records deleted\r\n");
+    EXPECT_EQ(bytesOf(logFile()),
+              "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n"
+              "----\r\n"
+              "Preparing data\r\n\r\n"
+              "No records deleted\r\n");
     EXPECT_EQ(fs::status(logFile()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 

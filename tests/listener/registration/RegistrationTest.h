@@ -1,9 +1,9 @@
 #pragma once
 // What the registration tests share: a main window over a sample database of the test's own,
 // with the template store inside the test's folder.
-#include "tests/fixtures/ui/UiTest.h"
 #include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/SampleDatabase.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "listener/shell/frmMain.h"
 

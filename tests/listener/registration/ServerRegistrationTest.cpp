@@ -1,8 +1,8 @@
 // The whole road of a document: submitted to a running document server, delivered to the main
 // window in Auto Register through the build's client component, registered into the test's
 // SQLite file by the real engine and transform, and filed by the server with its reference.
-#include "tests/fixtures/BackgroundProcess.h"
 #include "RegistrationTest.h"
+#include "tests/fixtures/BackgroundProcess.h"
 #include "tests/fixtures/qt/RunProgram.h"
 #include "tests/zuduzuru/ZuduZuruTestSupport.h"
 
@@ -18,10 +18,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/VbConstants.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/Strings.h"
-#include "platform/vb/Conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST_F(ValueValidationTest, EachTypeChecksAndNormalisesItsValue)
         const char* size;
         const char* value;
         bool valid;
-        const char* after;  // Unchanged: the value as given
+        const char* after; // Unchanged: the value as given
     } cases[] = {
         // Yes/no: zero becomes 0, other numbers 1, words by type; a zero written
         // as an amount is no flag.
@@ -157,9 +157,9 @@ TEST_F(ValueValidationTest, EachTypeChecksAndNormalisesItsValue)
         const QString given = QString::fromUtf8(c.value);
         SCOPED_TRACE(std::string(c.column) + " " + c.type + " '" + c.value + "'");
         vb::Variant value(given);
-        EXPECT_EQ(validate(value, *column(QString::fromUtf8(c.column), QString::fromUtf8(c.type),
-                                                                 QString::fromUtf8(c.size)),
-                                                  0),
+        EXPECT_EQ(validate(value,
+                           *column(QString::fromUtf8(c.column), QString::fromUtf8(c.type), QString::fromUtf8(c.size)),
+                           0),
                   c.valid);
         EXPECT_EQ(vb::CStr(value), c.after ? QString::fromUtf8(c.after) : given);
     }
@@ -169,7 +169,7 @@ TEST_F(ValueValidationTest, FixedPointColumnsTakeNumbersThatFitTheirPrecisionAnd
 {
     const struct {
         const char* type;
-        const char* shape;  // the row's tag: precision and scale
+        const char* shape; // the row's tag: precision and scale
         const char* value;
         bool valid;
         const char* after;
@@ -184,7 +184,7 @@ TEST_F(ValueValidationTest, FixedPointColumnsTakeNumbersThatFitTheirPrecisionAnd
         {"131", "10,2", "abc", false, "abc"},
         {"14", "5,0", "99999", true, "99999"},
         {"14", "5,0", "1.5", false, "1.5"},
-        {"131", "", "1.5", true, "1.5"},  // a row without its shape only takes the number test
+        {"131", "", "1.5", true, "1.5"}, // a row without its shape only takes the number test
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " (" + c.shape + ") '" + c.value + "'");
@@ -209,7 +209,7 @@ TEST_F(ValueValidationTest, EachValueThatPassesIsStoredAsTheDocumentMeantIt)
     const struct {
         const char* column;
         const char* value;
-        const char* stored;  // nullptr: refused before anything is written
+        const char* stored; // nullptr: refused before anything is written
     } cases[] = {
         {"NO_OF_PLOTS", "2", "2"},
         {"NO_OF_PLOTS", "5", "5"},
@@ -257,9 +257,9 @@ TEST_F(ValueValidationTest, EachValueThatPassesIsStoredAsTheDocumentMeantIt)
         // Written as the registration writes it: the trimmed text, bound for the column's type.
         auto connection = ado::Connection::create();
         connection->Open(connectionString());
-        const std::vector<vb::Variant> parameters = ado::ColumnValues::forTable(
-            *connection, QStringLiteral("dbo"), QStringLiteral("Applications"), {column},
-            {vb::Variant(vb::Trim(vb::CStr(value)))});
+        const std::vector<vb::Variant> parameters =
+            ado::ColumnValues::forTable(*connection, QStringLiteral("dbo"), QStringLiteral("Applications"), {column},
+                                        {vb::Variant(vb::Trim(vb::CStr(value)))});
         EXPECT_NO_THROW(connection->Execute(QStringLiteral("UPDATE Applications SET ") + column
                                                 + QStringLiteral("=? WHERE AltRef = 'VV/1'"),
                                             {parameters[0]}));
@@ -284,9 +284,10 @@ TEST_F(ValueValidationTest, OverlongTextIsCutByCharactersOrRefusedInABox)
     EXPECT_EQ(vb::CStr(wide), QStringLiteral("ÀÉ🏠🏠🏠🏠🏠🏠🏠🏠"));
 
     vb::Variant refused(QStringLiteral("ABCDEFGHIJKL"));
-    prompter().expectMsgBox(QStringLiteral("The value ABCDEFGHIJKL exceeds the maximum length of the column NAME. Choose "
-                                           "'Truncate strings?' from Settings."),
-                            ui::vbOKOnly | ui::vbSystemModal, QStringLiteral("Source data too long"), ui::vbOK);
+    prompter().expectMsgBox(
+        QStringLiteral("The value ABCDEFGHIJKL exceeds the maximum length of the column NAME. Choose "
+                       "'Truncate strings?' from Settings."),
+        ui::vbOKOnly | ui::vbSystemModal, QStringLiteral("Source data too long"), ui::vbOK);
     EXPECT_FALSE(validate(refused, *name, 0));
     EXPECT_EQ(vb::CStr(refused), QStringLiteral("ABCDEFGHIJKL"));
 
@@ -305,23 +306,22 @@ TEST_F(ValueValidationTest, OverlongTextIsRefusedWhenNoBoxCanBeShown)
     class NoPerson : public ui::Prompter {
     public:
         int msgBox(const ui::MsgBoxRequest&) override { throw vb::Error(5, QStringLiteral("No display")); }
-        std::optional<QString> inputBox(const ui::InputBoxRequest&) override { throw vb::Error(5, QStringLiteral("No display")); }
+        std::optional<QString> inputBox(const ui::InputBoxRequest&) override
+        {
+            throw vb::Error(5, QStringLiteral("No display"));
+        }
     } noPerson;
     ui::ScopedPrompter scoped(noPerson);
 
     vb::Variant value(QString(25, u'x'));
-    EXPECT_FALSE(validate(value, *column(QStringLiteral("NAME"), QStringLiteral("200"),
-                                                                QStringLiteral("20")),
-                                                 0));
+    EXPECT_FALSE(validate(value, *column(QStringLiteral("NAME"), QStringLiteral("200"), QStringLiteral("20")), 0));
     EXPECT_EQ(vb::CStr(value), QString(25, u'x'));
 }
 
 TEST_F(ValueValidationTest, AnUnreadableSizeIsRecordedAndTheFlagStepStillRuns)
 {
     vb::Variant value;
-    EXPECT_TRUE(validate(value, *column(QStringLiteral("REF"), QStringLiteral("200"),
-                                                               QStringLiteral("ten")),
-                                                0));
+    EXPECT_TRUE(validate(value, *column(QStringLiteral("REF"), QStringLiteral("200"), QStringLiteral("ten")), 0));
     EXPECT_EQ(vb::CStr(value), QStringLiteral("0"));
     EXPECT_NE(errorLog().find("InterfaceRoutines.ValidateData"), std::string::npos);
 }
@@ -333,7 +333,7 @@ TEST_F(ValueValidationTest, CleanDecimalOfTextThatIsNoNumberKeepsItsDigits)
         const char* cleaned;
     } cases[] = {
         {"1,234.50", "1234.50"}, {"-0.75", "-0.75"}, {"1E5", "100000"}, {"(3)", "-3"},
-        {"ab12c", "12"},         {"1.2.3", "1.2.3"}, {"..5", "5"},     {"", ""},
+        {"ab12c", "12"},         {"1.2.3", "1.2.3"}, {"..5", "5"},      {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

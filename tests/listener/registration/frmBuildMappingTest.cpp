@@ -44,8 +44,8 @@ constexpr int Default = 3;
 
 const QString declaration = QStringLiteral("<?xml version=\"1.0\"?>\n");
 const QString sample = declaration
-                       + QStringLiteral("<DGSA><SubID>SAP-2001</SubID><Name>ANN</Name><Surname>JONES</Surname>"
-                                        "<Site>1 High Street</Site><Council>yes</Council><X>x</X></DGSA>");
+    + QStringLiteral("<DGSA><SubID>SAP-2001</SubID><Name>ANN</Name><Surname>JONES</Surname>"
+                     "<Site>1 High Street</Site><Council>yes</Council><X>x</X></DGSA>");
 
 // A row of the main window's column list.
 struct Column {
@@ -68,8 +68,9 @@ protected:
             const QString name = QString::fromUtf8(c.name);
             ListItem* item = list()->add(name, name);
             item->setToolTipText(QStringLiteral("About ") + name);
-            const QString subItems[] = {QStringLiteral("sample"), QString::fromUtf8(c.mapped), QString::fromUtf8(c.defaultValue),
-                                        QString::fromUtf8(c.type), QStringLiteral("YES"), QString::fromUtf8(c.length)};
+            const QString subItems[] = {
+                QStringLiteral("sample"),  QString::fromUtf8(c.mapped), QString::fromUtf8(c.defaultValue),
+                QString::fromUtf8(c.type), QStringLiteral("YES"),       QString::fromUtf8(c.length)};
             for (int index = 1; index <= 6; ++index) {
                 item->setSubItems(index, subItems[index - 1]);
                 item->setSubItemKey(index, name + QString::number(index));
@@ -79,7 +80,8 @@ protected:
     }
 
     // A builder on a received document, loaded and shown.
-    std::unique_ptr<frmBuildMapping> open(const QString& type = QStringLiteral("DGSAPFULL"), const QString& xml = sample)
+    std::unique_ptr<frmBuildMapping> open(const QString& type = QStringLiteral("DGSAPFULL"),
+                                          const QString& xml = sample)
     {
         auto builder = std::make_unique<frmBuildMapping>(*window);
         builder->setXMLObject(vb::Variant(std::make_shared<zuduzuru::ZuduZuruDocument>(type, xml)));
@@ -108,7 +110,8 @@ protected:
         Node* node = element(builder, name);
         if (!node)
             return false;
-        return dragNodeToItem(*builder.tvwSource(), *node, *builder.lstControl(), *builderRow(builder, column), modifiers);
+        return dragNodeToItem(*builder.tvwSource(), *node, *builder.lstControl(), *builderRow(builder, column),
+                              modifiers);
     }
 
     // "procedure value" of every Error.log record, in order.
@@ -118,7 +121,8 @@ protected:
         std::ostringstream text;
         text << in.rdbuf();
         QStringList records;
-        const QRegularExpression record(QStringLiteral("Error Value =([^\r]*)\r\n[^\r]*\r\nError Procedure =([^\r]*)\r\n"));
+        const QRegularExpression record(
+            QStringLiteral("Error Value =([^\r]*)\r\n[^\r]*\r\nError Procedure =([^\r]*)\r\n"));
         for (const QRegularExpressionMatch& m : record.globalMatch(QString::fromStdString(text.str())))
             records << m.captured(2) + u' ' + m.captured(1);
         return records;
@@ -129,8 +133,8 @@ protected:
         std::vector<QString> texts;
         for (int index = 1; index <= list()->count(); ++index) {
             ListItem* item = list()->item(index);
-            QString text = item->Key() + u'|' + item->Text() + u'|' + item->ToolTipText() + u'|'
-                           + (item->Checked() ? u'x' : u'-');
+            QString text =
+                item->Key() + u'|' + item->Text() + u'|' + item->ToolTipText() + u'|' + (item->Checked() ? u'x' : u'-');
             for (int sub = 1; sub <= 6; ++sub)
                 text += u'|' + item->subItemKey(sub) + u'=' + item->SubItems(sub);
             texts.push_back(text);
@@ -141,10 +145,10 @@ protected:
 
 // The boxes a drop can bring.
 enum class Box {
-    ValueTooLong,  // the value check's own refusal of an over-long text
+    ValueTooLong, // the value check's own refusal of an over-long text
     Mismatch,
     Override,
-    TooLong,       // the drop's own question
+    TooLong, // the drop's own question
 };
 
 struct Answer {
@@ -160,57 +164,206 @@ TEST_F(frmBuildMappingTest, DropsMapReplaceOrAddByModifiersMappingDefaultsAndLen
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const struct {
         const char* what;
-        Column row;  // the row dropped on; COUNCIL (a flag) stays beside it
+        Column row; // the row dropped on; COUNCIL (a flag) stays beside it
         bool truncate;
         const char* element;
         Qt::KeyboardModifiers modifiers;
         std::vector<Answer> answers;
         const char* mappedAfter;
         bool tickedAfter;
-        int elementPicture;  // of the dropped element afterwards
+        int elementPicture; // of the dropped element afterwards
         int surnamePicture;
         bool truncateAfter;
     } cases[] = {
         {"plain on an empty row", {"POSTCODE", "200", "8"}, false, "NAME", plain, {}, "NAME", true, 2, 1, false},
         {"plain, too long, truncation off: the value check refuses",
-         {"POSTCODE", "200", "8"}, false, "SITE", plain,
-         {{Box::ValueTooLong}, {Box::Mismatch}}, "", false, 1, 1, false},
+         {"POSTCODE", "200", "8"},
+         false,
+         "SITE",
+         plain,
+         {{Box::ValueTooLong}, {Box::Mismatch}},
+         "",
+         false,
+         1,
+         1,
+         false},
         {"plain, too long, truncation on", {"POSTCODE", "200", "8"}, true, "SITE", plain, {}, "SITE", true, 2, 1, true},
         {"plain replaces SURNAME with NAME: a name inside another is not part of it",
-         {"POSTCODE", "200", "8", "SURNAME", true}, false, "NAME", plain, {}, "NAME", true, 2, 1, false},
-        {"plain, default set, Yes", {"POSTCODE", "200", "8", "", false, "Agent"}, false, "NAME", plain,
-         {{Box::Override, vbYes}}, "NAME", true, 2, 1, false},
-        {"plain, default set, No", {"POSTCODE", "200", "8", "SURNAME", true, "Agent"}, false, "NAME", plain,
-         {{Box::Override, vbNo}}, "SURNAME", true, 1, 2, false},
-        {"plain, default set, No; too long once truncation went off: Yes still cancels",
-         {"POSTCODE", "200", "8", "SURNAME", true, "Agent"}, true, "SITE", plain,
-         {{Box::Override, vbNo, true}, {Box::TooLong, vbYes}}, "SURNAME", true, 1, 2, true},
-        {"plain, default set, Yes; too long once truncation went off, No",
-         {"POSTCODE", "200", "8", "", false, "Agent"}, true, "SITE", plain,
-         {{Box::Override, vbYes, true}, {Box::TooLong, vbNo}}, "", false, 1, 1, false},
-        {"plain, default set, Yes; too long once truncation went off, Yes",
-         {"POSTCODE", "200", "8", "SURNAME", true, "Agent"}, true, "SITE", plain,
-         {{Box::Override, vbYes, true}, {Box::TooLong, vbYes}}, "SITE", true, 2, 1, true},
-        {"plain on a row naming the element already", {"POSTCODE", "200", "8", "SURNAME + NAME", true, "Agent"}, false,
-         "NAME", plain, {{Box::Override, vbYes}}, "SURNAME + NAME", true, 2, 2, false},
-        {"plain, a flag word longer than the flag column: only text is cut", {"COUNCIL", "2", "2"}, false, "COUNCIL",
-         plain, {}, "COUNCIL", true, 2, 1, false},
-        {"plain, a name on a flag column", {"COUNCIL", "2", "2"}, false, "NAME", plain, {{Box::Mismatch}}, "", false, 1, 1,
+         {"POSTCODE", "200", "8", "SURNAME", true},
+         false,
+         "NAME",
+         plain,
+         {},
+         "NAME",
+         true,
+         2,
+         1,
          false},
-        {"Shift on a mapped row adds, asking nothing", {"POSTCODE", "200", "8", "SURNAME", true, "Agent"}, false, "NAME",
-         shift, {}, "SURNAME + NAME", true, 2, 2, false},
-        {"Shift leaves the tick alone", {"POSTCODE", "200", "8", "SURNAME", false}, false, "NAME", shift, {},
-         "SURNAME + NAME", false, 2, 1, false},
-        {"Shift on a row naming the element already", {"POSTCODE", "200", "8", "NAME + SURNAME", true}, false, "NAME",
-         shift, {}, "NAME + SURNAME", true, 2, 2, false},
-        {"Shift, too long: the value is checked first", {"POSTCODE", "200", "8", "SURNAME", true}, false, "SITE", shift,
-         {{Box::ValueTooLong}, {Box::Mismatch}}, "SURNAME", true, 1, 2, false},
-        {"Shift on an empty row drops plainly", {"POSTCODE", "200", "8", "", false, "Agent"}, false, "NAME", shift,
-         {{Box::Override, vbNo}}, "", false, 1, 1, false},
-        {"Shift on an empty row drops plainly, Yes", {"POSTCODE", "200", "8", "", false, "Agent"}, false, "NAME", shift,
-         {{Box::Override, vbYes}}, "NAME", true, 2, 1, false},
-        {"Shift with Ctrl replaces", {"POSTCODE", "200", "8", "SURNAME", true}, false, "NAME",
-         Qt::ShiftModifier | Qt::ControlModifier, {}, "NAME", true, 2, 1, false},
+        {"plain, default set, Yes",
+         {"POSTCODE", "200", "8", "", false, "Agent"},
+         false,
+         "NAME",
+         plain,
+         {{Box::Override, vbYes}},
+         "NAME",
+         true,
+         2,
+         1,
+         false},
+        {"plain, default set, No",
+         {"POSTCODE", "200", "8", "SURNAME", true, "Agent"},
+         false,
+         "NAME",
+         plain,
+         {{Box::Override, vbNo}},
+         "SURNAME",
+         true,
+         1,
+         2,
+         false},
+        {"plain, default set, No; too long once truncation went off: Yes still cancels",
+         {"POSTCODE", "200", "8", "SURNAME", true, "Agent"},
+         true,
+         "SITE",
+         plain,
+         {{Box::Override, vbNo, true}, {Box::TooLong, vbYes}},
+         "SURNAME",
+         true,
+         1,
+         2,
+         true},
+        {"plain, default set, Yes; too long once truncation went off, No",
+         {"POSTCODE", "200", "8", "", false, "Agent"},
+         true,
+         "SITE",
+         plain,
+         {{Box::Override, vbYes, true}, {Box::TooLong, vbNo}},
+         "",
+         false,
+         1,
+         1,
+         false},
+        {"plain, default set, Yes; too long once truncation went off, Yes",
+         {"POSTCODE", "200", "8", "SURNAME", true, "Agent"},
+         true,
+         "SITE",
+         plain,
+         {{Box::Override, vbYes, true}, {Box::TooLong, vbYes}},
+         "SITE",
+         true,
+         2,
+         1,
+         true},
+        {"plain on a row naming the element already",
+         {"POSTCODE", "200", "8", "SURNAME + NAME", true, "Agent"},
+         false,
+         "NAME",
+         plain,
+         {{Box::Override, vbYes}},
+         "SURNAME + NAME",
+         true,
+         2,
+         2,
+         false},
+        {"plain, a flag word longer than the flag column: only text is cut",
+         {"COUNCIL", "2", "2"},
+         false,
+         "COUNCIL",
+         plain,
+         {},
+         "COUNCIL",
+         true,
+         2,
+         1,
+         false},
+        {"plain, a name on a flag column",
+         {"COUNCIL", "2", "2"},
+         false,
+         "NAME",
+         plain,
+         {{Box::Mismatch}},
+         "",
+         false,
+         1,
+         1,
+         false},
+        {"Shift on a mapped row adds, asking nothing",
+         {"POSTCODE", "200", "8", "SURNAME", true, "Agent"},
+         false,
+         "NAME",
+         shift,
+         {},
+         "SURNAME + NAME",
+         true,
+         2,
+         2,
+         false},
+        {"Shift leaves the tick alone",
+         {"POSTCODE", "200", "8", "SURNAME", false},
+         false,
+         "NAME",
+         shift,
+         {},
+         "SURNAME + NAME",
+         false,
+         2,
+         1,
+         false},
+        {"Shift on a row naming the element already",
+         {"POSTCODE", "200", "8", "NAME + SURNAME", true},
+         false,
+         "NAME",
+         shift,
+         {},
+         "NAME + SURNAME",
+         true,
+         2,
+         2,
+         false},
+        {"Shift, too long: the value is checked first",
+         {"POSTCODE", "200", "8", "SURNAME", true},
+         false,
+         "SITE",
+         shift,
+         {{Box::ValueTooLong}, {Box::Mismatch}},
+         "SURNAME",
+         true,
+         1,
+         2,
+         false},
+        {"Shift on an empty row drops plainly",
+         {"POSTCODE", "200", "8", "", false, "Agent"},
+         false,
+         "NAME",
+         shift,
+         {{Box::Override, vbNo}},
+         "",
+         false,
+         1,
+         1,
+         false},
+        {"Shift on an empty row drops plainly, Yes",
+         {"POSTCODE", "200", "8", "", false, "Agent"},
+         false,
+         "NAME",
+         shift,
+         {{Box::Override, vbYes}},
+         "NAME",
+         true,
+         2,
+         1,
+         false},
+        {"Shift with Ctrl replaces",
+         {"POSTCODE", "200", "8", "SURNAME", true},
+         false,
+         "NAME",
+         Qt::ShiftModifier | Qt::ControlModifier,
+         {},
+         "NAME",
+         true,
+         2,
+         1,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,24 +382,27 @@ TEST_F(frmBuildMappingTest, DropsMapReplaceOrAddByModifiersMappingDefaultsAndLen
             };
             switch (a.box) {
             case Box::ValueTooLong:
-                prompter().expectMsgBox(QStringLiteral("The value 1 High Street exceeds the maximum length of the column ")
-                                            + column + QStringLiteral(". Choose 'Truncate strings?' from Settings."),
-                                        vbOKOnly | vbSystemModal, QStringLiteral("Source data too long"), vbOK, whileUp);
+                prompter().expectMsgBox(
+                    QStringLiteral("The value 1 High Street exceeds the maximum length of the column ") + column
+                        + QStringLiteral(". Choose 'Truncate strings?' from Settings."),
+                    vbOKOnly | vbSystemModal, QStringLiteral("Source data too long"), vbOK, whileUp);
                 break;
             case Box::Mismatch:
                 prompter().expectMsgBox(QStringLiteral("The dropped data doesn't match the column datatype"),
-                                        vbOKOnly | vbCritical | vbSystemModal, QStringLiteral("Data type mismatch"), vbOK,
-                                        whileUp);
+                                        vbOKOnly | vbCritical | vbSystemModal, QStringLiteral("Data type mismatch"),
+                                        vbOK, whileUp);
                 break;
             case Box::Override:
                 prompter().expectMsgBox(
-                    QStringLiteral("The current default type specifies a default for this column. Do you want to override?"),
+                    QStringLiteral(
+                        "The current default type specifies a default for this column. Do you want to override?"),
                     vbYesNo | vbSystemModal, QStringLiteral("Override default?"), a.answer, whileUp);
                 break;
             case Box::TooLong:
-                prompter().expectMsgBox(QStringLiteral("Data from the source column exceeds the length of the destination "
-                                                       "column. Do you want to truncate the data?"),
-                                        vbYesNo | vbSystemModal, QStringLiteral("Source data too long"), a.answer, whileUp);
+                prompter().expectMsgBox(
+                    QStringLiteral("Data from the source column exceeds the length of the destination "
+                                   "column. Do you want to truncate the data?"),
+                    vbYesNo | vbSystemModal, QStringLiteral("Source data too long"), a.answer, whileUp);
                 break;
             }
         }
@@ -302,7 +458,8 @@ TEST_F(frmBuildMappingTest, PressingOnAValueDragsItsElement)
     Node* value = builder->tvwSource()->node(QStringLiteral("NAME_VALUE0"));
     EXPECT_EQ(value->Text(), QStringLiteral("ANN"));
 
-    ASSERT_TRUE(dragNodeToItem(*builder->tvwSource(), *value, *builder->lstControl(), *builderRow(*builder, QStringLiteral("POSTCODE"))));
+    ASSERT_TRUE(dragNodeToItem(*builder->tvwSource(), *value, *builder->lstControl(),
+                               *builderRow(*builder, QStringLiteral("POSTCODE"))));
 
     EXPECT_EQ(builder->tvwSource()->selectedItem(), element(*builder, QStringLiteral("NAME")));
     EXPECT_EQ(builderRow(*builder, QStringLiteral("POSTCODE"))->SubItems(Mapped), QStringLiteral("NAME"));
@@ -349,28 +506,33 @@ TEST_F(frmBuildMappingTest, AMappingThatNamesNoElementIsRecordedAndTheRestLoads)
 
     EXPECT_EQ(builder->lstControl()->count(), 2);
     EXPECT_EQ(picture(*builder, QStringLiteral("SUBID")), QVariant(2));
-    EXPECT_EQ(errorRecords(), QStringList({QStringLiteral("frmBuildMapping.Form_Load 35601"),
-                                           QStringLiteral("frmBuildMapping.Form_Load 35601")}));
+    EXPECT_EQ(errorRecords(),
+              QStringList({QStringLiteral("frmBuildMapping.Form_Load 35601"),
+                           QStringLiteral("frmBuildMapping.Form_Load 35601")}));
 }
 
 TEST_F(frmBuildMappingTest, UntickingLetsEachElementOfTheMappingGoUnlessAnotherRowNamesIt)
 {
     const struct {
         const char* what;
-        std::vector<Column> rows;  // the first row is unticked by the user
+        std::vector<Column> rows; // the first row is unticked by the user
         std::vector<std::pair<const char*, int>> pictures;
         bool tickedAfter;
     } cases[] = {
         {"a joined mapping: each element separately",
          {{"APPLICANT_NAME", "200", "100", "NAME + SURNAME + X", true}, {"AGENT_NAME", "200", "100", "SURNAME", true}},
-         {{"NAME", 1}, {"SURNAME", 2}, {"X", 1}}, false},
+         {{"NAME", 1}, {"SURNAME", 2}, {"X", 1}},
+         false},
         {"a name inside another row's name is not named by it",
          {{"APPLICANT_NAME", "200", "100", "NAME", true}, {"AGENT_NAME", "200", "100", "SURNAME", true}},
-         {{"NAME", 1}, {"SURNAME", 2}}, false},
+         {{"NAME", 1}, {"SURNAME", 2}},
+         false},
         {"an element two other rows name too",
-         {{"APPLICANT_NAME", "200", "100", "SITE", true}, {"AGENT_NAME", "200", "100", "SITE", true},
+         {{"APPLICANT_NAME", "200", "100", "SITE", true},
+          {"AGENT_NAME", "200", "100", "SITE", true},
           {"SITE_ADDRESS", "200", "100", "SITE + X", true}},
-         {{"SITE", 2}, {"X", 2}}, false},
+         {{"SITE", 2}, {"X", 2}},
+         false},
         {"an empty row ticked is unticked again", {{"APPLICANT_NAME", "200", "100"}}, {{"NAME", 1}}, false},
     };
     for (const auto& c : cases) {
@@ -409,7 +571,8 @@ TEST_F(frmBuildMappingTest, ReplacingAJoinedMappingLetsEachOfItsElementsGo)
 
 TEST_F(frmBuildMappingTest, ClosingPutsTheRowsBackIntoTheMainWindow)
 {
-    mainRows({{"SUBID", "200", "50"}, {"POSTCODE", "200", "8", "SURNAME", true}, {"COUNCIL", "2", "2", "", false, "0"}});
+    mainRows(
+        {{"SUBID", "200", "50"}, {"POSTCODE", "200", "8", "SURNAME", true}, {"COUNCIL", "2", "2", "", false, "0"}});
     const std::vector<QString> before = mainTexts();
 
     // Without a change the same rows come back, in the same order.
@@ -433,9 +596,11 @@ TEST_F(frmBuildMappingTest, ClosingPutsTheRowsBackIntoTheMainWindow)
     EXPECT_TRUE(builder->close());
 
     std::vector<QString> after = before;
-    after[0] = QStringLiteral("SUBID|SUBID|About SUBID|x|SUBID1=sample|SUBID2=SUBID|SUBID3=|SUBID4=200|SUBID5=YES|SUBID6=50");
-    after[1] = QStringLiteral(
-        "POSTCODE|POSTCODE|About POSTCODE|-|POSTCODE1=sample|POSTCODE2=|POSTCODE3=|POSTCODE4=200|POSTCODE5=YES|POSTCODE6=8");
+    after[0] =
+        QStringLiteral("SUBID|SUBID|About SUBID|x|SUBID1=sample|SUBID2=SUBID|SUBID3=|SUBID4=200|SUBID5=YES|SUBID6=50");
+    after[1] =
+        QStringLiteral("POSTCODE|POSTCODE|About "
+                       "POSTCODE|-|POSTCODE1=sample|POSTCODE2=|POSTCODE3=|POSTCODE4=200|POSTCODE5=YES|POSTCODE6=8");
     EXPECT_EQ(mainTexts(), after);
     EXPECT_EQ(window->MappingFormLoaded(), 0);
     EXPECT_FALSE(builder->isLoaded());
@@ -488,11 +653,12 @@ TEST_F(frmBuildMappingTest, AWindowWithoutADocumentStillCopiesTheRows)
     EXPECT_TRUE(builder.lstControl()->item(1)->Checked());
     // Each failed step is recorded and the next one runs: the document's text, its type and its
     // elements; the ticked row's element; the caption.
-    EXPECT_EQ(errorRecords(), QStringList({QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
-                                           QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
-                                           QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
-                                           QStringLiteral("frmBuildMapping.Form_Load 35601"),
-                                           QStringLiteral("frmBuildMapping.Form_Activate 91")}));
+    EXPECT_EQ(errorRecords(),
+              QStringList({QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
+                           QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
+                           QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
+                           QStringLiteral("frmBuildMapping.Form_Load 35601"),
+                           QStringLiteral("frmBuildMapping.Form_Activate 91")}));
     EXPECT_TRUE(routedErrors().isEmpty()) << routedErrors().join(u'\n').toStdString();
 }
 
@@ -506,7 +672,7 @@ TEST_F(frmBuildMappingTest, ResizingKeepsTheTreeShareAndTheListMargins)
         int width;
         int height;
         int treeWidth, listLeft, listWidth;
-        bool moves;  // false: 1485 twips high or less, nothing moves
+        bool moves; // false: 1485 twips high or less, nothing moves
     } cases[] = {
         // The designed size.
         {12225, 5955, 3735, 4320, 7575, true},
@@ -554,8 +720,8 @@ TEST_F(frmBuildMappingTest, CaptionsFollowTheDestinationAtEveryActivation)
     EXPECT_EQ(builder->lblListView()->text(), QStringLiteral("TarnCONTROL destination columns"));
 
     QWidget other;
-    for (const auto& [destination, product] : {std::pair{2, "TarnPLANNING"}, std::pair{1, "TarnCONTROL"},
-                                               std::pair{0, "TarnPLANNING"}}) {
+    for (const auto& [destination, product] :
+         {std::pair{2, "TarnPLANNING"}, std::pair{1, "TarnCONTROL"}, std::pair{0, "TarnPLANNING"}}) {
         SCOPED_TRACE(destination);
         other.show();
         other.activateWindow();
@@ -575,21 +741,31 @@ TEST_F(frmBuildMappingTest, TheTreeHoldsTheChildrenOfTheDocumentElement)
         const char* what;
         QString type;
         QString xml;
-        std::vector<std::pair<const char*, const char*>> nodes;  // element and value, in order
+        std::vector<std::pair<const char*, const char*>> nodes; // element and value, in order
         QStringList errors;
     } cases[] = {
-        {"with a declaration", QStringLiteral("DGSAPBN"),
-         declaration + QStringLiteral("<DGSA><SubID>S-1</SubID><Address><Line>1 High St</Line><Town>Tarn</Town></Address>"
-                                      "<!--checked--><empty/></DGSA>"),
+        {"with a declaration",
+         QStringLiteral("DGSAPBN"),
+         declaration
+             + QStringLiteral("<DGSA><SubID>S-1</SubID><Address><Line>1 High St</Line><Town>Tarn</Town></Address>"
+                              "<!--checked--><empty/></DGSA>"),
          {{"SUBID", "S-1"}, {"ADDRESS", "1 High StTarn"}, {"#COMMENT", "checked"}, {"EMPTY", ""}},
          {}},
-        {"without a declaration", QStringLiteral("DGSAPBN"), QStringLiteral("<DGSA><Name>ANN</Name></DGSA>"),
-         {{"NAME", "ANN"}}, {}},
-        {"a name twice: the first is shown", QStringLiteral("DGSAPBN"),
+        {"without a declaration",
+         QStringLiteral("DGSAPBN"),
+         QStringLiteral("<DGSA><Name>ANN</Name></DGSA>"),
+         {{"NAME", "ANN"}},
+         {}},
+        {"a name twice: the first is shown",
+         QStringLiteral("DGSAPBN"),
          QStringLiteral("<DGSA><Name>ANN</Name><Site>here</Site><NAME>BOB</NAME></DGSA>"),
          {{"NAME", "ANN"}, {"SITE", "here"}},
-         {QStringLiteral("frmBuildMapping.LoadSourceTree 35602"), QStringLiteral("frmBuildMapping.LoadSourceTree 35602")}},
-        {"not XML", QStringLiteral("DGSAPBN"), QStringLiteral("<DGSA><Name>"), {},
+         {QStringLiteral("frmBuildMapping.LoadSourceTree 35602"),
+          QStringLiteral("frmBuildMapping.LoadSourceTree 35602")}},
+        {"not XML",
+         QStringLiteral("DGSAPBN"),
+         QStringLiteral("<DGSA><Name>"),
+         {},
          {QStringLiteral("frmBuildMapping.LoadSourceTree 91")}},
     };
     for (const auto& c : cases) {
@@ -621,19 +797,27 @@ TEST_F(frmBuildMappingTest, TheTreeHoldsTheChildrenOfTheDocumentElement)
 TEST_F(frmBuildMappingTest, APlanningDocumentShowsItsFlattenedValues)
 {
     const QString submission = declaration
-                               + QStringLiteral("<Proposal><Applicant><Name>ANN</Name><Phone>0123</Phone></Applicant>"
-                                                "<Site><Town>Tarn</Town></Site></Proposal>");
+        + QStringLiteral("<Proposal><Applicant><Name>ANN</Name><Phone>0123</Phone></Applicant>"
+                         "<Site><Town>Tarn</Town></Site></Proposal>");
     const struct {
         const char* type;
         bool transformInstalled;
         QStringList nodes;
         QStringList errors;
     } cases[] = {
-        {"DGPPHOUSE", true, {QStringLiteral("NAME=ANN"), QStringLiteral("PHONE=0123"), QStringLiteral("TOWN=Tarn")}, {}},
+        {"DGPPHOUSE",
+         true,
+         {QStringLiteral("NAME=ANN"), QStringLiteral("PHONE=0123"), QStringLiteral("TOWN=Tarn")},
+         {}},
         // The type is recognised as registration recognises it.
-        {"dgpphouse", true, {QStringLiteral("NAME=ANN"), QStringLiteral("PHONE=0123"), QStringLiteral("TOWN=Tarn")}, {}},
+        {"dgpphouse",
+         true,
+         {QStringLiteral("NAME=ANN"), QStringLiteral("PHONE=0123"), QStringLiteral("TOWN=Tarn")},
+         {}},
         // Without the transform nothing is found, as registration finds nothing.
-        {"DGPPHOUSE", false, {},
+        {"DGPPHOUSE",
+         false,
+         {},
          {QStringLiteral("frmBuildMapping.LoadSourceTree 429"), QStringLiteral("frmBuildMapping.LoadSourceTree 91"),
           QStringLiteral("frmBuildMapping.LoadSourceTree 91")}},
     };

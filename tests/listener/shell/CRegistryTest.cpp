@@ -23,7 +23,8 @@ protected:
     static void put(const char* key, const char* name, DWORD type, const void* data, DWORD size)
     {
         HKEY handle{};
-        ASSERT_EQ(RegCreateKeyExA(HKEY_USERS, key, 0, nullptr, 0, access::KEY_ALL_ACCESS, nullptr, &handle, nullptr), 0);
+        ASSERT_EQ(RegCreateKeyExA(HKEY_USERS, key, 0, nullptr, 0, access::KEY_ALL_ACCESS, nullptr, &handle, nullptr),
+                  0);
         ASSERT_EQ(RegSetValueExA(handle, name, 0, type, static_cast<const BYTE*>(data), size), 0);
         RegCloseKey(handle);
     }
@@ -65,7 +66,8 @@ TEST_F(CRegistryTest, SavingCreatesTheKeyAndWritesAStringWithItsTerminatingZero)
     char className[16] = {};
     DWORD classSize = sizeof className;
     ASSERT_EQ(RegQueryInfoKeyA(handle, className, &classSize, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr), 0);
+                               nullptr, nullptr, nullptr),
+              0);
     EXPECT_STREQ(className, "1");
     DWORD type = 0;
     BYTE data[64] = {};
@@ -73,8 +75,9 @@ TEST_F(CRegistryTest, SavingCreatesTheKeyAndWritesAStringWithItsTerminatingZero)
     ASSERT_EQ(RegQueryValueExA(handle, "templatestore", nullptr, &type, data, &size), 0);
     RegCloseKey(handle);
     EXPECT_EQ(type, regtype::REG_SZ);
-    const std::string expected = "C:\\Vorlagen\\Gr\xc3\xb6\xc3\x9f" "e";
-    EXPECT_EQ(size, expected.size() + 1);  // bytes of UTF-8, and the zero
+    const std::string expected = "C:\\Vorlagen\\Gr\xc3\xb6\xc3\x9f"
+                                 "e";
+    EXPECT_EQ(size, expected.size() + 1); // bytes of UTF-8, and the zero
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data)), expected);
 
     EXPECT_EQ(CRegistry().GetRegistryValue(Users, settingsKey, "TEMPLATESTORE", "none"),
@@ -89,8 +92,9 @@ TEST_F(CRegistryTest, ReadingGivesTheDefaultForAMissingKeyValueOrData)
     EXPECT_FALSE(keyExists(".DEFAULT\\SOFTWARE\\Quorvane\\Portvigil"));
     // The missing key is reported by the loader and by the Key property that ran it, then
     // the read goes on to its default.
-    EXPECT_EQ(events, QStringList({"Name.GetKeyInfo -2147220991 Unable to open Key",
-                                   "Name.Key -2147220991 Unable to open Key"}));
+    EXPECT_EQ(
+        events,
+        QStringList({"Name.GetKeyInfo -2147220991 Unable to open Key", "Name.Key -2147220991 Unable to open Key"}));
 
     putText(".DEFAULT\\SOFTWARE\\Quorvane\\Portvigil", "Empty", "");
     putText(".DEFAULT\\SOFTWARE\\Quorvane\\Portvigil", "Mode", "2");

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using listener::CErrorLog;
 using shelltest::ShellTest;
 
-class ErrorLogTest : public ShellTest {};
+class ErrorLogTest : public ShellTest { };
 
 constexpr char objectNotSetRecord[] = "Error Date =12/03/2004\r\n"
                                       "Error Time =14:05:09\r\n"
@@ -36,20 +36,23 @@ constexpr char objectNotSetRecord[] = "Error Date =12/03/2004\r\n"
 TEST_F(ErrorLogTest, ARecordIsSixLinesEndedByCrLfAndTheFileOnlyGrows)
 {
     ASSERT_FALSE(fs::exists(errorLog()));
-    EXPECT_TRUE(CErrorLog().WriteError("12/03/2004", "14:05:09", "91",
-                                       "Object variable or With block variable not set",
+    EXPECT_TRUE(CErrorLog().WriteError("12/03/2004", "14:05:09", "91", "Object variable or With block variable not set",
                                        "InterfaceRoutines.BuildConnection"));
     EXPECT_EQ(errorLogBytes(), QByteArray(objectNotSetRecord));
 
     // An empty description still writes all six lines; text beyond ASCII is UTF-8.
-    EXPECT_TRUE(CErrorLog().WriteError("12/03/2004", "14:05:10", "-2147220991", "", QStringLiteral("frmSystemTray.Größe")));
-    EXPECT_EQ(errorLogBytes(), QByteArray(objectNotSetRecord) + "Error Date =12/03/2004\r\n"
-                                   "Error Time =14:05:10\r\n"
-                                   "Error Value =-2147220991\r\n"
-                                   "Error Description =\r\n"
-                                   "Error Procedure =frmSystemTray.Gr\xc3\xb6\xc3\x9f" "e\r\n"
-                                   "\r\n");
-    struct stat info {};
+    EXPECT_TRUE(
+        CErrorLog().WriteError("12/03/2004", "14:05:10", "-2147220991", "", QStringLiteral("frmSystemTray.Größe")));
+    EXPECT_EQ(errorLogBytes(),
+              QByteArray(objectNotSetRecord)
+                  + "Error Date =12/03/2004\r\n"
+                    "Error Time =14:05:10\r\n"
+                    "Error Value =-2147220991\r\n"
+                    "Error Description =\r\n"
+                    "Error Procedure =frmSystemTray.Gr\xc3\xb6\xc3\x9f"
+                    "e\r\n"
+                    "\r\n");
+    struct stat info { };
     ASSERT_EQ(::stat(errorLog().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -113,7 +116,8 @@ TEST_F(ErrorLogTest, HresultNumbersAreWrittenAsNegativeDecimals)
 {
     vb::StepRunner proc(QStringLiteral("GeneralRoutines.NTDomainUserName"), GeneralRoutines::ErrorHandler);
     proc.step([] { throw vb::Error(static_cast<int32_t>(0x80040201u), QStringLiteral("Cannot Open Parent Key")); });
-    EXPECT_TRUE(errorLogBytes().contains("\r\nError Value =-2147220991\r\nError Description =Cannot Open Parent Key\r\n"));
+    EXPECT_TRUE(
+        errorLogBytes().contains("\r\nError Value =-2147220991\r\nError Description =Cannot Open Parent Key\r\n"));
 }
 
 TEST_F(ErrorLogTest, ARoutineWhoseLogCannotBeWrittenStillAnswersGoOn)

@@ -15,7 +15,7 @@ namespace shelltest {
 
 class RecordingRegistration : public listener::RegistrationServices {
 public:
-    explicit RecordingRegistration(QStringList& calls) : m_calls(calls) {}
+    explicit RecordingRegistration(QStringList& calls) : m_calls(calls) { }
 
     // What CollectDefaults answers; none makes it fail.
     std::optional<bool> collectDefaults = true;

@@ -93,8 +93,8 @@ protected:
             {"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
         if (killAt)
             environment["QUORVANE_KILL_AT"] = killAt;
-        return std::make_unique<BackgroundProcess>(script(), std::vector<std::string>{"--no-build", buildDir().string()},
-                                                   environment);
+        return std::make_unique<BackgroundProcess>(
+            script(), std::vector<std::string>{"--no-build", buildDir().string()}, environment);
     }
 
     // The sample documents' submission numbers and tables.
@@ -151,14 +151,16 @@ protected:
             EXPECT_EQ(queryText(QStringLiteral("SELECT count(*) FROM %1 WHERE SubID = '%2'")
                                     .arg(QString::fromUtf8(sample.table), QString::fromUtf8(sample.subId))),
                       QStringLiteral("1"))
-                << sample.subId << "\n" << log;
+                << sample.subId << "\n"
+                << log;
         // No record without its document: every record beyond the seed's is one of the four,
         // and each is linked.
         EXPECT_EQ(queryText(QStringLiteral("SELECT (SELECT count(*) FROM Applications) + (SELECT count(*) FROM "
                                            "Planning_Applications)")),
                   QString::number(seed.records + 4))
             << log;
-        EXPECT_EQ(queryText(QStringLiteral("SELECT count(*) FROM AssociatedApps")), QString::number(seed.links + 4)) << log;
+        EXPECT_EQ(queryText(QStringLiteral("SELECT count(*) FROM AssociatedApps")), QString::number(seed.links + 4))
+            << log;
         EXPECT_EQ(filesIn(spool() / "inbox"), 0u) << job->output();
         EXPECT_EQ(filesIn(spool() / "failed"), 0u) << log;
         EXPECT_EQ(filesIn(spool() / "held"), 0u) << log;
@@ -168,14 +170,15 @@ protected:
     Seed seedRecords()
     {
         const fs::path file = dir() / "seed.sqlite3";
-        const auto made = quorvane::test::runProgram(QString::fromStdString((sourceDir() / "db/create-sqlite").string()),
-                                                     {QString::fromStdString(file.string())});
+        const auto made =
+            quorvane::test::runProgram(QString::fromStdString((sourceDir() / "db/create-sqlite").string()),
+                                       {QString::fromStdString(file.string())});
         EXPECT_EQ(made.exitCode, 0) << made.err.join(u'\n').toStdString();
         auto connection = ado::Connection::create();
         connection->Open(QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString(file.string()));
-        auto rs = connection->Execute(QStringLiteral(
-            "SELECT (SELECT count(*) FROM Applications) + (SELECT count(*) FROM Planning_Applications), "
-            "(SELECT count(*) FROM AssociatedApps)"));
+        auto rs = connection->Execute(
+            QStringLiteral("SELECT (SELECT count(*) FROM Applications) + (SELECT count(*) FROM Planning_Applications), "
+                           "(SELECT count(*) FROM AssociatedApps)"));
         const Seed seed{vb::CLng(rs->Fields(0).Value()), vb::CLng(rs->Fields(1).Value())};
         connection->Close();
         return seed;
@@ -259,8 +262,7 @@ TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPr
     EXPECT_EQ(ending->exitCode, 0) << job->output();
     EXPECT_TRUE(gone(server)) << server;
     EXPECT_TRUE(gone(listener)) << listener;
-    EXPECT_NE(job->output().find("QuorvanePortvigil (pid " + std::to_string(listener) + ") ended\n"),
-              std::string::npos)
+    EXPECT_NE(job->output().find("QuorvanePortvigil (pid " + std::to_string(listener) + ") ended\n"), std::string::npos)
         << job->output();
     EXPECT_NE(job->output().find("zuduzuru-server (pid " + std::to_string(server) + ") ended\n"), std::string::npos)
         << job->output();
@@ -269,14 +271,15 @@ TEST_F(RunCommandTest, TheJobRegistersTheSampleDocumentsAndAnInterruptEndsBothPr
     // without a terminator, the listener with one.
     const QChar terminator(u'\0');
     EXPECT_EQ(setting("ProgramMode"), QStringLiteral("String: 2") + terminator);
-    EXPECT_EQ(setting("TemplateStore"), QStringLiteral("String: ") + QString::fromStdString(store().string()) + terminator);
+    EXPECT_EQ(setting("TemplateStore"),
+              QStringLiteral("String: ") + QString::fromStdString(store().string()) + terminator);
     EXPECT_EQ(setting("PlanningAppCode"), QStringLiteral("String: TP") + terminator);
 }
 
 // Each step of a registration in the listener, and of a delivery in the server, is where that
 // program is killed in turn (one case per step); the next run registers every document once,
 // and the one that was under way leaves no record behind.
-class RunCommandKillTest : public RunCommandTest, public ::testing::WithParamInterface<const char*> {};
+class RunCommandKillTest : public RunCommandTest, public ::testing::WithParamInterface<const char*> { };
 
 TEST_P(RunCommandKillTest, TheNextRunRegistersEachDocumentOnce)
 {
@@ -351,8 +354,7 @@ TEST_F(RunCommandTest, ABadCommandLineOrAMissingBuildEndsWithTwo)
     for (const auto& c : cases) {
         const auto run = quorvane::test::runProgram(QString::fromStdString(script().string()), c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments.join(u' ').toStdString();
-        EXPECT_TRUE(run.err.join(u'\n').contains(QString::fromUtf8(c.message)))
-            << run.err.join(u'\n').toStdString();
+        EXPECT_TRUE(run.err.join(u'\n').contains(QString::fromUtf8(c.message))) << run.err.join(u'\n').toStdString();
     }
     EXPECT_FALSE(fs::exists(data() / "sample.sqlite3"));
 }

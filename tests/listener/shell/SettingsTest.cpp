@@ -2,8 +2,8 @@
 #include "listener/shell/frmMain.h"
 
 #include "RecordingRegistration.h"
-#include "tests/fixtures/ScopedEnv.h"
 #include "ShellTest.h"
+#include "tests/fixtures/ScopedEnv.h"
 
 #include "platform/com/LibraryRegistration.h"
 #include "platform/com/Object.h"
@@ -35,7 +35,8 @@ protected:
     static void store(const std::map<std::string, std::string>& values)
     {
         HKEY handle{};
-        ASSERT_EQ(RegCreateKeyExA(HKEY_USERS, keyPath, 0, nullptr, 0, access::KEY_ALL_ACCESS, nullptr, &handle, nullptr), 0);
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_USERS, keyPath, 0, nullptr, 0, access::KEY_ALL_ACCESS, nullptr, &handle, nullptr), 0);
         for (const auto& [name, value] : values)
             RegSetValueExA(handle, name.c_str(), 0, regtype::REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                            static_cast<DWORD>(value.size() + 1));
@@ -55,7 +56,8 @@ protected:
             DWORD nameSize = sizeof name;
             DWORD dataSize = sizeof data;
             if (RegEnumValueA(handle, index, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(data),
-                              &dataSize) != 0)
+                              &dataSize)
+                != 0)
                 break;
             values.emplace_back(name, data);
         }
@@ -100,7 +102,8 @@ TEST_F(SettingsTest, EverySettingLoadsThroughItsProperty)
     EXPECT_EQ(window->stbStatusBar()->panel(QStringLiteral("monitoring"))->Text(), QStringLiteral("Monitoring......."));
     EXPECT_EQ(window->txtApplicationStore()->Text(), QStringLiteral("C:\\Templates"));
     EXPECT_EQ(window->ControlConnectionString(), QStringLiteral("Provider=SQLite;Data Source=control.db"));
-    EXPECT_EQ(window->PlanningConnectionString(), QStringLiteral("Provider=SQLite;Data Source=planning.db;Password=pw"));
+    EXPECT_EQ(window->PlanningConnectionString(),
+              QStringLiteral("Provider=SQLite;Data Source=planning.db;Password=pw"));
     EXPECT_EQ(window->txtDataServerPath()->Text(), QStringLiteral("zuduzuru-server"));
     EXPECT_EQ(window->DDInstalled(), 1);
     EXPECT_EQ(window->DDConnectionString(), QStringLiteral("Provider=SQLite;Data Source=dd.db"));
@@ -108,7 +111,8 @@ TEST_F(SettingsTest, EverySettingLoadsThroughItsProperty)
     EXPECT_EQ(window->TruncateStrings(), 1);
     // The planning destination shows its own string, masked, and code, and lists its templates.
     EXPECT_EQ(window->DestinationDatabase(), 2);
-    EXPECT_EQ(window->txtConnectionString()->Text(), QStringLiteral("Provider=SQLite;Data Source=planning.db;Password=****;"));
+    EXPECT_EQ(window->txtConnectionString()->Text(),
+              QStringLiteral("Provider=SQLite;Data Source=planning.db;Password=****;"));
     EXPECT_EQ(window->txtCurrentApplicationCode()->Text(), QStringLiteral("TP"));
     EXPECT_EQ(window->fleTemplates()->Pattern(), QStringLiteral("DGPP*.csv"));
     EXPECT_EQ(window->variables().m_strSchemaQuery, QStringLiteral("Select Top 10 * From Planning_Applications"));
@@ -116,8 +120,12 @@ TEST_F(SettingsTest, EverySettingLoadsThroughItsProperty)
 
 TEST_F(SettingsTest, ValueNamesAreFoundInAnyLetterCase)
 {
-    store({{"PROGRAMMODE", "1"}, {"templatestore", "C:\\T"}, {"dataDictionaryInstalled", "0"},
-           {"TRUNCATESTRINGS", "0"}, {"destinationdatabase", "1"}, {"controlappcode", "TC"}});
+    store({{"PROGRAMMODE", "1"},
+           {"templatestore", "C:\\T"},
+           {"dataDictionaryInstalled", "0"},
+           {"TRUNCATESTRINGS", "0"},
+           {"destinationdatabase", "1"},
+           {"controlappcode", "TC"}});
     window->LoadSettings();
     EXPECT_EQ(window->ProgramMode(), 1);
     EXPECT_EQ(window->TemplateStore(), QStringLiteral("C:\\T"));
@@ -143,10 +151,12 @@ TEST_F(SettingsTest, AFirstStartCreatesTheKeyWithEverySettingInSaveOrder)
     EXPECT_EQ(window->DestinationDatabase(), 0);
     window->SaveSettings();
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"ProgramMode", "-1"},        {"TemplateStore", ""},    {"ControlConnectionString", ""},
-        {"PlanningConnectionString", ""}, {"DataServerPath", ""}, {"DataDictionaryInstalled", "0"},
-        {"DDConnectionString", ""},   {"ControlAppCode", ""},   {"PlanningAppCode", ""},
-        {"DestinationDatabase", "0"}, {"TruncateStrings", "0"},
+        {"ProgramMode", "-1"},           {"TemplateStore", ""},
+        {"ControlConnectionString", ""}, {"PlanningConnectionString", ""},
+        {"DataServerPath", ""},          {"DataDictionaryInstalled", "0"},
+        {"DDConnectionString", ""},      {"ControlAppCode", ""},
+        {"PlanningAppCode", ""},         {"DestinationDatabase", "0"},
+        {"TruncateStrings", "0"},
     };
     EXPECT_EQ(stored(), expected);
     // Saving again changes nothing.
@@ -161,7 +171,9 @@ TEST_F(SettingsTest, ALoadThatEndsEarlyDoesNotWipeTheLaterSettings)
     const struct {
         const char* name;
         const char* value;
-    } bad[] = {{"DataDictionaryInstalled", "256"}, {"DataDictionaryInstalled", ""}, {"DataDictionaryInstalled", "-1"},
+    } bad[] = {{"DataDictionaryInstalled", "256"},
+               {"DataDictionaryInstalled", ""},
+               {"DataDictionaryInstalled", "-1"},
                {"DataDictionaryInstalled", "yes"}};
     for (const auto& c : bad) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.value);
@@ -181,8 +193,8 @@ TEST_F(SettingsTest, ALoadThatEndsEarlyDoesNotWipeTheLaterSettings)
         fresh.SaveSettings();
         EXPECT_EQ(storedValue("ProgramMode"), "-1");
         EXPECT_EQ(storedValue("DataDictionaryInstalled"), "0");
-        for (const char* kept : {"DDConnectionString", "ControlAppCode", "PlanningAppCode", "TruncateStrings",
-                                 "DestinationDatabase"})
+        for (const char* kept :
+             {"DDConnectionString", "ControlAppCode", "PlanningAppCode", "TruncateStrings", "DestinationDatabase"})
             EXPECT_EQ(storedValue(kept), fullSettings.at(kept)) << kept;
 
         // A setting changed since is saved after all.
@@ -208,8 +220,10 @@ TEST_F(SettingsTest, AStoreThatCannotBeReadIsSaidAndNotSavedOver)
         window->LoadSettings();
     }
     EXPECT_EQ(window->ProgramMode(), -1);
-    EXPECT_TRUE(window->stbStatusBar()->panel(QStringLiteral("monitoring"))->Text().startsWith(
-        QStringLiteral("Settings could not be read: ")))
+    EXPECT_TRUE(window->stbStatusBar()
+                    ->panel(QStringLiteral("monitoring"))
+                    ->Text()
+                    .startsWith(QStringLiteral("Settings could not be read: ")))
         << window->stbStatusBar()->panel(QStringLiteral("monitoring"))->Text().toStdString();
     window->SaveSettings();
     EXPECT_EQ(stored(), before);

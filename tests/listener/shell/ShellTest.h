@@ -1,9 +1,9 @@
 #pragma once
 // What the shell's tests share: a test folder of their own (with its own log folder), a fixed
 // clock, and the bytes of the error log.
-#include "tests/fixtures/ui/UiTest.h"
 #include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/RaisedError.h"
+#include "tests/fixtures/ui/UiTest.h"
 
 #include "platform/ui/TrayIcon.h"
 #include "platform/vb/Clock.h"
@@ -25,7 +25,7 @@ inline vb::Date fixedMoment()
 
 class ShellTest : public quorvane::test::UiTest {
 protected:
-    ShellTest() : m_clock(fixedMoment()) {}
+    ShellTest() : m_clock(fixedMoment()) { }
 
     std::filesystem::path errorLog() const { return logFolder() / "Error.log"; }
 

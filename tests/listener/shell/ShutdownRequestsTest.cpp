@@ -20,14 +20,14 @@
 
 namespace {
 
-class ShutdownRequestsTest : public shelltest::ShellTest {};
+class ShutdownRequestsTest : public shelltest::ShellTest { };
 
 // A request to end arrives as a call from the event loop, never from inside the signal handler,
 // and the signals' own handling is back once the requests are gone.
 TEST_F(ShutdownRequestsTest, TermAndInterruptAskTheEventLoopToShutDown)
 {
     for (const int signal : {SIGTERM, SIGINT}) {
-        struct sigaction before{};
+        struct sigaction before { };
         sigaction(signal, nullptr, &before);
         int calls = 0;
         {
@@ -38,7 +38,7 @@ TEST_F(ShutdownRequestsTest, TermAndInterruptAskTheEventLoopToShutDown)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             EXPECT_EQ(calls, 1) << signal;
         }
-        struct sigaction now{};
+        struct sigaction now { };
         sigaction(signal, nullptr, &now);
         EXPECT_EQ(now.sa_handler, before.sa_handler) << signal;
     }

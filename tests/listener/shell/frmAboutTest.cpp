@@ -1,7 +1,7 @@
 #include "listener/shell/frmAbout.h"
 
-#include "tests/fixtures/RecordingProgram.h"
 #include "ShellTest.h"
+#include "tests/fixtures/RecordingProgram.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/VbConstants.h"
@@ -106,14 +106,14 @@ TEST_F(FrmAboutTest, KeyValuesGiveTextNumbersOrNothing)
     struct Case {
         const char* name;
         bool found;
-        QString text;  // from "before"
+        QString text; // from "before"
     } cases[] = {
         {"Text", true, QStringLiteral("C:\\Tools\\info.exe")},
         {"Unterminated", true, QStringLiteral("abc")},
         {"Number", true, QStringLiteral("168496141")},
         {"Small", true, QStringLiteral("5")},
-        {"Binary", true, QStringLiteral("before")},  // other types leave the text as it was
-        {"Long", false, QString()},                   // longer than the buffer
+        {"Binary", true, QStringLiteral("before")}, // other types leave the text as it was
+        {"Long", false, QString()}, // longer than the buffer
         {"Missing", false, QString()},
     };
     for (const Case& c : cases) {

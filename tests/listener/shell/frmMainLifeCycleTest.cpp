@@ -370,7 +370,8 @@ TEST_F(MainWindowLifeCycleTest, StartServerRunsTheConfiguredCommandWithoutAShell
     EXPECT_TRUE(noting.failures.isEmpty()) << noting.failures.join(u'\n').toStdString();
 
     const std::filesystem::path ran = script.string() + ".ran";
-    EXPECT_EQ(quorvane::test::waitForLines(ran), (std::vector<std::string>{"--inbox", "two words", ";touch", injected.string()}));
+    EXPECT_EQ(quorvane::test::waitForLines(ran),
+              (std::vector<std::string>{"--inbox", "two words", ";touch", injected.string()}));
     EXPECT_FALSE(std::filesystem::exists(injected));
 
     const struct {

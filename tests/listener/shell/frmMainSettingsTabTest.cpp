@@ -205,7 +205,8 @@ TEST_F(SettingsTabTest, OnAFirstStartTheDictionaryControlsAreOffAndConnectionsSh
          std::initializer_list<QWidget*>{window->txtDDConnectionString(), label, window->imgDDConnections()})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
 
-    const QString connection = QStringLiteral("Provider=SQLite;Data Source=") + QString(300, u'x') + QStringLiteral(".db");
+    const QString connection =
+        QStringLiteral("Provider=SQLite;Data Source=") + QString(300, u'x') + QStringLiteral(".db");
     window->setConnectionString(connection);
     auto* line = qobject_cast<QLineEdit*>(&window->txtConnectionString()->editor());
     ASSERT_NE(line, nullptr);

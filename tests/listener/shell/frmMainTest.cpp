@@ -241,7 +241,8 @@ TEST_F(FrmMainTest, DestinationChoosesTheConnectionCodeQueryAndTemplates)
     EXPECT_EQ(window->variables().m_strSchemaQuery, QStringLiteral("Select Top 10 * From Applications"));
     EXPECT_EQ(window->fleTemplates()->ListCount(), 1);
     EXPECT_EQ(window->ConnectionString(), QStringLiteral("Provider=SQLite;Data Source=control.db;Password=secret"));
-    EXPECT_EQ(window->txtConnectionString()->Text(), QStringLiteral("Provider=SQLite;Data Source=control.db;Password=****;"));
+    EXPECT_EQ(window->txtConnectionString()->Text(),
+              QStringLiteral("Provider=SQLite;Data Source=control.db;Password=****;"));
     EXPECT_EQ(window->txtCurrentApplicationCode()->Text(), QStringLiteral("TC"));
 
     // An unknown destination is stored; only the emptying runs.
@@ -261,7 +262,7 @@ TEST_F(FrmMainTest, DataChangedFlagsRealDifferencesAndTheFlagStays)
         QString screen;
         bool dirty;
     } cases[] = {
-        {"C:\\Templates", "c:\\templates", false},  // letter case alone is no change
+        {"C:\\Templates", "c:\\templates", false}, // letter case alone is no change
         {stored, "Provider=SQLite;Data Source=a.db;Password=****", false},
         {stored, "Provider=SQLite;Data Source=b.db;Password=****", true},
         {"1", "2", true},
@@ -352,7 +353,8 @@ TEST_F(FrmMainTest, AMaskedPasswordLeftAsShownKeepsTheStoredOne)
     window->chkTarnSUITE(1)->setValue(true);
     window->setConnectionString(secret);
     window->setDDConnectionString(secret);
-    EXPECT_EQ(window->txtDDConnectionString()->Text(), QStringLiteral("Provider=SQLite;Data Source=a.db;Password=****;"));
+    EXPECT_EQ(window->txtDDConnectionString()->Text(),
+              QStringLiteral("Provider=SQLite;Data Source=a.db;Password=****;"));
     window->DataChanged(window->ConnectionString(), window->txtConnectionString()->Text());
     EXPECT_FALSE(window->IsDirty());
     window->UpdateApplicationState();

@@ -49,8 +49,8 @@ TEST_F(FrmSystemTrayTest, TheCommandLineIsComparedWholeAndWithoutCase)
         const char* text;
         std::optional<int32_t> mode;
     } cases[] = {
-        {"auto", 2},      {"AUTO", 2},      {"AuTo", 2},      {"configure", 3},   {"CONFIGURE", 3},
-        {"Configure", 3}, {"configure now", 2}, {"auto configure", 2}, {"manual", 2}, {"", std::nullopt},
+        {"auto", 2},      {"AUTO", 2},          {"AuTo", 2},           {"configure", 3}, {"CONFIGURE", 3},
+        {"Configure", 3}, {"configure now", 2}, {"auto configure", 2}, {"manual", 2},    {"", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(frmSystemTray::modeForCommandLine(QString::fromUtf8(c.text)), c.mode) << c.text;
@@ -72,7 +72,8 @@ TEST_F(FrmSystemTrayTest, StartUpPutsTheIconUpAndLoadsTheMainWindowHiddenInTheAs
         EXPECT_TRUE(tray->trayIcon()->isVisible());
         EXPECT_EQ(tray->trayIcon()->toolTip(), QStringLiteral("Quorvane Portvigil"));
         // The picture of the program's desktop entry.
-        const QImage entryIcon(QString::fromStdString((sourceDir() / "listener/desktop/quorvane-portvigil.png").string()));
+        const QImage entryIcon(
+            QString::fromStdString((sourceDir() / "listener/desktop/quorvane-portvigil.png").string()));
         ASSERT_FALSE(entryIcon.isNull());
         EXPECT_EQ(tray->trayIcon()->icon().pixmap(entryIcon.size()).toImage().convertToFormat(QImage::Format_ARGB32),
                   entryIcon.convertToFormat(QImage::Format_ARGB32));

@@ -65,19 +65,22 @@ public:
             com::Members<Self>()
                 .let("DebugMode", setter("DebugMode"))
                 .let("AppCode", setter("AppCode"))
-                .let("DBType", [](Self&, com::Args a) {
-                    failIfScripted("DBType");
-                    // The type travels as a 16-bit integer.
-                    record(QStringLiteral("DBType=") + vb::CStr(a[0])
-                           + (a[0].kind() == vb::Variant::Kind::Integer ? QStringLiteral(" (Integer)") : QString()));
-                })
+                .let("DBType",
+                     [](Self&, com::Args a) {
+                         failIfScripted("DBType");
+                         // The type travels as a 16-bit integer.
+                         record(
+                             QStringLiteral("DBType=") + vb::CStr(a[0])
+                             + (a[0].kind() == vb::Variant::Kind::Integer ? QStringLiteral(" (Integer)") : QString()));
+                     })
                 .let("DBOwner", setter("DBOwner"))
                 .let("AppDefaultType", setter("AppDefaultType"))
                 .get("AppDefaultType", [](Self& self, com::Args) { return vb::Variant(self.m_recordType); })
-                .get("DBConnection", [](Self& self, com::Args) {
-                    failIfScripted("DBConnection");
-                    return vb::Variant(self.m_connection);
-                })
+                .get("DBConnection",
+                     [](Self& self, com::Args) {
+                         failIfScripted("DBConnection");
+                         return vb::Variant(self.m_connection);
+                     })
                 .method("CreateRecord", {{QStringLiteral("ForeignKey"), true, true}}, [](Self& self, com::Args a) {
                     failIfScripted("CreateRecord");
                     record(QStringLiteral("CreateRecord(") + (a[0].isMissing() ? QString() : vb::CStr(a[0]))

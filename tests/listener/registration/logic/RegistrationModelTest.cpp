@@ -1,7 +1,7 @@
 // Registration's logic on its model, without a window: the column checks, the steps of a
 // registration, templates, record types and the column list, each on its own.
-#include "tests/fixtures/IsolatedTest.h"
 #include "WindowDouble.h"
+#include "tests/fixtures/IsolatedTest.h"
 #include "tests/fixtures/qt/QStringPrinter.h"
 #include "tests/fixtures/qt/SampleDatabase.h"
 
@@ -50,15 +50,16 @@ protected:
     RegistrationModelTest()
     {
         quorvane::test::createDatabase(dir() / "quorvane.sqlite3");
-        window.given.destination = listener::Destination::of(listener::Destination::BuildingControl, connectionString(),
-                                                             QStringLiteral("TC"));
+        window.given.destination =
+            listener::Destination::of(listener::Destination::BuildingControl, connectionString(), QStringLiteral("TC"));
         window.given.templateStore = QString::fromStdString(dir().string());
         window.shared.m_strSchemaQuery = QStringLiteral("Select Top 10 * From Applications");
     }
 
     QString connectionString() const
     {
-        return QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString((dir() / "quorvane.sqlite3").string());
+        return QStringLiteral("Provider=SQLite;Data Source=")
+            + QString::fromStdString((dir() / "quorvane.sqlite3").string());
     }
     std::string registrationLog() const
     {
@@ -177,7 +178,8 @@ TEST_F(RegistrationModelTest, AssignTakesTheTickedColumnsValuesValidatedAndJoine
         commit.assign(dom.documentElement(), {column("FEE", 6, 8, true, "FEE", "", true)}, 0, 5);
     EXPECT_EQ(refused.code, -3);
     EXPECT_EQ(window.status, QStringLiteral("ten failed validation for field FEE - Load failed"));
-    EXPECT_NE(registrationLog().find("ten on Node Fee failed validation for field FEE - Load failed"), std::string::npos);
+    EXPECT_NE(registrationLog().find("ten on Node Fee failed validation for field FEE - Load failed"),
+              std::string::npos);
 
     // Nothing placed: nothing to register.
     const DocumentCommit::Assigned nothing =
@@ -210,8 +212,9 @@ TEST_F(RegistrationModelTest, UndoRollsTheTransactionBackAndLogsTheFailure)
 
 TEST_F(RegistrationModelTest, ATemplateMapsItsColumnsAndRunsItsKeyLinesInOrder)
 {
-    writeTemplate("DGSAP.csv", "SOURCE, DESTINATION\r\nName, NAME\r\nStreet + Town, ADDRESS\r\nTown, ADDRESS\r\n"
-                               "DEFAULT_TYPE, Full Plans\r\nTPAPP_CODE, TC\r\n");
+    writeTemplate("DGSAP.csv",
+                  "SOURCE, DESTINATION\r\nName, NAME\r\nStreet + Town, ADDRESS\r\nTown, ADDRESS\r\n"
+                  "DEFAULT_TYPE, Full Plans\r\nTPAPP_CODE, TC\r\n");
     ColumnMappings columns{column("NAME", 200, 10, true, "OLD"), column("ADDRESS", 200, 40),
                            column("OTHER", 200, 10, true, "OLD", "", true)};
     RecordedKeys keys;

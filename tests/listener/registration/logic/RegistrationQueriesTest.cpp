@@ -26,7 +26,8 @@ protected:
     RegistrationQueriesTest()
     {
         quorvane::test::createDatabase(dir() / "quorvane.sqlite3");
-        m_db->Open(QStringLiteral("Provider=SQLite;Data Source=") + QString::fromStdString((dir() / "quorvane.sqlite3").string()));
+        m_db->Open(QStringLiteral("Provider=SQLite;Data Source=")
+                   + QString::fromStdString((dir() / "quorvane.sqlite3").string()));
     }
     ~RegistrationQueriesTest() override { m_db->Close(); }
 
@@ -48,17 +49,21 @@ protected:
 TEST_F(RegistrationQueriesTest, EachServerGetsItsOwnQuotingAndTopClause)
 {
     const RegistrationQueries sqlServer(ado::Dialect::sqlServer());
-    EXPECT_EQ(sqlServer.columnList(QStringLiteral("Applications")), QStringLiteral("SELECT TOP 10 * FROM [Applications]"));
+    EXPECT_EQ(sqlServer.columnList(QStringLiteral("Applications")),
+              QStringLiteral("SELECT TOP 10 * FROM [Applications]"));
     EXPECT_EQ(sqlServer.updateByKey(QStringLiteral("Applications"), {QStringLiteral("SUBID"), QStringLiteral("FEE")}),
               QStringLiteral("UPDATE [Applications] SET [SUBID] = ?, [FEE] = ? WHERE AltRef = ?"));
     EXPECT_EQ(sqlServer.check(QStringLiteral("Planning_Applications")),
               QStringLiteral("SELECT 1 FROM [Planning_Applications] WHERE AltRef = ?"));
-    EXPECT_EQ(sqlServer.deleteRecord(QStringLiteral("Applications")), QStringLiteral("DELETE FROM [Applications] WHERE AltRef = ?"));
-    EXPECT_EQ(sqlServer.link(), QStringLiteral("INSERT INTO [AssociatedApps] ([DescriptionOfLink], [AltRef2], [AvailOnSystem], "
-                                               "[AltRef1], [ApplicationCode1]) VALUES (?, ?, ?, ?, ?)"));
+    EXPECT_EQ(sqlServer.deleteRecord(QStringLiteral("Applications")),
+              QStringLiteral("DELETE FROM [Applications] WHERE AltRef = ?"));
+    EXPECT_EQ(sqlServer.link(),
+              QStringLiteral("INSERT INTO [AssociatedApps] ([DescriptionOfLink], [AltRef2], [AvailOnSystem], "
+                             "[AltRef1], [ApplicationCode1]) VALUES (?, ?, ?, ?, ?)"));
 
     const RegistrationQueries sqlite(ado::Dialect::sqlite());
-    EXPECT_EQ(sqlite.columnList(QStringLiteral("Applications")), QStringLiteral("SELECT * FROM \"Applications\" LIMIT 10"));
+    EXPECT_EQ(sqlite.columnList(QStringLiteral("Applications")),
+              QStringLiteral("SELECT * FROM \"Applications\" LIMIT 10"));
     // A column name that holds the quote character stays one name.
     EXPECT_EQ(sqlite.updateByKey(QStringLiteral("Applications"), {QStringLiteral("A\"B")}),
               QStringLiteral("UPDATE \"Applications\" SET \"A\"\"B\" = ? WHERE AltRef = ?"));
@@ -75,20 +80,25 @@ TEST_F(RegistrationQueriesTest, AReferenceIsUpdatedCheckedLinkedAndDeleted)
 
     int32_t changed = 0;
     m_db->Execute(queries().updateByKey(destination.table, {QStringLiteral("SUBID"), QStringLiteral("POSTCODE")}),
-                  {QStringLiteral("SAP-1'; DROP TABLE Applications; --"), QStringLiteral("TB1 4QX"), reference}, &changed);
+                  {QStringLiteral("SAP-1'; DROP TABLE Applications; --"), QStringLiteral("TB1 4QX"), reference},
+                  &changed);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(column(QStringLiteral("SELECT SubID || '|' || POSTCODE FROM Applications WHERE AltRef = ?"), {reference}),
               QStringLiteral("SAP-1'; DROP TABLE Applications; --|TB1 4QX"));
 
-    m_db->Execute(queries().link(), {destination.linkDescription(), reference, int16_t(0), reference, destination.applicationCode});
-    EXPECT_EQ(column(QStringLiteral("SELECT DescriptionOfLink || '|' || AltRef1 || '|' || AltRef2 || '|' || AvailOnSystem "
-                                    "|| '|' || ApplicationCode1 || '|' || ifnull(ApplicationCode2, '-') FROM AssociatedApps WHERE AltRef1 = ?"),
-                     {reference}),
-              QStringLiteral("Submit-A_Plan|TC/9'1|TC/9'1|0|TC|-"));
+    m_db->Execute(queries().link(),
+                  {destination.linkDescription(), reference, int16_t(0), reference, destination.applicationCode});
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT DescriptionOfLink || '|' || AltRef1 || '|' || AltRef2 || '|' || AvailOnSystem "
+                              "|| '|' || ApplicationCode1 || '|' || ifnull(ApplicationCode2, '-') FROM AssociatedApps "
+                              "WHERE AltRef1 = ?"),
+               {reference}),
+        QStringLiteral("Submit-A_Plan|TC/9'1|TC/9'1|0|TC|-"));
 
     m_db->Execute(queries().deleteRecord(destination.table), {reference}, &changed);
     EXPECT_EQ(changed, 1);
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Applications WHERE AltRef = ?"), {reference}), QStringLiteral("0"));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Applications WHERE AltRef = ?"), {reference}),
+              QStringLiteral("0"));
 }
 
 TEST_F(RegistrationQueriesTest, TheReadingStatementsFindTheDestinationsColumnsAndRecordTypes)
@@ -99,7 +109,8 @@ TEST_F(RegistrationQueriesTest, TheReadingStatementsFindTheDestinationsColumnsAn
         auto rows = m_db->Execute(queries().columnList(destination.table));
         EXPECT_GT(rows->Fields().Count(), 5);
         EXPECT_FALSE(
-            column(queries().columnDescriptions(), {destination.dictionarySystem(), destination.dictionaryTable()}).isEmpty());
+            column(queries().columnDescriptions(), {destination.dictionarySystem(), destination.dictionaryTable()})
+                .isEmpty());
     }
     // One row per default, in record-type order; the code is compared without case.
     QStringList types;
