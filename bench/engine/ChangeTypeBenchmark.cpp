@@ -30,6 +30,8 @@
 
 #include <unistd.h>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -37,6 +37,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -45,6 +45,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using bench::timed;

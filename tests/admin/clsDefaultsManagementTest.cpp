@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using admintest::AdminTest;

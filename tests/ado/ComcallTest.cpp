@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BuiltPaths.h"
+
 using quorvane::test::AdoBackendTest;
 using quorvane::test::ProgramRun;
 using quorvane::test::runProgram;

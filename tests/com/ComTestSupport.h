@@ -17,6 +17,8 @@
 #include <memory>
 #include <ostream>
 
+#include "BuiltPaths.h"
+
 namespace comtest {
 
 inline const QString widgetLibrary = QStringLiteral(COMTEST_WIDGET_LIBRARY);

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <optional>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;

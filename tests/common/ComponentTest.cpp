@@ -11,6 +11,8 @@
 
 #include <thread>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;

@@ -11,6 +11,8 @@
 
 #include "tests/fixtures/qt/RunProgram.h"
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using quorvane::test::ProgramRun;

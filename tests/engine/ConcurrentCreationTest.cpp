@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+#include "BuiltPaths.h"
+
 namespace {
 class ConcurrentCreationTest : public enginetest::EngineTest { };
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using quorvane::test::environmentWithoutDisplay;

@@ -77,9 +77,11 @@ bool boundAtBuildTime(const std::string& from, const std::string& to)
     return from == "defaults" && to == "common";
 }
 
+// Headers that the build writes: Qt's generated code and the build's paths for the tests.
 bool generated(const std::string& included)
 {
-    return included.starts_with("moc_") || included.starts_with("ui_") || included.ends_with(".moc");
+    return included.starts_with("moc_") || included.starts_with("ui_") || included.ends_with(".moc")
+        || included == "BuiltPaths.h";
 }
 
 bool isSource(const std::filesystem::path& file)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;

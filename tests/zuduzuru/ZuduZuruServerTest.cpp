@@ -40,6 +40,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;

@@ -34,6 +34,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;

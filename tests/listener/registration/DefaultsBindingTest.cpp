@@ -16,6 +16,8 @@
 #include <optional>
 #include <sstream>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using quorvane::test::ScopedEnv;

@@ -29,6 +29,8 @@
 #include <functional>
 #include <sstream>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;

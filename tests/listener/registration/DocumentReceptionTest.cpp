@@ -34,6 +34,8 @@
 
 #include <vector>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;

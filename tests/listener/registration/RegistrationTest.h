@@ -21,6 +21,8 @@
 #include <sstream>
 #include <string>
 
+#include "BuiltPaths.h"
+
 namespace registrationtest {
 
 class RegistrationTest : public quorvane::test::UiTest {

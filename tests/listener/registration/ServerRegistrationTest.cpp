@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using namespace Qt::StringLiterals;

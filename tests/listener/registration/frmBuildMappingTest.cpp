@@ -29,6 +29,8 @@
 #include <sstream>
 #include <vector>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using listener::frmBuildMapping;

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include "BuiltPaths.h"
+
 namespace shelltest {
 
 class MainWindowTest : public ShellTest {

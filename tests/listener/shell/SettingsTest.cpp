@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using listener::CRegistry;

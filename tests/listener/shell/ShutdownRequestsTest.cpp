@@ -18,6 +18,8 @@
 
 #include <csignal>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 class ShutdownRequestsTest : public shelltest::ShellTest { };

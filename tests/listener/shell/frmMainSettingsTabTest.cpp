@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using listener::frmMain;

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include "BuiltPaths.h"
+
 namespace {
 
 using listener::frmSystemTray;
