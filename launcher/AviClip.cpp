@@ -192,6 +192,71 @@ QImage uncompressedImage(const Chunk& chunk, const Format& format, std::vector<u
     return image;
 }
 
+// The header list: the time of a frame, and the format of the first stream, which the
+// animation plays and which must be the video.
+void readHeaderList(const Chunk& list, uint32_t& microSecondsPerFrame, std::optional<Format>& format)
+{
+    bool firstStream = true;
+    for (const Chunk& header : chunksOf(list.data + 4, list.size - 4)) {
+        if (isFourCc(header.id, "avih") && header.size >= 40)
+            microSecondsPerFrame = read32(header.data);
+        if (!isFourCc(header.id, "LIST") || header.size < 4 || !isFourCc(header.data, "strl"))
+            continue;
+        if (!firstStream)
+            continue;
+        firstStream = false;
+        bool video = false;
+        for (const Chunk& stream : chunksOf(header.data + 4, header.size - 4)) {
+            if (isFourCc(stream.id, "strh") && stream.size >= 8)
+                video = isFourCc(stream.data, "vids");
+            if (isFourCc(stream.id, "strf") && video)
+                format = readFormat(stream);
+        }
+        if (!video)
+            throw Refused("the clip's first stream is not video");
+    }
+}
+
+bool isFrame(const Chunk& chunk)
+{
+    return isFourCc(chunk.id, "00db") || isFourCc(chunk.id, "00dc");
+}
+
+// The frames of the movie list in order, those of its "rec " lists among them.
+void collectFrames(const Chunk& list, std::vector<Chunk>& frames)
+{
+    for (const Chunk& entry : chunksOf(list.data + 4, list.size - 4)) {
+        if (isFourCc(entry.id, "LIST") && entry.size >= 4 && isFourCc(entry.data, "rec ")) {
+            for (const Chunk& inner : chunksOf(entry.data + 4, entry.size - 4)) {
+                if (isFrame(inner))
+                    frames.push_back(inner);
+            }
+        } else if (isFrame(entry)) {
+            frames.push_back(entry);
+        }
+    }
+}
+
+std::vector<QImage> decodedFrames(const std::vector<Chunk>& frames, const Format& format)
+{
+    std::vector<QImage> images;
+    std::vector<uint8_t> indices(static_cast<size_t>(int64_t{format.width} * format.height), 0);
+    for (const Chunk& frame : frames) {
+        // An empty chunk shows the previous frame again.
+        if (frame.size == 0 && !images.empty()) {
+            images.push_back(images.back());
+            continue;
+        }
+        if (format.compression == BI_RLE8) {
+            applyRle8(frame, indices, format.width, format.height);
+            images.push_back(indexedImage(indices, format));
+        } else {
+            images.push_back(uncompressedImage(frame, format, indices));
+        }
+    }
+    return images;
+}
+
 } // namespace
 
 std::optional<AviClip> AviClip::fromFile(const std::string& nativePath, std::string* error)
@@ -228,39 +293,10 @@ std::optional<AviClip> AviClip::fromBytes(const QByteArray& bytes, std::string* 
         for (const Chunk& chunk : chunksOf(data + 12, riffSize - 4)) {
             if (!isFourCc(chunk.id, "LIST") || chunk.size < 4)
                 continue;
-            if (isFourCc(chunk.data, "hdrl")) {
-                bool firstStream = true;
-                for (const Chunk& header : chunksOf(chunk.data + 4, chunk.size - 4)) {
-                    if (isFourCc(header.id, "avih") && header.size >= 40)
-                        clip.m_microSecondsPerFrame = read32(header.data);
-                    if (!isFourCc(header.id, "LIST") || header.size < 4 || !isFourCc(header.data, "strl"))
-                        continue;
-                    // The animation plays the first stream, which must be the video.
-                    if (!firstStream)
-                        continue;
-                    firstStream = false;
-                    bool video = false;
-                    for (const Chunk& stream : chunksOf(header.data + 4, header.size - 4)) {
-                        if (isFourCc(stream.id, "strh") && stream.size >= 8)
-                            video = isFourCc(stream.data, "vids");
-                        if (isFourCc(stream.id, "strf") && video)
-                            format = readFormat(stream);
-                    }
-                    if (!video)
-                        throw Refused("the clip's first stream is not video");
-                }
-            } else if (isFourCc(chunk.data, "movi")) {
-                for (const Chunk& entry : chunksOf(chunk.data + 4, chunk.size - 4)) {
-                    if (isFourCc(entry.id, "LIST") && entry.size >= 4 && isFourCc(entry.data, "rec ")) {
-                        for (const Chunk& inner : chunksOf(entry.data + 4, entry.size - 4)) {
-                            if (isFourCc(inner.id, "00db") || isFourCc(inner.id, "00dc"))
-                                frames.push_back(inner);
-                        }
-                    } else if (isFourCc(entry.id, "00db") || isFourCc(entry.id, "00dc")) {
-                        frames.push_back(entry);
-                    }
-                }
-            }
+            if (isFourCc(chunk.data, "hdrl"))
+                readHeaderList(chunk, clip.m_microSecondsPerFrame, format);
+            else if (isFourCc(chunk.data, "movi"))
+                collectFrames(chunk, frames);
         }
         if (!format)
             throw Refused("the clip has no video format");
@@ -271,20 +307,7 @@ std::optional<AviClip> AviClip::fromBytes(const QByteArray& bytes, std::string* 
             throw Refused("the clip is too large");
 
         clip.m_size = QSize(format->width, format->height);
-        std::vector<uint8_t> indices(static_cast<size_t>(framePixels), 0);
-        for (const Chunk& frame : frames) {
-            // An empty chunk shows the previous frame again.
-            if (frame.size == 0 && !clip.m_frames.empty()) {
-                clip.m_frames.push_back(clip.m_frames.back());
-                continue;
-            }
-            if (format->compression == BI_RLE8) {
-                applyRle8(frame, indices, format->width, format->height);
-                clip.m_frames.push_back(indexedImage(indices, *format));
-            } else {
-                clip.m_frames.push_back(uncompressedImage(frame, *format, indices));
-            }
-        }
+        clip.m_frames = decodedFrames(frames, *format);
         return clip;
     } catch (const Refused& refused) {
         if (error)

@@ -12,6 +12,16 @@
 
 namespace defaults {
 
+namespace {
+
+const ui::Placement design[] = {
+    {"txtExpression", nullptr, 120, 120, 6240, 3480},
+    {"cmdOK", nullptr, 3840, 3780, 1215, 375},
+    {"cmdCancel", nullptr, 5160, 3780, 1215, 375},
+};
+
+} // namespace
+
 fdlgBuildExpression::fdlgBuildExpression(frmManagement& owner)
     : ui::Form(QStringLiteral("fdlgBuildExpression"), &owner),
       m_owner(owner)
@@ -25,15 +35,13 @@ fdlgBuildExpression::fdlgBuildExpression(frmManagement& owner)
     m_txtExpression = new ui::TextBox(QStringLiteral("txtExpression"), this, ui::TextBox::Lines::Multi);
     if (auto* edit = qobject_cast<QPlainTextEdit*>(&m_txtExpression->editor()))
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ui::place(*m_txtExpression, 120, 120, 6240, 3480);
     m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setAutoDefault(false);
-    ui::place(*m_cmdOK, 3840, 3780, 1215, 375);
     m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(false);
-    ui::place(*m_cmdCancel, 5160, 3780, 1215, 375);
+    ui::layOut(*this, design);
 
     connect(m_cmdOK, &QPushButton::clicked, this, [this] {
         guard(QStringLiteral("cmdOK_Click"), [this] {

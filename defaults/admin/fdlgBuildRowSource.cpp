@@ -40,6 +40,37 @@ RowSourceState& state()
     return kept;
 }
 
+const ui::Placement dialogDesign[] = {
+    {"tabRowSource", nullptr, 120, 120, 5040, 360},
+    {"fraRowSourceType", nullptr, 120, 480, 5040, 4920},
+    {"cmdOK", nullptr, 2520, 5520, 1215, 375},
+    {"cmdCancel", nullptr, 3840, 5520, 1215, 375},
+};
+
+// The "Row Source Type" frame: the list of values with its buttons and its value's box under
+// "Value List", the query's box under "Query".
+const ui::Placement typeFrameDesign[] = {
+    {"lstRowSource", nullptr, 360, 540, 3600, 1800},   {"cmdAddNew", nullptr, 4080, 540, 420, 375},
+    {"cmdRemoveItem", nullptr, 4080, 960, 420, 375},   {"cmdSaveChanges", nullptr, 4080, 1380, 420, 375},
+    {"lblValue", "Enter Value", 360, 2400, 3600, 240}, {"txtSelectedItem", nullptr, 360, 2640, 3600, 315},
+    {"lblQuery", "Query Text", 360, 3360, 3600, 240},  {"txtQueryText", nullptr, 360, 3600, 4440, 1140},
+};
+
+// The kinds of row source, in the frame; index i is option i.
+const ui::Placement optionDesign[] = {
+    {"optRowSourceType", "Value List", 120, 240, 2400, 255},
+    {"optRowSourceType", "Query", 120, 3060, 2400, 255},
+};
+
+ui::OptionButton* option(int index, QWidget* frame)
+{
+    const ui::Placement& design = optionDesign[index];
+    auto* button = new ui::OptionButton(QString::fromLatin1(design.name), frame, index);
+    button->setText(QString::fromLatin1(design.caption));
+    ui::place(*button, design.left, design.top, design.width, design.height);
+    return button;
+}
+
 } // namespace
 
 fdlgBuildRowSource::fdlgBuildRowSource(frmManagement& owner)
@@ -56,50 +87,33 @@ fdlgBuildRowSource::fdlgBuildRowSource(frmManagement& owner)
     auto* tabs = new ui::TabStrip(QStringLiteral("tabRowSource"), this);
     tabs->addTab(QStringLiteral("RowSource"), QStringLiteral("Build Row Source"));
     tabs->setFocusPolicy(Qt::NoFocus);
-    ui::place(*tabs, 120, 120, 5040, 360);
     auto* frame = new QGroupBox(QStringLiteral("Row Source Type"), this);
     frame->setObjectName(QStringLiteral("fraRowSourceType"));
-    ui::place(*frame, 120, 480, 5040, 4920);
 
-    m_optRowSourceType[0] = new ui::OptionButton(QStringLiteral("optRowSourceType"), frame, 0);
-    m_optRowSourceType[0]->setText(QStringLiteral("Value List"));
-    ui::place(*m_optRowSourceType[0], 120, 240, 2400, 255);
+    m_optRowSourceType[0] = option(0, frame);
     m_lstRowSource = new QListWidget(frame);
     m_lstRowSource->setObjectName(QStringLiteral("lstRowSource"));
     m_lstRowSource->setSelectionMode(QAbstractItemView::SingleSelection);
-    ui::place(*m_lstRowSource, 360, 540, 3600, 1800);
     m_cmdAddNew =
         pictureButton(QStringLiteral("cmdAddNew"), QStringLiteral("Insert New Item"), QStyle::SP_FileIcon, frame);
-    ui::place(*m_cmdAddNew, 4080, 540, 420, 375);
     m_cmdRemoveItem = pictureButton(QStringLiteral("cmdRemoveItem"), QStringLiteral("Remove Selected Item"),
                                     QStyle::SP_TrashIcon, frame);
-    ui::place(*m_cmdRemoveItem, 4080, 960, 420, 375);
     m_cmdSaveChanges = pictureButton(QStringLiteral("cmdSaveChanges"), QStringLiteral("Save Edit"),
                                      QStyle::SP_DialogSaveButton, frame);
-    ui::place(*m_cmdSaveChanges, 4080, 1380, 420, 375);
-    auto* lblValue = new QLabel(QStringLiteral("Enter Value"), frame);
-    ui::place(*lblValue, 360, 2400, 3600, 240);
     m_txtSelectedItem = new ui::TextBox(QStringLiteral("txtSelectedItem"), frame);
-    ui::place(*m_txtSelectedItem, 360, 2640, 3600, 315);
-    ui::labelField(*lblValue, *m_txtSelectedItem);
-
-    m_optRowSourceType[1] = new ui::OptionButton(QStringLiteral("optRowSourceType"), frame, 1);
-    m_optRowSourceType[1]->setText(QStringLiteral("Query"));
-    ui::place(*m_optRowSourceType[1], 120, 3060, 2400, 255);
-    auto* lblQuery = new QLabel(QStringLiteral("Query Text"), frame);
-    ui::place(*lblQuery, 360, 3360, 3600, 240);
+    m_optRowSourceType[1] = option(1, frame);
     m_txtQueryText = new ui::TextBox(QStringLiteral("txtQueryText"), frame, ui::TextBox::Lines::Multi);
-    ui::place(*m_txtQueryText, 360, 3600, 4440, 1140);
-    ui::labelField(*lblQuery, *m_txtQueryText);
+    ui::layOut(*frame, typeFrameDesign);
+    ui::labelField(*ui::designed<QLabel>(*frame, "lblValue"), *m_txtSelectedItem);
+    ui::labelField(*ui::designed<QLabel>(*frame, "lblQuery"), *m_txtQueryText);
 
     m_cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setAutoDefault(false);
-    ui::place(*m_cmdOK, 2520, 5520, 1215, 375);
     m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     m_cmdCancel->setAutoDefault(false);
-    ui::place(*m_cmdCancel, 3840, 5520, 1215, 375);
+    ui::layOut(*this, dialogDesign);
 
     // The dialog as it was designed: "Query" chosen.
     m_optRowSourceType[1]->setValue(true);

@@ -35,6 +35,17 @@ QPushButton* button(const QString& name, const QString& caption, const QString& 
     return b;
 }
 
+const ui::Placement design[] = {
+    {"lblField", "Select Field", 120, 120, 4200, 240},
+    {"cboFields", nullptr, 120, 360, 4200, 315},
+    {"cmdAddField", nullptr, 4380, 360, 420, 315},
+    {"lblExpression", "Composite Expression", 120, 840, 5640, 240},
+    {"txtCompExpression", nullptr, 120, 1080, 5640, 315},
+    {"cmdOK", nullptr, 1800, 1680, 1215, 375},
+    {"cmdUpdate", nullptr, 3120, 1680, 1215, 375},
+    {"cmdCancel", nullptr, 4440, 1680, 1215, 375},
+};
+
 } // namespace
 
 // Without an owner window, as the original dialog had none.
@@ -48,28 +59,19 @@ fdlgCompExpression::fdlgCompExpression(frmManagement& owner)
     setHeight(2700);
     setFixedSize(size());
 
-    auto* lblField = new QLabel(QStringLiteral("Select Field"), this);
-    ui::place(*lblField, 120, 120, 4200, 240);
     m_cboFields = new QComboBox(this);
     m_cboFields->setObjectName(QStringLiteral("cboFields"));
-    ui::place(*m_cboFields, 120, 360, 4200, 315);
-    ui::labelField(*lblField, *m_cboFields);
     m_cmdAddField = button(QStringLiteral("cmdAddField"), {}, QStringLiteral("Add Selected Field To Expression"), this);
     m_cmdAddField->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    ui::place(*m_cmdAddField, 4380, 360, 420, 315);
-    auto* lblExpression = new QLabel(QStringLiteral("Composite Expression"), this);
-    ui::place(*lblExpression, 120, 840, 5640, 240);
     m_txtCompExpression = new ui::TextBox(QStringLiteral("txtCompExpression"), this);
-    ui::place(*m_txtCompExpression, 120, 1080, 5640, 315);
-    ui::labelField(*lblExpression, *m_txtCompExpression);
     m_cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("&OK"), QStringLiteral("Save and Cancel"), this);
-    ui::place(*m_cmdOK, 1800, 1680, 1215, 375);
     m_cmdUpdate =
         button(QStringLiteral("cmdUpdate"), QStringLiteral("&Update"), QStringLiteral("Update Composite Field"), this);
-    ui::place(*m_cmdUpdate, 3120, 1680, 1215, 375);
     m_cmdCancel =
         button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), QStringLiteral("Cancle without saving"), this);
-    ui::place(*m_cmdCancel, 4440, 1680, 1215, 375);
+    ui::layOut(*this, design);
+    ui::labelField(*ui::designed<QLabel>(*this, "lblField"), *m_cboFields);
+    ui::labelField(*ui::designed<QLabel>(*this, "lblExpression"), *m_txtCompExpression);
     setDefaultButton(m_cmdOK);
 
     auto on = [this](QPushButton* sender, const char* procedure, auto handler) {

@@ -54,6 +54,13 @@ std::shared_ptr<ado::Connection> clientConnection()
     return management->DBConnection();
 }
 
+const ui::Placement design[] = {
+    {"lblWhere", "Full Where Clause", 120, 120, 6240, 240}, {"txtWhereClause", nullptr, 120, 360, 6240, 1500},
+    {"prgProgress", nullptr, 120, 1980, 6240, 255},         {"txtStatus", nullptr, 120, 2340, 3000, 315},
+    {"txtTimeRemaining", nullptr, 3360, 2340, 3000, 315},   {"cmdUpdate", nullptr, 2280, 2880, 1215, 375},
+    {"cmdIndexField", nullptr, 3720, 2880, 1215, 375},      {"cmdCancel", nullptr, 5160, 2880, 1215, 375},
+};
+
 } // namespace
 
 fdlgUpdateAltRef::fdlgUpdateAltRef(fdlgCompExpression& builder, frmManagement& management)
@@ -67,12 +74,8 @@ fdlgUpdateAltRef::fdlgUpdateAltRef(fdlgCompExpression& builder, frmManagement& m
     setHeight(3900);
     setFixedSize(size());
 
-    auto* lblWhere = new QLabel(QStringLiteral("Full Where Clause"), this);
-    ui::place(*lblWhere, 120, 120, 6240, 240);
     m_txtWhereClause = new ui::TextBox(QStringLiteral("txtWhereClause"), this, ui::TextBox::Lines::Multi);
     m_txtWhereClause->setText(QString::fromLatin1(InitialFilter));
-    ui::place(*m_txtWhereClause, 120, 360, 6240, 1500);
-    ui::labelField(*lblWhere, *m_txtWhereClause);
 
     m_prgProgress = new QProgressBar(this);
     m_prgProgress->setObjectName(QStringLiteral("prgProgress"));
@@ -80,30 +83,26 @@ fdlgUpdateAltRef::fdlgUpdateAltRef(fdlgCompExpression& builder, frmManagement& m
     m_prgProgress->setRange(0, 100);
     m_prgProgress->setValue(0);
     m_prgProgress->hide();
-    ui::place(*m_prgProgress, 120, 1980, 6240, 255);
     m_txtStatus = new ui::TextBox(QStringLiteral("txtStatus"), this);
     m_txtStatus->setLocked(true);
     ui::greyField(*m_txtStatus);
     m_txtStatus->setText(QStringLiteral("Status"));
     m_txtStatus->hide();
-    ui::place(*m_txtStatus, 120, 2340, 3000, 315);
     m_txtTimeRemaining = new ui::TextBox(QStringLiteral("txtTimeRemaining"), this);
     m_txtTimeRemaining->setLocked(true);
     ui::greyField(*m_txtTimeRemaining);
     m_txtTimeRemaining->setText(QStringLiteral("Time Remaining"));
     m_txtTimeRemaining->hide();
-    ui::place(*m_txtTimeRemaining, 3360, 2340, 3000, 315);
 
     const QString toolTip = QStringLiteral("Execute Update on Composite Expression Field");
     m_cmdUpdate = button(QStringLiteral("cmdUpdate"), QStringLiteral("Update"), this);
     m_cmdUpdate->setToolTip(toolTip);
-    ui::place(*m_cmdUpdate, 2280, 2880, 1215, 375);
     m_cmdIndexField = button(QStringLiteral("cmdIndexField"), QStringLiteral("Index Field"), this);
     m_cmdIndexField->setToolTip(toolTip);
-    ui::place(*m_cmdIndexField, 3720, 2880, 1215, 375);
     m_cmdCancel = button(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this);
-    ui::place(*m_cmdCancel, 5160, 2880, 1215, 375);
     setCancelButton(m_cmdCancel);
+    ui::layOut(*this, design);
+    ui::labelField(*ui::designed<QLabel>(*this, "lblWhere"), *m_txtWhereClause);
 
     auto on = [this](QPushButton* sender, const char* procedure, auto handler) {
         connect(sender, &QPushButton::clicked, this,

@@ -31,6 +31,41 @@ QString tableOf(const QString& schemaQuery)
     return from < 0 ? QString() : schemaQuery.mid(from + 6).trimmed();
 }
 
+// Field `index` of the destination table's columns, read into a new row of the list unless it
+// is binary. The sample is the first value that is not null among the rows read.
+void readColumn(vb::StepRunner& proc, const std::shared_ptr<ado::Recordset>& recordset, int32_t index,
+                const ColumnList& list, bool withDescription, ColumnMappings& columns)
+{
+    ado::Field* field = nullptr;
+    proc.step([&] { field = &recordset->Fields(index); });
+    if (!field || field->Type() == ado::adBinary)
+        return;
+    ColumnMapping& column = columns.emplace_back();
+    proc.step([&] { column.nullable = (field->Attributes() & ado::adFldIsNullable) != 0; });
+    proc.step([&] { column.column = field->Name().toUpper(); });
+    if (withDescription)
+        proc.step([&] { column.description = list.FindColumnDescription(column.column); });
+    proc.step([&] { column.type = field->Type(); });
+    proc.step([&] { column.size = field->DefinedSize(); });
+    // A fixed-point column's defined size says nothing of the numbers it holds.
+    if (field->Type() == ado::adNumeric || field->Type() == ado::adDecimal)
+        proc.step([&] {
+            column.precision = field->Precision();
+            column.scale = field->NumericScale();
+        });
+    proc.step([&] {
+        while (!recordset->Eof()) {
+            const vb::Variant value = recordset->Fields(index).Value();
+            if (!value.isNull()) {
+                column.sample = vb::CStr(value);
+                break;
+            }
+            recordset->MoveNext();
+        }
+        recordset->MoveFirst();
+    });
+}
+
 } // namespace
 
 bool ColumnList::LoadControl(ColumnMappings& columns)
@@ -72,37 +107,8 @@ bool ColumnList::LoadControl(ColumnMappings& columns)
                 [&] {
                     int32_t count = 0;
                     proc.step([&] { count = recordset->Fields().Count(); });
-                    for (int32_t index = 0; index < count; ++index) {
-                        ado::Field* field = nullptr;
-                        proc.step([&] { field = &recordset->Fields(index); });
-                        if (!field || field->Type() == ado::adBinary)
-                            continue;
-                        ColumnMapping& column = columns.emplace_back();
-                        proc.step([&] { column.nullable = (field->Attributes() & ado::adFldIsNullable) != 0; });
-                        proc.step([&] { column.column = field->Name().toUpper(); });
-                        if (settings.ddInstalled == 1)
-                            proc.step([&] { column.description = FindColumnDescription(column.column); });
-                        proc.step([&] { column.type = field->Type(); });
-                        proc.step([&] { column.size = field->DefinedSize(); });
-                        // A fixed-point column's defined size says nothing of the numbers it holds.
-                        if (field->Type() == ado::adNumeric || field->Type() == ado::adDecimal)
-                            proc.step([&] {
-                                column.precision = field->Precision();
-                                column.scale = field->NumericScale();
-                            });
-                        // The sample: the first value that is not null among the rows read.
-                        proc.step([&] {
-                            while (!recordset->Eof()) {
-                                const vb::Variant value = recordset->Fields(index).Value();
-                                if (!value.isNull()) {
-                                    column.sample = vb::CStr(value);
-                                    break;
-                                }
-                                recordset->MoveNext();
-                            }
-                            recordset->MoveFirst();
-                        });
-                    }
+                    for (int32_t index = 0; index < count; ++index)
+                        readColumn(proc, recordset, index, *this, settings.ddInstalled == 1, columns);
                 });
 
     proc.step([&] {

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,52 +78,37 @@ qsizetype keyLinesStart(const QStringList& lines, qsizetype end)
     return start;
 }
 
-} // namespace
-
-bool MappingTemplates::isSafeFileName(const QString& name)
+// A template's lines, without their line ends (CR LF, or LF alone in a file edited so); nothing
+// when the file cannot be read or its first line is not the header.
+std::optional<QStringList> templateLines(const QString& path)
 {
-    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.contains(QStringLiteral("..")))
-        return false;
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-    }
-    return true;
-}
-
-int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& columns, KeyLines& keys)
-{
-    vb::StepRunner proc(QStringLiteral("frmMain.LoadMapping"),
-                        [this](const QString& label) { return m_window.ErrorHandler(label); });
-    // A document type from outside that would lead out of the template store names no template.
-    if (!isSafeFileName(fileName))
-        return -4;
-    QString path;
-    proc.step([&] { path = templatePath(m_window.TemplateStore(), fileName); });
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return -4;
-
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return -3;
+        return std::nullopt;
     const QByteArray bytes = file.readAll();
     file.close();
-    // Lines end in CR LF; a file edited with LF alone reads the same.
     QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (QString& line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
     }
     if (lines.isEmpty() || !lines.first().contains(header, Qt::CaseInsensitive))
-        return -3;
+        return std::nullopt;
+    return lines;
+}
 
-    // Reading stops at the first empty line.
+using Entries = std::vector<std::pair<QString, QString>>;
+
+// The template's mappings as source and column pairs, read up to the first empty line; its key
+// lines go to `keys`. False when a mapping names a column that is not in the list.
+bool readEntries(vb::StepRunner& proc, MainWindowServices& window, const QStringList& lines,
+                 const ColumnMappings& columns, MappingTemplates::KeyLines& keys, Entries& entries)
+{
     qsizetype end = 1;
     while (end < lines.size() && !lines[end].isEmpty())
         ++end;
     const qsizetype keysStart = keyLinesStart(lines, end);
 
-    std::vector<std::pair<QString, QString>> entries;
     qsizetype matched = 0;
     for (qsizetype at = 1; at < end; ++at) {
         const QString& line = lines[at];
@@ -149,16 +135,19 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& c
             proc.step([&] { keys.applicationCode(destination); });
         } else if (keyLine && same(source, defaultTypeKey)) {
             proc.step([&] { keys.recordType(destination); });
-            m_window.variables().m_strDefaultType = destination;
+            window.variables().m_strDefaultType = destination;
         } else {
             entries.emplace_back(source, destination);
             if (hasColumn(columns, destination))
                 ++matched;
         }
     }
-    if (matched != static_cast<qsizetype>(entries.size()))
-        return -2;
+    return matched == static_cast<qsizetype>(entries.size());
+}
 
+// The list's sources become the template's: each named column ticked, with its sources joined.
+void applyEntries(vb::StepRunner& proc, const Entries& entries, ColumnMappings& columns)
+{
     for (ColumnMapping& column : columns)
         column.source.clear();
     for (const auto& entry : entries) {
@@ -172,6 +161,40 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& c
             column->source = column->source.isEmpty() ? source : column->source + joiner + source;
         });
     }
+}
+
+} // namespace
+
+bool MappingTemplates::isSafeFileName(const QString& name)
+{
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& columns, KeyLines& keys)
+{
+    vb::StepRunner proc(QStringLiteral("frmMain.LoadMapping"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    // A document type from outside that would lead out of the template store names no template.
+    if (!isSafeFileName(fileName))
+        return -4;
+    QString path;
+    proc.step([&] { path = templatePath(m_window.TemplateStore(), fileName); });
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return -4;
+
+    const std::optional<QStringList> lines = templateLines(path);
+    if (!lines)
+        return -3;
+    Entries entries;
+    if (!readEntries(proc, m_window, *lines, columns, keys, entries))
+        return -2;
+    applyEntries(proc, entries, columns);
     return 0;
 }
 

@@ -44,6 +44,70 @@ bool isCurrency(QChar c)
     return c == u'£' || c == u'$' || c == u'€';
 }
 
+void skipBlanks(const QString& text, qsizetype& i, qsizetype end)
+{
+    while (i < end && isBlank(text[i]))
+        ++i;
+}
+
+// A currency sign and a sign in front, in either order.
+void readFront(const QString& text, qsizetype& i, qsizetype end, NumberParts& parts, bool& signSeen)
+{
+    bool currencySeen = false;
+    for (;;) {
+        skipBlanks(text, i, end);
+        if (i < end && isCurrency(text[i]) && !currencySeen) {
+            currencySeen = true;
+            parts.decorated = true;
+            ++i;
+        } else if (i < end && (text[i] == u'+' || text[i] == u'-') && !signSeen) {
+            signSeen = true;
+            parts.negative = text[i] == u'-';
+            ++i;
+        } else {
+            break;
+        }
+    }
+}
+
+// Digits, with thousands separators only after the first digit, then a point and its digits.
+void readDigits(const QString& text, qsizetype& i, qsizetype end, NumberParts& parts)
+{
+    while (i < end && (isDigit(text[i]) || (text[i] == u',' && !parts.whole.isEmpty()))) {
+        if (text[i] != u',')
+            parts.whole += text[i];
+        else
+            parts.grouped = true;
+        ++i;
+    }
+    if (i < end && text[i] == u'.') {
+        ++i;
+        while (i < end && isDigit(text[i]))
+            parts.fraction += text[i++];
+    }
+}
+
+// An exponent, when one follows; false when it has no digits or too many.
+bool readExponent(const QString& text, qsizetype& i, qsizetype end, NumberParts& parts)
+{
+    if (!(i < end && (text[i] == u'e' || text[i] == u'E')))
+        return true;
+    ++i;
+    bool negativeExponent = false;
+    if (i < end && (text[i] == u'+' || text[i] == u'-'))
+        negativeExponent = text[i++] == u'-';
+    QString digits;
+    while (i < end && isDigit(text[i]))
+        digits += text[i++];
+    if (digits.isEmpty())
+        return false;
+    // Anything this long overflows a double anyway.
+    if (digits.size() > 6)
+        return false;
+    parts.exponent = negativeExponent ? -digits.toInt() : digits.toInt();
+    return true;
+}
+
 std::optional<NumberParts> parseNumber(const QString& text)
 {
     qsizetype begin = 0;
@@ -65,57 +129,13 @@ std::optional<NumberParts> parseNumber(const QString& text)
         --end;
     }
     qsizetype i = begin;
-    auto skipBlanks = [&] {
-        while (i < end && isBlank(text[i]))
-            ++i;
-    };
-    // A currency sign and a sign in front, in either order.
-    bool currencySeen = false;
-    for (;;) {
-        skipBlanks();
-        if (i < end && isCurrency(text[i]) && !currencySeen) {
-            currencySeen = true;
-            parts.decorated = true;
-            ++i;
-        } else if (i < end && (text[i] == u'+' || text[i] == u'-') && !signSeen) {
-            signSeen = true;
-            parts.negative = text[i] == u'-';
-            ++i;
-        } else {
-            break;
-        }
-    }
-    // Digits, with thousands separators only after the first digit.
-    while (i < end && (isDigit(text[i]) || (text[i] == u',' && !parts.whole.isEmpty()))) {
-        if (text[i] != u',')
-            parts.whole += text[i];
-        else
-            parts.grouped = true;
-        ++i;
-    }
-    if (i < end && text[i] == u'.') {
-        ++i;
-        while (i < end && isDigit(text[i]))
-            parts.fraction += text[i++];
-    }
+    readFront(text, i, end, parts, signSeen);
+    readDigits(text, i, end, parts);
     if (parts.whole.isEmpty() && parts.fraction.isEmpty())
         return std::nullopt;
-    if (i < end && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < end && (text[i] == u'+' || text[i] == u'-'))
-            negativeExponent = text[i++] == u'-';
-        QString digits;
-        while (i < end && isDigit(text[i]))
-            digits += text[i++];
-        if (digits.isEmpty())
-            return std::nullopt;
-        // Anything this long overflows a double anyway.
-        if (digits.size() > 6)
-            return std::nullopt;
-        parts.exponent = negativeExponent ? -digits.toInt() : digits.toInt();
-    }
-    skipBlanks();
+    if (!readExponent(text, i, end, parts))
+        return std::nullopt;
+    skipBlanks(text, i, end);
     if (i < end && (text[i] == u'+' || text[i] == u'-') && !signSeen) {
         parts.negative = text[i] == u'-';
         parts.decorated = true;
@@ -321,6 +341,88 @@ bool yesNoWord(vb::Variant& value, const QString& text, int16_t yes)
     return false;
 }
 
+// A whole number in the column's range, written plainly; a count or a flag column (a small
+// one) takes no amount (currency sign, brackets, sign behind), and no column of whole numbers
+// a fraction, which it would round or refuse. A flag column takes the words too.
+bool validWholeNumber(vb::Variant& value, const QString& text, const std::optional<listener::NumberParts>& number,
+                      bool finite, bool small)
+{
+    if (finite && (!small || !number->decorated)) {
+        if (const std::optional<QString> whole = listener::wholeInRange(
+                listener::digitsOf(*number), small ? INT16_MIN : INT32_MIN, small ? INT16_MAX : INT32_MAX)) {
+            value = *whole;
+            return true;
+        }
+    } else if (small && !number) {
+        return yesNoWord(value, text, -1);
+    }
+    return false;
+}
+
+// Numbers lose their decoration; money and fixed-point columns take only what they hold
+// exactly.
+bool validDecimal(vb::StepRunner& proc, vb::Variant& value, const listener::ColumnMapping& column, const QString& type,
+                  const std::optional<listener::NumberParts>& number, bool finite)
+{
+    if (!finite)
+        return false;
+    bool result = false;
+    const listener::Digits digits = listener::digitsOf(*number);
+    if (type == u"6") {
+        result = listener::fitsCurrency(digits, column.size == 4);
+    } else if (type == u"14" || type == u"131") {
+        const std::optional<std::pair<int, int>> shape = listener::precisionAndScale(column);
+        result = !shape || listener::fitsPrecision(digits, shape->first, shape->second);
+    } else {
+        result = true;
+    }
+    if (result)
+        proc.step([&] { CleanDecimal(value); });
+    return result;
+}
+
+// A flag: zero 0, any other number 1, the words by their meaning; the flag is stored, never the
+// text it was written as (a server refuses "-  .0" for a bit). A zero that is written as an
+// amount or with separators is refused.
+bool validFlag(vb::Variant& value, const QString& text, const std::optional<listener::NumberParts>& number, bool finite)
+{
+    if (!number)
+        return yesNoWord(value, text, 1);
+    if (!finite || number->decorated || number->grouped)
+        return false;
+    // Zero by its digits: a tiny number that a double would round to zero is none.
+    const listener::Digits digits = listener::digitsOf(*number);
+    value = int16_t(!digits.whole.isEmpty() || !digits.fraction.isEmpty() ? 1 : 0);
+    return true;
+}
+
+// Text longer than its column is cut to fit when the setting says so, and refused otherwise;
+// true when it is refused. The defined size of a character column counts characters; other
+// types give bytes.
+bool textRefused(vb::StepRunner& proc, vb::Variant& value, const listener::ColumnMapping& column, uint8_t truncate)
+{
+    bool refused = false;
+    proc.step([&] {
+        const int size = column.size;
+        if (size < 0)
+            throw vb::Error(13, QStringLiteral("Type mismatch"));
+        const QString current = value.isEmpty() ? QString() : vb::CStr(value);
+        if (characterCount(current) <= size)
+            return;
+        if (truncate != 0) {
+            value = firstCharacters(current, size);
+        } else {
+            // Refused whether or not the box can be shown.
+            refused = true;
+            ui::MsgBox(QStringLiteral("The value ") + current
+                           + QStringLiteral(" exceeds the maximum length of the column ") + column.column
+                           + QStringLiteral(". Choose 'Truncate strings?' from Settings."),
+                       ui::vbOKOnly | ui::vbSystemModal, QStringLiteral("Source data too long"));
+        }
+    });
+    return refused;
+}
+
 } // namespace
 
 bool ValidateData(vb::Variant& value, const listener::ColumnMapping& column, uint8_t truncate)
@@ -335,74 +437,16 @@ bool ValidateData(vb::Variant& value, const listener::ColumnMapping& column, uin
     const std::optional<listener::NumberParts> number = listener::parseNumber(text);
     const bool finite = number && listener::readNumber(text);
     if (type == u"3" || type == u"2") {
-        // A whole number in the column's range, written plainly; a count or a flag column takes
-        // no amount (currency sign, brackets, sign behind), and no column of whole numbers a
-        // fraction, which it would round or refuse.
-        if (finite && (type == u"3" || !number->decorated)) {
-            const bool small = type == u"2";
-            if (const std::optional<QString> whole = listener::wholeInRange(
-                    listener::digitsOf(*number), small ? INT16_MIN : INT32_MIN, small ? INT16_MAX : INT32_MAX)) {
-                result = true;
-                value = *whole;
-            }
-        } else if (type == u"2" && !number) {
-            result = yesNoWord(value, text, -1);
-        }
+        result = validWholeNumber(value, text, number, finite, type == u"2");
     } else if (type == u"5" || type == u"6" || type == u"14" || type == u"131") {
-        // Numbers lose their decoration; money and fixed-point columns take only what they hold
-        // exactly.
-        if (finite) {
-            const listener::Digits digits = listener::digitsOf(*number);
-            if (type == u"6") {
-                result = listener::fitsCurrency(digits, column.size == 4);
-            } else if (type == u"14" || type == u"131") {
-                const std::optional<std::pair<int, int>> shape = listener::precisionAndScale(column);
-                result = !shape || listener::fitsPrecision(digits, shape->first, shape->second);
-            } else {
-                result = true;
-            }
-            if (result)
-                proc.step([&] { CleanDecimal(value); });
-        }
+        result = validDecimal(proc, value, column, type, number, finite);
     } else if (type == u"11") {
-        // A flag: zero 0, any other number 1, the words by their meaning; the flag is stored,
-        // never the text it was written as (a server refuses "-  .0" for a bit). A zero that is
-        // written as an amount or with separators is refused.
-        if (number) {
-            if (finite && !number->decorated && !number->grouped) {
-                result = true;
-                // Zero by its digits: a tiny number that a double would round to zero is none.
-                const listener::Digits digits = listener::digitsOf(*number);
-                value = int16_t(!digits.whole.isEmpty() || !digits.fraction.isEmpty() ? 1 : 0);
-            }
-        } else {
-            result = yesNoWord(value, text, 1);
-        }
+        result = validFlag(value, text, number, finite);
     } else if (type == u"135") {
         result = !text.isEmpty() && vb::IsDate(vb::Variant(text));
     } else if (type == u"200" || type == u"201") {
         result = true;
-        // The defined size of a character column counts characters; other types give bytes.
-        bool refused = false;
-        proc.step([&] {
-            const int size = column.size;
-            if (size < 0)
-                throw vb::Error(13, QStringLiteral("Type mismatch"));
-            const QString current = value.isEmpty() ? QString() : vb::CStr(value);
-            if (characterCount(current) <= size)
-                return;
-            if (truncate != 0) {
-                value = firstCharacters(current, size);
-            } else {
-                // Refused whether or not the box can be shown.
-                refused = true;
-                ui::MsgBox(QStringLiteral("The value ") + current
-                               + QStringLiteral(" exceeds the maximum length of the column ") + column.column
-                               + QStringLiteral(". Choose 'Truncate strings?' from Settings."),
-                           ui::vbOKOnly | ui::vbSystemModal, QStringLiteral("Source data too long"));
-            }
-        });
-        if (refused)
+        if (textRefused(proc, value, column, truncate))
             return false;
     }
 

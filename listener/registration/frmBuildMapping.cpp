@@ -367,24 +367,8 @@ void frmBuildMapping::lstControl_OLEDragDrop(const QMimeData* data, int&, int, i
     if (!elementNode || elementNode->Text() != element)
         return;
 
-    // Every value of the element must suit the column; an element without values suits none.
-    const int valueCount = elementNode->Children();
     std::vector<const ui::Node*> values;
-    bool accepted = valueCount > 0;
-    for (int index = 0; index < valueCount && accepted; ++index) {
-        const ui::Node* value = nullptr;
-        proc.step([&] { value = m_tvwSource->node(valueKey(element, index)); });
-        accepted = false;
-        if (!value)
-            break;
-        proc.step([&] {
-            vb::Variant candidate(value->Text());
-            accepted = InterfaceRoutines::ValidateData(candidate, ColumnListView::read(*row),
-                                                       m_main.settings().truncateStrings);
-        });
-        values.push_back(value);
-    }
-    if (!accepted) {
+    if (!valuesSuit(proc, element, *elementNode, *row, values)) {
         proc.step([&] {
             ui::MsgBox(QStringLiteral("The dropped data doesn't match the column datatype"),
                        ui::vbOKOnly | ui::vbCritical | ui::vbSystemModal, QStringLiteral("Data type mismatch"));
@@ -403,10 +387,48 @@ void frmBuildMapping::lstControl_OLEDragDrop(const QMimeData* data, int&, int, i
         return;
     }
 
-    // Any other drop replaces the mapping, once the user has agreed to what it overrides. A box
-    // that cannot be shown counts as No.
+    // Any other drop replaces the mapping, once the user has agreed to what it overrides.
+    bool cancel = replacementRefused(proc, *row, values);
+    if (sourceNames(mapped, element))
+        cancel = true;
+    if (cancel)
+        return;
+
+    if (!mapped.isEmpty())
+        releaseElements(proc, mapped);
+    proc.step([&] { row->setSubItems(MappedColumn, element); });
+    proc.step([&] { row->setChecked(true); });
+    proc.step([&] { elementNode->setImage(MappedPicture); });
+}
+
+bool frmBuildMapping::valuesSuit(vb::StepRunner& proc, const QString& element, const ui::Node& elementNode,
+                                 const ui::ListItem& row, std::vector<const ui::Node*>& values)
+{
+    // Every value of the element must suit the column; an element without values suits none.
+    const int valueCount = elementNode.Children();
+    bool accepted = valueCount > 0;
+    for (int index = 0; index < valueCount && accepted; ++index) {
+        const ui::Node* value = nullptr;
+        proc.step([&] { value = m_tvwSource->node(valueKey(element, index)); });
+        accepted = false;
+        if (!value)
+            break;
+        proc.step([&] {
+            vb::Variant candidate(value->Text());
+            accepted = InterfaceRoutines::ValidateData(candidate, ColumnListView::read(row),
+                                                       m_main.settings().truncateStrings);
+        });
+        values.push_back(value);
+    }
+    return accepted;
+}
+
+bool frmBuildMapping::replacementRefused(vb::StepRunner& proc, const ui::ListItem& row,
+                                         const std::vector<const ui::Node*>& values)
+{
+    // A box that cannot be shown counts as No.
     bool cancel = false;
-    if (!row->SubItems(DefaultColumn).isEmpty()) {
+    if (!row.SubItems(DefaultColumn).isEmpty()) {
         int answer = ui::vbNo;
         proc.step([&] {
             answer = ui::MsgBox(
@@ -419,9 +441,9 @@ void frmBuildMapping::lstControl_OLEDragDrop(const QMimeData* data, int&, int, i
     }
     // Only text is cut to fit: other columns store the value as the check normalised it. The
     // setting is read for each value, since it may have changed while a box was up.
-    if (isCharacterColumn(*row)) {
+    if (isCharacterColumn(row)) {
         for (const ui::Node* value : values) {
-            if (vb::Val(row->SubItems(Length)) >= static_cast<double>(characterCount(value->Text()))
+            if (vb::Val(row.SubItems(Length)) >= static_cast<double>(characterCount(value->Text()))
                 || m_main.settings().truncateStrings != 0)
                 continue;
             int answer = ui::vbNo;
@@ -437,16 +459,7 @@ void frmBuildMapping::lstControl_OLEDragDrop(const QMimeData* data, int&, int, i
             proc.step([&] { m_main.setTruncateStrings(1); });
         }
     }
-    if (sourceNames(mapped, element))
-        cancel = true;
-    if (cancel)
-        return;
-
-    if (!mapped.isEmpty())
-        releaseElements(proc, mapped);
-    proc.step([&] { row->setSubItems(MappedColumn, element); });
-    proc.step([&] { row->setChecked(true); });
-    proc.step([&] { elementNode->setImage(MappedPicture); });
+    return cancel;
 }
 
 void frmBuildMapping::lstControl_ItemCheck(ui::ListItem* item)

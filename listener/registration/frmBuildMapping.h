@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class QLabel;
 class QMimeData;
 
@@ -67,6 +69,13 @@ private:
     void createControls();
     void tvwSource_MouseDown(int button, int shift, double x, double y);
     void lstControl_OLEDragDrop(const QMimeData* data, int& effect, int button, int shift, double x, double y);
+    // Whether every value of the dropped element suits the row's column; the values go to
+    // `values`.
+    bool valuesSuit(vb::StepRunner& proc, const QString& element, const ui::Node& elementNode, const ui::ListItem& row,
+                    std::vector<const ui::Node*>& values);
+    // Asks before a drop replaces the row's mapping: over the row's default, and for each value
+    // too long for a text column; true when the user refuses either.
+    bool replacementRefused(vb::StepRunner& proc, const ui::ListItem& row, const std::vector<const ui::Node*>& values);
     void lstControl_ItemCheck(ui::ListItem* item);
     void LoadSourceTree();
 

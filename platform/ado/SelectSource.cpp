@@ -129,14 +129,10 @@ SelectSource::Item item(const std::vector<Token>& t, qsizetype from, qsizetype t
     return result;
 }
 
-} // namespace
-
-std::optional<SelectSource> SelectSource::read(const QString& sql)
+// The index past "SELECT [ALL] [TOP n | TOP (n)]"; nothing when no select list follows or
+// it is DISTINCT.
+std::optional<qsizetype> afterSelectHead(const std::vector<Token>& t)
 {
-    const std::optional<std::vector<Token>> all = tokens(sql);
-    if (!all || all->empty())
-        return std::nullopt;
-    const std::vector<Token>& t = *all;
     const qsizetype n = static_cast<qsizetype>(t.size());
     qsizetype i = 0;
     if (!t[i++].is("SELECT"))
@@ -155,9 +151,13 @@ std::optional<SelectSource> SelectSource::read(const QString& sql)
     }
     if (i >= n || t[i].is("DISTINCT"))
         return std::nullopt;
+    return i;
+}
 
-    // The select list, up to FROM at the outer level.
-    SelectSource source;
+// The select list from `i`, up to FROM at the outer level; the index of that FROM.
+std::optional<qsizetype> selectList(const std::vector<Token>& t, qsizetype i, std::vector<SelectSource::Item>& items)
+{
+    const qsizetype n = static_cast<qsizetype>(t.size());
     int depth = 0;
     qsizetype start = i;
     for (;; ++i) {
@@ -173,15 +173,19 @@ std::optional<SelectSource> SelectSource::read(const QString& sql)
         if ((k.isSymbol(u',') || k.is("FROM"))) {
             if (i == start)
                 return std::nullopt;
-            source.items.push_back(item(t, start, i));
+            items.push_back(item(t, start, i));
             start = i + 1;
             if (k.is("FROM"))
-                break;
+                return i;
         }
     }
-    ++i;
+}
 
-    // One table, named.
+// One table, named, at `i`, with its alias: the name as bracket-delimited parts into `table`;
+// the index past the alias.
+std::optional<qsizetype> tableName(const std::vector<Token>& t, qsizetype i, QString& table)
+{
+    const qsizetype n = static_cast<qsizetype>(t.size());
     QStringList parts;
     const qsizetype afterName = dottedName(t, i, parts);
     if (afterName == i || (afterName < n && t[afterName].isSymbol(u'(')))
@@ -190,7 +194,7 @@ std::optional<SelectSource> SelectSource::read(const QString& sql)
     for (const QString& part : parts)
         quoted << (part.isEmpty() ? QString()
                                   : u'[' + QString(part).replace(QStringLiteral("]"), QStringLiteral("]]")) + u']');
-    source.table = quoted.join(u'.');
+    table = quoted.join(u'.');
     i = afterName;
     if (i < n && t[i].is("AS"))
         i += 2;
@@ -198,22 +202,48 @@ std::optional<SelectSource> SelectSource::read(const QString& sql)
         ++i;
     if (i > n)
         return std::nullopt;
+    return i;
+}
+
+// Whether what follows the table from `i` is nothing, or WHERE, ORDER BY or LIMIT that bring in
+// no other table's rows and group none.
+bool plainTail(const std::vector<Token>& t, qsizetype i)
+{
+    const qsizetype n = static_cast<qsizetype>(t.size());
     if (i < n && !(t[i].is("WHERE") || t[i].is("ORDER") || t[i].is("LIMIT")))
-        return std::nullopt;
-    // Nothing further may bring in another table's rows or group them.
-    depth = 0;
+        return false;
+    int depth = 0;
     for (; i < n; ++i) {
         if (t[i].isSymbol(u'('))
             ++depth;
         else if (t[i].isSymbol(u')'))
             --depth;
         else if (t[i].isSymbol(u';'))
-            return std::nullopt;
+            return false;
         else if (depth == 0
                  && (t[i].is("UNION") || t[i].is("EXCEPT") || t[i].is("INTERSECT") || t[i].is("GROUP")
                      || t[i].is("HAVING") || t[i].is("JOIN")))
-            return std::nullopt;
+            return false;
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<SelectSource> SelectSource::read(const QString& sql)
+{
+    const std::optional<std::vector<Token>> all = tokens(sql);
+    if (!all || all->empty())
+        return std::nullopt;
+    const std::vector<Token>& t = *all;
+    SelectSource source;
+    std::optional<qsizetype> at = afterSelectHead(t);
+    if (at)
+        at = selectList(t, *at, source.items);
+    if (at)
+        at = tableName(t, *at + 1, source.table);
+    if (!at || !plainTail(t, *at))
+        return std::nullopt;
     return source;
 }
 

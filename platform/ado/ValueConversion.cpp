@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace ado {
 
@@ -90,12 +91,55 @@ vb::Variant integerVariant(qlonglong v)
     return static_cast<double>(v);
 }
 
-} // namespace
-
-vb::Variant toVariant(const QVariant& raw, const FieldType& type)
+std::optional<vb::Variant> currencyValue(const QVariant& raw)
 {
-    if (raw.isNull() || !raw.isValid())
-        return vb::Variant::null();
+    if (raw.typeId() == QMetaType::QString || raw.typeId() == QMetaType::QByteArray) {
+        if (auto c = currencyFromText(raw.toString()))
+            return *c;
+    } else if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int) {
+        return vb::Currency::fromScaled(raw.toLongLong() * vb::Currency::Scale);
+    } else {
+        bool ok = false;
+        const double v = raw.toDouble(&ok);
+        if (ok)
+            return vb::Currency::fromDouble(v);
+    }
+    return std::nullopt;
+}
+
+std::optional<vb::Variant> booleanValue(const QVariant& raw)
+{
+    if (raw.typeId() == QMetaType::QString) {
+        const QString t = raw.toString().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    bool ok = false;
+    const double v = raw.toDouble(&ok);
+    if (ok)
+        return v != 0.0;
+    return std::nullopt;
+}
+
+std::optional<vb::Variant> dateValue(const QVariant& raw)
+{
+    if (raw.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = raw.toDateTime();
+        if (dt.isValid())
+            return vb::Date::fromQDateTime(dt);
+    } else if (raw.typeId() == QMetaType::QDate) {
+        return vb::Date::fromQDateTime(raw.toDate().startOfDay());
+    } else if (raw.typeId() == QMetaType::QString) {
+        return dateFromText(raw.toString());
+    }
+    return std::nullopt;
+}
+
+// The value as its column's type describes it; nothing when the type does not describe it.
+std::optional<vb::Variant> typedValue(const QVariant& raw, const FieldType& type)
+{
     bool ok = false;
     switch (type.type) {
     case adSmallInt:
@@ -122,44 +166,10 @@ vb::Variant toVariant(const QVariant& raw, const FieldType& type)
             return v;
         break;
     }
-    case adCurrency: {
-        if (raw.typeId() == QMetaType::QString || raw.typeId() == QMetaType::QByteArray) {
-            if (auto c = currencyFromText(raw.toString()))
-                return *c;
-        } else if (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Int) {
-            return vb::Currency::fromScaled(raw.toLongLong() * vb::Currency::Scale);
-        } else {
-            const double v = raw.toDouble(&ok);
-            if (ok)
-                return vb::Currency::fromDouble(v);
-        }
-        break;
-    }
-    case adBoolean: {
-        if (raw.typeId() == QMetaType::QString) {
-            const QString t = raw.toString().trimmed();
-            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                return true;
-            if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                return false;
-        }
-        const double v = raw.toDouble(&ok);
-        if (ok)
-            return v != 0.0;
-        break;
-    }
+    case adCurrency: return currencyValue(raw);
+    case adBoolean: return booleanValue(raw);
     case adDate:
-    case adDBTimeStamp:
-        if (raw.typeId() == QMetaType::QDateTime) {
-            const QDateTime dt = raw.toDateTime();
-            if (dt.isValid())
-                return vb::Date::fromQDateTime(dt);
-        } else if (raw.typeId() == QMetaType::QDate) {
-            return vb::Date::fromQDateTime(raw.toDate().startOfDay());
-        } else if (raw.typeId() == QMetaType::QString) {
-            return dateFromText(raw.toString());
-        }
-        break;
+    case adDBTimeStamp: return dateValue(raw);
     case adBinary:
     case adVarBinary:
     case adLongVarBinary: return QString::fromLatin1(raw.toByteArray());
@@ -169,8 +179,12 @@ vb::Variant toVariant(const QVariant& raw, const FieldType& type)
         break;
     default: break;
     }
-    // Anything else, and a value that its column's type does not describe (SQLite lets a
-    // column hold any value), keeps the kind it came with.
+    return std::nullopt;
+}
+
+// A value that its column's type does not describe keeps the kind it came with.
+vb::Variant untypedValue(const QVariant& raw)
+{
     switch (raw.typeId()) {
     case QMetaType::Bool: return raw.toBool();
     case QMetaType::Int:
@@ -185,6 +199,19 @@ vb::Variant toVariant(const QVariant& raw, const FieldType& type)
     case QMetaType::QByteArray: return QString::fromLatin1(raw.toByteArray());
     default: return raw.toString();
     }
+}
+
+} // namespace
+
+vb::Variant toVariant(const QVariant& raw, const FieldType& type)
+{
+    if (raw.isNull() || !raw.isValid())
+        return vb::Variant::null();
+    if (std::optional<vb::Variant> value = typedValue(raw, type))
+        return *std::move(value);
+    // Anything else, and a value that its column's type does not describe (SQLite lets a
+    // column hold any value), keeps the kind it came with.
+    return untypedValue(raw);
 }
 
 QVariant toBindValue(const vb::Variant& value, bool forSqlite)

@@ -318,6 +318,100 @@ QByteArray bytesOf(const T& value)
     return QByteArray(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
+// One value as it is bound: how it is declared, its bytes and its length indicator (0 lets the
+// binding below take the length from the bytes, text and binary values aside).
+struct Encoded {
+    Shape shape{SQL_C_WCHAR, SQL_WVARCHAR, 1, 0};
+    QByteArray data;
+    SQLLEN indicator = 0;
+};
+
+// A Null of a known column type goes as that type: a server refuses to put a Null declared as
+// text into a binary column.
+Encoded encodedNull(const QVariant& v)
+{
+    return {nullShape(v), QByteArray(32, '\0'), SQL_NULL_DATA};
+}
+
+Encoded encodedTimestamp(const QDateTime& dt)
+{
+    SQL_TIMESTAMP_STRUCT ts{};
+    ts.year = static_cast<SQLSMALLINT>(dt.date().year());
+    ts.month = static_cast<SQLUSMALLINT>(dt.date().month());
+    ts.day = static_cast<SQLUSMALLINT>(dt.date().day());
+    ts.hour = static_cast<SQLUSMALLINT>(dt.time().hour());
+    ts.minute = static_cast<SQLUSMALLINT>(dt.time().minute());
+    ts.second = static_cast<SQLUSMALLINT>(dt.time().second());
+    ts.fraction = static_cast<SQLUINTEGER>(dt.time().msec()) * 1000000u;
+    return {{SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3}, bytesOf(ts)};
+}
+
+Encoded encodedDate(const QDate& d)
+{
+    SQL_DATE_STRUCT ds{static_cast<SQLSMALLINT>(d.year()), static_cast<SQLUSMALLINT>(d.month()),
+                       static_cast<SQLUSMALLINT>(d.day())};
+    return {{SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0}, bytesOf(ds)};
+}
+
+Encoded encodedTime(const QTime& t)
+{
+    SQL_TIME_STRUCT ts{static_cast<SQLUSMALLINT>(t.hour()), static_cast<SQLUSMALLINT>(t.minute()),
+                       static_cast<SQLUSMALLINT>(t.second())};
+    return {{SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0}, bytesOf(ts)};
+}
+
+Encoded encodedBinary(const QByteArray& bytes)
+{
+    const qsizetype size = bytes.size();
+    Encoded value{{SQL_C_BINARY, SQL_VARBINARY, size > longestVaryingBinary ? unlimited : longestVaryingBinary, 0},
+                  bytes,
+                  static_cast<SQLLEN>(size)};
+    if (value.data.isEmpty())
+        value.data = QByteArray(1, '\0');
+    return value;
+}
+
+// Text travels wide; text for a varchar column is declared as varchar, so that the server
+// converts the value rather than the column.
+Encoded encodedText(const QVariant& v)
+{
+    const bool narrow = v.metaType() == QMetaType::fromType<VarcharText>();
+    const QString text = narrow ? v.value<VarcharText>().text : v.toString();
+    Encoded value{{SQL_C_WCHAR, static_cast<SQLSMALLINT>(narrow ? SQL_VARCHAR : SQL_WVARCHAR),
+                   text.size() > longestVaryingText ? unlimited : longestVaryingText, 0},
+                  QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
+                  static_cast<SQLLEN>(text.size() * 2)};
+    value.data.append(2, '\0');
+    return value;
+}
+
+Encoded encoded(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return encodedNull(v);
+    switch (v.typeId()) {
+    case QMetaType::Bool: return {{SQL_C_BIT, SQL_BIT, 1, 0}, bytesOf<unsigned char>(v.toBool() ? 1 : 0)};
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar: return {{SQL_C_SLONG, SQL_INTEGER, 1, 0}, bytesOf<SQLINTEGER>(v.toInt())};
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong: return {{SQL_C_SBIGINT, SQL_BIGINT, 1, 0}, bytesOf<SQLBIGINT>(v.toLongLong())};
+    case QMetaType::Double:
+    case QMetaType::Float: return {{SQL_C_DOUBLE, SQL_DOUBLE, 1, 0}, bytesOf<SQLDOUBLE>(v.toDouble())};
+    case QMetaType::QDateTime: return encodedTimestamp(v.toDateTime());
+    case QMetaType::QDate: return encodedDate(v.toDate());
+    case QMetaType::QTime: return encodedTime(v.toTime());
+    case QMetaType::QByteArray: return encodedBinary(v.toByteArray());
+    default: return encodedText(v);
+    }
+}
+
 } // namespace
 
 bool bindParameters(const QSqlQuery& query, const std::vector<QVariant>& values, BoundParameters& storage)
@@ -329,121 +423,16 @@ bool bindParameters(const QSqlQuery& query, const std::vector<QVariant>& values,
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
     storage.m_values.clear();
     for (size_t i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
         auto& bound = *storage.m_values.emplace_back(std::make_unique<BoundParameters::Value>());
-        SQLSMALLINT cType = SQL_C_WCHAR;
-        SQLSMALLINT sqlType = SQL_WVARCHAR;
-        SQLULEN columnSize = 1;
-        SQLSMALLINT digits = 0;
-        if (v.isNull() || !v.isValid()) {
-            // A Null of a known column type goes as that type: a server refuses to put a Null
-            // declared as text into a binary column.
-            const Shape shape = nullShape(v);
-            cType = shape.cType;
-            sqlType = shape.sqlType;
-            columnSize = shape.columnSize;
-            digits = shape.digits;
-            bound.data = QByteArray(32, '\0');
-            bound.indicator = SQL_NULL_DATA;
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                cType = SQL_C_BIT;
-                sqlType = SQL_BIT;
-                bound.data = bytesOf<unsigned char>(v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::UChar:
-            case QMetaType::SChar:
-                cType = SQL_C_SLONG;
-                sqlType = SQL_INTEGER;
-                bound.data = bytesOf<SQLINTEGER>(v.toInt());
-                break;
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-                cType = SQL_C_SBIGINT;
-                sqlType = SQL_BIGINT;
-                bound.data = bytesOf<SQLBIGINT>(v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                cType = SQL_C_DOUBLE;
-                sqlType = SQL_DOUBLE;
-                bound.data = bytesOf<SQLDOUBLE>(v.toDouble());
-                break;
-            case QMetaType::QDateTime: {
-                const QDateTime dt = v.toDateTime();
-                SQL_TIMESTAMP_STRUCT ts{};
-                ts.year = static_cast<SQLSMALLINT>(dt.date().year());
-                ts.month = static_cast<SQLUSMALLINT>(dt.date().month());
-                ts.day = static_cast<SQLUSMALLINT>(dt.date().day());
-                ts.hour = static_cast<SQLUSMALLINT>(dt.time().hour());
-                ts.minute = static_cast<SQLUSMALLINT>(dt.time().minute());
-                ts.second = static_cast<SQLUSMALLINT>(dt.time().second());
-                ts.fraction = static_cast<SQLUINTEGER>(dt.time().msec()) * 1000000u;
-                cType = SQL_C_TYPE_TIMESTAMP;
-                sqlType = SQL_TYPE_TIMESTAMP;
-                columnSize = 23;
-                digits = 3;
-                bound.data = bytesOf(ts);
-                break;
-            }
-            case QMetaType::QDate: {
-                const QDate d = v.toDate();
-                SQL_DATE_STRUCT ds{static_cast<SQLSMALLINT>(d.year()), static_cast<SQLUSMALLINT>(d.month()),
-                                   static_cast<SQLUSMALLINT>(d.day())};
-                cType = SQL_C_TYPE_DATE;
-                sqlType = SQL_TYPE_DATE;
-                columnSize = 10;
-                bound.data = bytesOf(ds);
-                break;
-            }
-            case QMetaType::QTime: {
-                const QTime t = v.toTime();
-                SQL_TIME_STRUCT ts{static_cast<SQLUSMALLINT>(t.hour()), static_cast<SQLUSMALLINT>(t.minute()),
-                                   static_cast<SQLUSMALLINT>(t.second())};
-                cType = SQL_C_TYPE_TIME;
-                sqlType = SQL_TYPE_TIME;
-                columnSize = 8;
-                bound.data = bytesOf(ts);
-                break;
-            }
-            case QMetaType::QByteArray: {
-                bound.data = v.toByteArray();
-                const qsizetype size = bound.data.size();
-                cType = SQL_C_BINARY;
-                sqlType = SQL_VARBINARY;
-                columnSize = size > longestVaryingBinary ? unlimited : longestVaryingBinary;
-                bound.indicator = static_cast<SQLLEN>(size);
-                if (bound.data.isEmpty())
-                    bound.data = QByteArray(1, '\0');
-                break;
-            }
-            default: {
-                // Text travels wide; text for a varchar column is declared as varchar, so that
-                // the server converts the value rather than the column.
-                const bool narrow = v.metaType() == QMetaType::fromType<VarcharText>();
-                const QString text = narrow ? v.value<VarcharText>().text : v.toString();
-                bound.data = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-                sqlType = narrow ? SQL_VARCHAR : SQL_WVARCHAR;
-                columnSize = text.size() > longestVaryingText ? unlimited : longestVaryingText;
-                bound.indicator = static_cast<SQLLEN>(text.size() * 2);
-                bound.data.append(2, '\0');
-                break;
-            }
-            }
-        }
-        if (bound.indicator == 0 && cType != SQL_C_WCHAR && cType != SQL_C_BINARY)
+        Encoded value = encoded(values[i]);
+        const Shape& shape = value.shape;
+        bound.data = std::move(value.data);
+        bound.indicator = value.indicator;
+        if (bound.indicator == 0 && shape.cType != SQL_C_WCHAR && shape.cType != SQL_C_BINARY)
             bound.indicator = static_cast<SQLLEN>(bound.data.size());
         const SQLRETURN r =
-            SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, cType, sqlType, columnSize,
-                             digits, bound.data.data(), bound.data.size(), &bound.indicator);
+            SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, shape.cType, shape.sqlType,
+                             shape.columnSize, shape.digits, bound.data.data(), bound.data.size(), &bound.indicator);
         if (!SQL_SUCCEEDED(r))
             return false;
     }

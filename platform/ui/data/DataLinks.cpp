@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace ui {
 
 namespace {
@@ -35,6 +37,29 @@ const QString persistKey = QStringLiteral("Persist Security Info");
 // The providers a new connection can be built for, as the first items of the provider list.
 const QString sqliteProvider = QStringLiteral("SQLite");
 const QString sqlServerProvider = QStringLiteral("SQLOLEDB");
+
+// The dialog's design. Qt's layouts place the rows, so the page shown is only as tall as its
+// rows and the list of keys takes the room that is left. The provider list's items:
+struct ProviderItem {
+    const char* label;
+    const QString* provider;
+};
+const ProviderItem providerItems[] = {
+    {"SQLite database file", &sqliteProvider},
+    {"SQL Server through ODBC", &sqlServerProvider},
+};
+
+// The rows of the SQL Server page, in order: each box's object name and its label's caption.
+struct FieldRow {
+    const char* name;
+    const char* caption;
+};
+const FieldRow serverRows[] = {
+    {"txtServer", "&Server name:"},
+    {"txtDatabase", "&Database:"},
+    {"txtUserName", "&User name:"},
+    {"txtPassword", "Pass&word:"},
+};
 
 bool isTrue(const QString& value)
 {
@@ -137,51 +162,12 @@ DataLinks::DataLinks(const QString& connectionString, QWidget* owner)
 void DataLinks::createControls()
 {
     auto* layout = new QVBoxLayout(this);
-
-    auto* providerRow = new QFormLayout;
-    m_cboProvider = new QComboBox(this);
-    m_cboProvider->setObjectName(QStringLiteral("cboProvider"));
-    addProviderItem(QStringLiteral("SQLite database file"), sqliteProvider);
-    addProviderItem(QStringLiteral("SQL Server through ODBC"), sqlServerProvider);
-    providerRow->addRow(QStringLiteral("&Provider:"), m_cboProvider);
-    layout->addLayout(providerRow);
+    layout->addLayout(createProviderRow());
 
     m_fraConnection = new QStackedWidget(this);
     m_fraConnection->setObjectName(QStringLiteral("fraConnection"));
-
-    auto* sqlite = new QWidget(m_fraConnection);
-    sqlite->setObjectName(QStringLiteral("fraSqlite"));
-    auto* sqliteLayout = new QFormLayout(sqlite);
-    m_txtDataSource = new QLineEdit(sqlite);
-    m_txtDataSource->setObjectName(QStringLiteral("txtDataSource"));
-    m_cmdBrowse = new QPushButton(QStringLiteral("&Browse..."), sqlite);
-    m_cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    m_cmdBrowse->setAutoDefault(false);
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_txtDataSource, 1);
-    fileRow->addWidget(m_cmdBrowse);
-    sqliteLayout->addRow(QStringLiteral("Database &file:"), fileRow);
-    m_fraConnection->addWidget(sqlite);
-
-    auto* sqlServer = new QWidget(m_fraConnection);
-    sqlServer->setObjectName(QStringLiteral("fraSqlServer"));
-    auto* sqlServerLayout = new QFormLayout(sqlServer);
-    const auto line = [&](const char* name, const char* label) {
-        auto* edit = new QLineEdit(sqlServer);
-        edit->setObjectName(QString::fromUtf8(name));
-        sqlServerLayout->addRow(QString::fromUtf8(label), edit);
-        return edit;
-    };
-    m_txtServer = line("txtServer", "&Server name:");
-    m_txtDatabase = line("txtDatabase", "&Database:");
-    m_txtUserName = line("txtUserName", "&User name:");
-    m_txtPassword = line("txtPassword", "Pass&word:");
-    m_txtPassword->setEchoMode(QLineEdit::Password);
-    m_chkAllowSaving = new QCheckBox(QStringLiteral("&Allow saving password"), sqlServer);
-    m_chkAllowSaving->setObjectName(QStringLiteral("chkAllowSaving"));
-    sqlServerLayout->addRow(QString(), m_chkAllowSaving);
-    m_fraConnection->addWidget(sqlServer);
-
+    m_fraConnection->addWidget(createFilePage());
+    m_fraConnection->addWidget(createServerPage());
     auto* other =
         new QLabel(QStringLiteral("The keys of this provider are edited in the list below."), m_fraConnection);
     other->setObjectName(QStringLiteral("fraOther"));
@@ -196,6 +182,63 @@ void DataLinks::createControls()
     // The list of keys takes what room there is; the page above only what it needs.
     layout->addWidget(m_grdAll, 1);
 
+    layout->addLayout(createButtons());
+    setDefaultButton(m_cmdOK);
+    setCancelButton(m_cmdCancel);
+
+    m_chkAllowSaving->setChecked(m_allowSavingAtStart);
+    connectControls();
+}
+
+QLayout* DataLinks::createProviderRow()
+{
+    auto* providerRow = new QFormLayout;
+    m_cboProvider = new QComboBox(this);
+    m_cboProvider->setObjectName(QStringLiteral("cboProvider"));
+    for (const ProviderItem& item : providerItems)
+        addProviderItem(QString::fromUtf8(item.label), *item.provider);
+    providerRow->addRow(QStringLiteral("&Provider:"), m_cboProvider);
+    return providerRow;
+}
+
+QWidget* DataLinks::createFilePage()
+{
+    auto* sqlite = new QWidget(m_fraConnection);
+    sqlite->setObjectName(QStringLiteral("fraSqlite"));
+    auto* sqliteLayout = new QFormLayout(sqlite);
+    m_txtDataSource = new QLineEdit(sqlite);
+    m_txtDataSource->setObjectName(QStringLiteral("txtDataSource"));
+    m_cmdBrowse = new QPushButton(QStringLiteral("&Browse..."), sqlite);
+    m_cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    m_cmdBrowse->setAutoDefault(false);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_txtDataSource, 1);
+    fileRow->addWidget(m_cmdBrowse);
+    sqliteLayout->addRow(QStringLiteral("Database &file:"), fileRow);
+    return sqlite;
+}
+
+QWidget* DataLinks::createServerPage()
+{
+    auto* sqlServer = new QWidget(m_fraConnection);
+    sqlServer->setObjectName(QStringLiteral("fraSqlServer"));
+    auto* sqlServerLayout = new QFormLayout(sqlServer);
+    QLineEdit** const edits[] = {&m_txtServer, &m_txtDatabase, &m_txtUserName, &m_txtPassword};
+    for (size_t row = 0; row < std::size(serverRows); ++row) {
+        auto* edit = new QLineEdit(sqlServer);
+        edit->setObjectName(QString::fromUtf8(serverRows[row].name));
+        sqlServerLayout->addRow(QString::fromUtf8(serverRows[row].caption), edit);
+        *edits[row] = edit;
+    }
+    m_txtPassword->setEchoMode(QLineEdit::Password);
+    m_chkAllowSaving = new QCheckBox(QStringLiteral("&Allow saving password"), sqlServer);
+    m_chkAllowSaving->setObjectName(QStringLiteral("chkAllowSaving"));
+    sqlServerLayout->addRow(QString(), m_chkAllowSaving);
+    return sqlServer;
+}
+
+QLayout* DataLinks::createButtons()
+{
     auto* buttons = new QHBoxLayout;
     m_cmdTest = new QPushButton(QStringLiteral("&Test Connection"), this);
     m_cmdTest->setObjectName(QStringLiteral("cmdTest"));
@@ -208,12 +251,11 @@ void DataLinks::createControls()
         buttons->addWidget(button);
     }
     buttons->insertStretch(1);
-    layout->addLayout(buttons);
-    setDefaultButton(m_cmdOK);
-    setCancelButton(m_cmdCancel);
+    return buttons;
+}
 
-    m_chkAllowSaving->setChecked(m_allowSavingAtStart);
-
+void DataLinks::connectControls()
+{
     connect(m_cboProvider, &QComboBox::currentIndexChanged, this,
             [this](int item) { guard(QStringLiteral("DataLinks.cboProvider_Click"), [&] { providerChosen(item); }); });
     const std::pair<QLineEdit*, QString> fields[] = {{m_txtDataSource, dataSourceKey},

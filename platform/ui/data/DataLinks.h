@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -60,6 +61,11 @@ private:
     enum Page { SqlitePage, SqlServerPage, OtherPage };
 
     void createControls();
+    QLayout* createProviderRow();
+    QWidget* createFilePage();
+    QWidget* createServerPage();
+    QLayout* createButtons();
+    void connectControls();
     void providerChosen(int item);
     void fieldEdited(const QString& key, const QString& text);
     void passwordEdited(const QString& text);
