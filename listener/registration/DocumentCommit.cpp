@@ -249,30 +249,35 @@ std::optional<QString> DocumentCommit::registeredBefore(ado::Connection& connect
     auto holds = [&connection](const QString& sql, const QString& reference) {
         return !connection.Execute(sql, {reference})->Eof();
     };
+    // Only the two destination tables ever reach a statement's text.
+    auto destinationTable = [](const QString& table) {
+        return table == u"Applications" || table == u"Planning_Applications";
+    };
     const RegistrationQueries queries(connection.dialect());
-    std::optional<QString> before;
-    for (auto& [document, entry] : journal.entries()) {
-        // Only the two destination tables ever reach a statement's text.
-        if (entry.table != u"Applications" && entry.table != u"Planning_Applications")
+    std::optional<RegistrationJournal::Entry> last;
+    for (auto& [document, entry] : journal.unsettled()) {
+        if (!destinationTable(entry.table))
             continue;
-        if (entry.state == RegistrationJournal::State::Prepared) {
-            // Stopped around its commit: the database says whether the commit happened. This
-            // is settled before anything else is registered, so no later registration can
-            // have taken its number meanwhile.
-            const bool committed =
-                holds(queries.check(entry.table), entry.reference) && holds(queries.linked(), entry.reference);
-            entry.state = committed ? RegistrationJournal::State::Committed : RegistrationJournal::State::Abandoned;
-            journal.record(document, entry, false, nullptr);
-            m_log.WriteLog(QStringLiteral("Registration of ") + entry.reference
-                           + (committed ? QStringLiteral(" found committed after a stop")
-                                        : QStringLiteral(" found not committed after a stop; nothing of it was kept"))
-                           + crlf);
-        }
-        if (document == identity && entry.state == RegistrationJournal::State::Committed
-            && holds(queries.check(entry.table), entry.reference))
-            before = entry.reference;
+        // Stopped around its commit: the database says whether the commit happened. This is
+        // settled before anything else is registered, so no later registration can have taken
+        // its number meanwhile.
+        const bool committed =
+            holds(queries.check(entry.table), entry.reference) && holds(queries.linked(), entry.reference);
+        entry.state = committed ? RegistrationJournal::State::Committed : RegistrationJournal::State::Abandoned;
+        journal.record(document, entry, false, nullptr);
+        m_log.WriteLog(QStringLiteral("Registration of ") + entry.reference
+                       + (committed ? QStringLiteral(" found committed after a stop")
+                                    : QStringLiteral(" found not committed after a stop; nothing of it was kept"))
+                       + crlf);
+        if (document == identity)
+            last = entry;
     }
-    return before;
+    if (!last)
+        last = journal.find(identity);
+    if (last && destinationTable(last->table) && last->state == RegistrationJournal::State::Committed
+        && holds(queries.check(last->table), last->reference))
+        return last->reference;
+    return std::nullopt;
 }
 
 int16_t DocumentCommit::undo(ado::Connection* connection, const QString& logLine, const vb::Error& failure)
@@ -309,7 +314,9 @@ DocumentCommit::Registered DocumentCommit::write(const QString& identity, const 
     const QString journalPath = QString::fromStdString(win32::nativePath(
         (settings.templateStore + QStringLiteral("\\") + QString::fromLatin1(RegistrationJournal::FileName))
             .toStdString()));
-    RegistrationJournal journal(journalPath, destination.connectionString);
+    if (!m_journal || !m_journal->isFor(journalPath, destination.connectionString))
+        m_journal = std::make_unique<RegistrationJournal>(journalPath, destination.connectionString);
+    RegistrationJournal& journal = *m_journal;
 
     // A document registered by an earlier delivery is answered with its reference.
     {

@@ -120,6 +120,8 @@ private:
     MainWindowServices& m_window;
     RegistrationLog m_log;
     DefaultsBinding m_binding;
+    // The journal of the store and database registered in last, kept between documents.
+    std::unique_ptr<RegistrationJournal> m_journal;
     WriteFailure m_writeFailure = WriteFailure::None;
 };
 

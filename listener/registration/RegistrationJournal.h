@@ -1,7 +1,13 @@
 #pragma once
+#include "platform/win32/FileDescriptor.h"
+
+#include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace listener {
 
@@ -16,6 +22,11 @@ namespace listener {
 // its own. A "prepared" line with nothing after it is settled against the database before the
 // listener registers anything else: the reference with its link row means the commit happened.
 // So one durable write per document is enough.
+//
+// The file is read whole once, then only what was appended to it since (by this object or any
+// other writer); a file deleted, replaced or cut shorter is read whole again. What is kept of
+// it is small: the entries still "prepared", and which documents have any entry at all (eight
+// bytes each); the entry of a document delivered again is looked up in the file.
 class RegistrationJournal {
 public:
     static constexpr const char* FileName = "Portvigil_Registrations.jsonl";
@@ -29,19 +40,50 @@ public:
 
     // The journal in the file `nativePath`, for the database named by `connectionString`.
     RegistrationJournal(QString nativePath, const QString& connectionString);
+    RegistrationJournal(const RegistrationJournal&) = delete;
+    RegistrationJournal& operator=(const RegistrationJournal&) = delete;
 
     static QString documentIdentity(const QString& documentType, const QString& xmlText);
 
-    // The last entry of each document of this database; empty when the file is missing. A line
-    // cut short by a stop while it was written is no entry.
-    std::map<QString, Entry> entries() const;
+    // Whether this is the journal of that file and database.
+    bool isFor(const QString& nativePath, const QString& connectionString) const;
+
+    // The documents of this database whose last entry is "prepared": registrations stopped
+    // around their commit. Empty when the file is missing.
+    std::map<QString, Entry> unsettled();
+
+    // The last entry of one document of this database, if it has any. A line cut short by a
+    // stop while it was written is no entry.
+    std::optional<Entry> find(const QString& document);
 
     // Appends one entry; `durable` flushes it to disk before answering. False with the reason.
+    // A line cut short before it (a stop in the middle of a write) is ended first, so that it
+    // cannot swallow this one.
     bool record(const QString& document, const Entry& entry, bool durable, QString* why);
 
 private:
+    // The entry a line holds, for this database; none for a line of another database, a line
+    // cut short or anything else.
+    std::optional<std::pair<QString, Entry>> parse(const QByteArray& line) const;
+    // Reads what was appended since the last call, or the whole file when it is another file
+    // than the one read so far or it became shorter.
+    void catchUp();
+    void forget();
+    // Calls `each` with every whole line from `from` to `to` of the open file; the offset after
+    // the last whole line.
+    template <typename Each>
+    int64_t readLines(int64_t from, int64_t to, Each each) const;
+    bool known(uint64_t key) const;
+
     QString m_path;
+    QString m_connectionString;
     QString m_database;
+
+    win32::FileDescriptor m_file; // kept open: its name cannot be given to another file meanwhile
+    int64_t m_read = 0; // the whole lines read so far end here
+    std::vector<uint64_t> m_documents; // keys of the documents with an entry, sorted
+    std::vector<uint64_t> m_recentDocuments; // keys added since, unsorted, merged when many
+    std::map<QString, Entry> m_unsettled;
 };
 
 } // namespace listener

@@ -9,6 +9,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace ui {
 
@@ -52,6 +56,12 @@ FileListBox::FileListBox(const QString& name, QWidget* parent) : QListWidget(par
     });
 }
 
+FileListBox::~FileListBox()
+{
+    if (m_changes >= 0)
+        ::close(m_changes);
+}
+
 int FileListBox::ListIndex() const
 {
     const QList<QListWidgetItem*> selected = selectedItems();
@@ -88,6 +98,10 @@ void FileListBox::setPath(const QString& path)
 
 void FileListBox::setPattern(const QString& pattern)
 {
+    if (pattern == m_pattern && !folderMayHaveChanged()) {
+        select(-1);
+        return;
+    }
     std::vector<QRegularExpression> expressions;
     for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString trimmed = part.trimmed();
@@ -97,6 +111,52 @@ void FileListBox::setPattern(const QString& pattern)
     m_pattern = pattern;
     m_patterns = std::move(expressions);
     fill(QString());
+}
+
+namespace {
+
+// Reads every change waiting; true when there was one.
+bool drained(int changes)
+{
+    alignas(inotify_event) char buffer[4096];
+    bool any = false;
+    for (;;) {
+        const ssize_t n = ::read(changes, buffer, sizeof buffer);
+        if (n > 0)
+            any = true;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return any;
+    }
+}
+
+} // namespace
+
+bool FileListBox::folderMayHaveChanged()
+{
+    if (m_changes < 0) {
+        // Watched from the next reading on (which this answer causes); without a watch the
+        // folder is always read again.
+        m_changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        return true;
+    }
+    return m_watch < 0 || drained(m_changes);
+}
+
+void FileListBox::watchFolder()
+{
+    // Before the folder is read: a change while it is read is seen at the next setting.
+    if (m_changes < 0)
+        return;
+    const int watch = m_nativePath.isEmpty() ? -1
+                                             : ::inotify_add_watch(m_changes, m_nativePath.toLocal8Bit().constData(),
+                                                                   IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO
+                                                                       | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    if (m_watch >= 0 && m_watch != watch)
+        ::inotify_rm_watch(m_changes, m_watch);
+    m_watch = watch;
+    drained(m_changes);
 }
 
 void FileListBox::Refresh()
@@ -112,6 +172,7 @@ bool FileListBox::matches(const QString& fileName) const
 
 void FileListBox::fill(const QString& keep)
 {
+    watchFolder();
     QStringList names;
     if (!m_nativePath.isEmpty()) {
         // Hidden files (dot files here) are left out, as VB leaves out hidden and system files.

@@ -15,10 +15,15 @@ namespace ui {
 // keeps the selected file selected when it is still there. Click runs each time ListIndex
 // changes, by the user or from code. Failures of handlers of the user's actions are routed;
 // from code they reach the caller.
+//
+// A box whose pattern is set again to the one it has watches its folder from then on: while
+// no name in the folder was added, removed or renamed since it was read, the same pattern
+// only clears the selection, since reading the folder again would show the same list.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit FileListBox(const QString& name, QWidget* parent = nullptr);
+    ~FileListBox() override;
 
     // A Windows path (mapped at the file-system boundary) or a native one. A folder that is not
     // there raises 76 and leaves the box as it was.
@@ -52,6 +57,10 @@ protected:
 
 private:
     void fill(const QString& keep);
+    // False only while the folder is watched and no change of its names was seen since it was
+    // read; the first call starts the watching.
+    bool folderMayHaveChanged();
+    void watchFolder();
     void select(int index);
     bool matches(const QString& fileName) const;
     QString procedure(const char* event) const;
@@ -64,6 +73,8 @@ private:
     std::vector<QRegularExpression> m_patterns;
     bool m_filling = false;
     int m_lastIndex = -1;
+    int m_changes = -1; // the folder's changes (inotify), once the same pattern was set again
+    int m_watch = -1;
 };
 
 } // namespace ui

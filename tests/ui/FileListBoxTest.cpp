@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 using quorvane::test::errorOf;
@@ -124,6 +126,64 @@ TEST_F(FileListBoxTest, ListIndexFollowsCodeAndUserAndRefreshKeepsTheSelectedFil
     list.setListIndex(0);
     list.setListIndex(-1);
     EXPECT_EQ(clicks, 5);
+}
+
+// The same pattern set again shows the folder as it is now, whatever changed in it, and clears
+// the selection, without a click; the first repeat starts watching the folder.
+TEST_F(FileListBoxTest, TheSamePatternAgainShowsTheFolderAsItIsAndClearsTheSelection)
+{
+    list.setPattern(QStringLiteral("DGSAP*.csv"));
+    list.setPath(folder());
+    const auto rename = [this](const char* from, const char* to) {
+        std::filesystem::rename(folderPath() / from, folderPath() / to);
+    };
+    const auto replaceFolder = [this] {
+        std::filesystem::rename(folderPath(), dir() / "old templates");
+        std::filesystem::create_directory(folderPath());
+        touch(QStringLiteral("DGSAP99.csv"));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QStringList files;
+    };
+    const Step steps[] = {
+        {"first repeat", [] {}, {"DGSAP01.csv", "dgsap02.CSV"}},
+        {"nothing changed", [] {}, {"DGSAP01.csv", "dgsap02.CSV"}},
+        {"a file added",
+         [this] { touch(QStringLiteral("DGSAP00.csv")); },
+         {"DGSAP00.csv", "DGSAP01.csv", "dgsap02.CSV"}},
+        {"a file of another pattern added",
+         [this] { touch(QStringLiteral("DGPP02.csv")); },
+         {"DGSAP00.csv", "DGSAP01.csv", "dgsap02.CSV"}},
+        {"a file removed",
+         [this] { std::filesystem::remove(folderPath() / "DGSAP01.csv"); },
+         {"DGSAP00.csv", "dgsap02.CSV"}},
+        {"a file renamed", [&] { rename("dgsap02.CSV", "DGSAP03.csv"); }, {"DGSAP00.csv", "DGSAP03.csv"}},
+        {"a file renamed away", [&] { rename("DGSAP00.csv", "other.csv"); }, {"DGSAP03.csv"}},
+        {"the folder replaced", replaceFolder, {"DGSAP99.csv"}},
+        {"a file added to the new folder",
+         [this] { touch(QStringLiteral("DGSAP98.csv")); },
+         {"DGSAP98.csv", "DGSAP99.csv"}},
+        {"the folder removed", [this] { std::filesystem::remove_all(folderPath()); }, {}},
+        {"the folder made again",
+         [this] {
+             std::filesystem::create_directory(folderPath());
+             touch(QStringLiteral("DGSAP01.csv"));
+         },
+         {"DGSAP01.csv"}},
+        {"nothing changed since", [] {}, {"DGSAP01.csv"}},
+    };
+    for (const Step& step : steps) {
+        if (list.ListCount() > 0)
+            list.setListIndex(0);
+        const int clicked = clicks;
+        step.change();
+        list.setPattern(QStringLiteral("DGSAP*.csv"));
+        EXPECT_EQ(entries(), step.files) << step.what;
+        EXPECT_EQ(list.ListIndex(), -1) << step.what;
+        EXPECT_EQ(clicks, clicked) << step.what;
+    }
 }
 
 } // namespace
