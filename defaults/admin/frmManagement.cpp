@@ -163,17 +163,7 @@ void frmManagement::fitFrames()
 
 void frmManagement::buildMenus()
 {
-    m_menu = new QMenuBar(this);
-    m_menu->setObjectName(QStringLiteral("mnuMain"));
-    QMenu* menu = nullptr;
-    for (const MenuEntry& e : menuDesign) {
-        if (!e.menu) {
-            menu = m_menu->addMenu(QString::fromLatin1(e.caption));
-            menu->setObjectName(QString::fromLatin1(e.name));
-        } else {
-            menu->addAction(QString::fromLatin1(e.caption))->setObjectName(QString::fromLatin1(e.name));
-        }
-    }
+    m_menu = ui::buildMenuBar(*this, "mnuMain", menuDesign);
     m_menu->setGeometry(0, 0, ui::pixelsFromTwips(10620), m_menu->sizeHint().height());
 }
 

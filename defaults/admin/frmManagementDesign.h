@@ -2,6 +2,7 @@
 // The design of the administration window: where its controls stand (in twips), its toolbar,
 // its picture buttons and its menus.
 #include "platform/ui/ControlPlacement.h"
+#include "platform/ui/MenuDesign.h"
 
 #include <QStyle>
 
@@ -54,13 +55,8 @@ inline constexpr PictureCommand treeButtons[] = {
     {"cmdCopyDefault", "Copy Select Default Configuration to New Default", QStyle::SP_FileDialogNewFolder},
 };
 
-struct MenuEntry {
-    const char* menu;
-    const char* name;
-    const char* caption;
-};
 // A row with no menu is a menu of the bar; the rows after it are its commands.
-inline constexpr MenuEntry menuDesign[] = {
+inline constexpr ui::MenuEntry menuDesign[] = {
     {nullptr, "mnuFile", "&File"},
     {"mnuFile", "mnuFileExit", "&Exit"},
     {nullptr, "mnuEdit", "&Edit"},

@@ -16,18 +16,7 @@ namespace listener {
 
 MainMenus::MainMenus(frmMain& window) : m_window(window)
 {
-    m_menuBar = new QMenuBar(&window);
-    m_menuBar->setObjectName(QStringLiteral("mnuMain"));
-    QMenu* menu = nullptr;
-    for (const design::MenuEntry& entry : design::menus) {
-        if (!entry.menu) {
-            menu = m_menuBar->addMenu(QString::fromUtf8(entry.caption));
-            menu->setObjectName(QString::fromUtf8(entry.name));
-        } else {
-            QAction* item = menu->addAction(QString::fromUtf8(entry.caption));
-            item->setObjectName(QString::fromUtf8(entry.name));
-        }
-    }
+    m_menuBar = ui::buildMenuBar(window, "mnuMain", design::menus);
     m_mnuMinToTray = command("mnuMinToTray");
     m_mnuSave = command("mnuSave");
     m_mnuStartServer = command("mnuStartServer");

@@ -3,6 +3,8 @@
 // frames, the captions of its option arrays and list columns, and its menus.
 #include "listener/shell/GridDesign.h"
 
+#include "platform/ui/MenuDesign.h"
+
 namespace listener::design {
 
 // The tab strip: key and caption of each tab, in order.
@@ -62,12 +64,7 @@ inline constexpr GridPlacement destinationGroup[] = {
 inline constexpr GridStretch destinationStretch{1, -1};
 
 // The menus. A row with no menu is a menu of the bar; the rows after it are its commands.
-struct MenuEntry {
-    const char* menu;
-    const char* name;
-    const char* caption;
-};
-inline constexpr MenuEntry menus[] = {
+inline constexpr ui::MenuEntry menus[] = {
     {nullptr, "mnuFile", "&File"},
     {"mnuFile", "mnuMinToTray", "&Minimise to Tray"},
     {"mnuFile", "mnuSave", "&Save Template"},
