@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include <sys/inotify.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace ui {
@@ -131,6 +132,19 @@ bool drained(int changes)
     }
 }
 
+// A folder whose changes by other machines this one is not told of: a network share.
+bool isShared(const QByteArray& folder)
+{
+    struct statfs about { };
+    if (::statfs(folder.constData(), &about) != 0)
+        return true;
+    static constexpr unsigned long shared[] = {
+        0x6969 /* nfs */,      0x517B /* smb */,      0xFF534D42 /* cifs */, 0xFE534D42 /* smb2 */,
+        0x65735546 /* fuse */, 0x00C36400 /* ceph */, 0x5346414F /* afs */,  0x01021997 /* 9p */};
+    const auto type = static_cast<unsigned long>(about.f_type);
+    return std::find(std::begin(shared), std::end(shared), type) != std::end(shared);
+}
+
 } // namespace
 
 bool FileListBox::folderMayHaveChanged()
@@ -149,10 +163,13 @@ void FileListBox::watchFolder()
     // Before the folder is read: a change while it is read is seen at the next setting.
     if (m_changes < 0)
         return;
-    const int watch = m_nativePath.isEmpty() ? -1
-                                             : ::inotify_add_watch(m_changes, m_nativePath.toLocal8Bit().constData(),
-                                                                   IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO
-                                                                       | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    // A folder on a network share is read again every time.
+    const QByteArray native = m_nativePath.toLocal8Bit();
+    const int watch = native.isEmpty() || isShared(native)
+        ? -1
+        : ::inotify_add_watch(m_changes, native.constData(),
+                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF
+                                  | IN_ONLYDIR);
     if (m_watch >= 0 && m_watch != watch)
         ::inotify_rm_watch(m_changes, m_watch);
     m_watch = watch;

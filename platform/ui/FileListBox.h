@@ -18,7 +18,8 @@ namespace ui {
 //
 // A box whose pattern is set again to the one it has watches its folder from then on: while
 // no name in the folder was added, removed or renamed since it was read, the same pattern
-// only clears the selection, since reading the folder again would show the same list.
+// only clears the selection, since reading the folder again would show the same list. A folder
+// on a network share, whose changes by other machines are not told, is read again every time.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
