@@ -273,19 +273,8 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     fdlgCreatingRecord& progress = fdlgCreatingRecord::Default();
     ui::DoEvents();
     reTop(progress);
-    WriteDebugLog(QStringLiteral("Getting user selection for Application Type"));
-
-    if (!m_defaultType.isEmpty()) {
-        m_appDefaultType = m_defaultType;
-        WriteDebugLog(QStringLiteral("Application Type passed in by system"));
-    } else {
-        while (m_appDefaultType.isEmpty()) {
-            if (!promptForRecordType()) {
-                WriteDebugLog(QStringLiteral("Getting user selection was 'Cancel'"));
-                return commitStep(QStringLiteral("False"));
-            }
-        }
-    }
+    if (!chooseRecordType())
+        return commitStep(QStringLiteral("False"));
     WriteDebugLog(QStringLiteral("Application Type '") + m_selectedRecordType + QStringLiteral("' selected"));
 
     const std::shared_ptr<ado::Connection> db = DBConnection();
@@ -299,21 +288,8 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
                                    {vb::Variant(m_appCode), vb::Variant(m_appDefaultType)});
     WriteDebugLog(QStringLiteral("Reading count of the number of fields configured"));
 
-    if (m_dbType == SQLServer) {
-        WriteDebugLog(QStringLiteral("Checking security"));
-        // The table to check is the first configured row's: without one, the error (3021, as
-        // reading the missing row gives) says which configuration was looked for.
-        if (rows->Eof())
-            ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord,
-                       QStringLiteral("No defaults are configured for application code \"%1\" and record type \"%2\" "
-                                      "(no row of qsysDefaultsMain has them)")
-                           .arg(m_appCode, m_appDefaultType));
-        if (!insertPermitted(*db, vb::CStr(rows->Fields(QStringLiteral("TableName")).Value()))) {
-            WriteDebugLog(QStringLiteral("No permissions fo requested operation (ie cannot add a record)"));
-            return commitStep(QStringLiteral("NoPerms"));
-        }
-        WriteDebugLog(QStringLiteral("Permissions OK"));
-    }
+    if (!securityChecked(*db, *rows))
+        return commitStep(QStringLiteral("NoPerms"));
 
     WriteDebugLog(QStringLiteral("Configuring progress bar (Access 2000/VB only)"));
     const std::vector<ConfiguredDefault> defaults = configuredDefaults(*rows);
@@ -321,15 +297,7 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     reTop(progress);
     progress.refresh();
 
-    WriteDebugLog(QStringLiteral("Creating empty recordset"));
-    WorkingRecord record;
-    WriteDebugLog(QStringLiteral("Adding fields:"));
-    for (const ConfiguredDefault& row : defaults) {
-        const QString field = vb::CStr(row.fieldName);
-        record.append(field);
-        WriteDebugLog(QStringLiteral("Field '") + field + QStringLiteral("' added OK"));
-    }
-    WriteDebugLog(QStringLiteral("All fields addedd OK"));
+    WorkingRecord record = emptyRecord(defaults);
     rows->Close();
 
     switch (fillRecord(defaults, foreignKey, record, progress)) {
@@ -360,6 +328,57 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     if (const WorkingRecord::Field* field = record.find(keyColumn); field && field->value)
         result = *field->value;
     return commitStep(result);
+}
+
+bool clsCreateNewRecord::chooseRecordType()
+{
+    WriteDebugLog(QStringLiteral("Getting user selection for Application Type"));
+    if (!m_defaultType.isEmpty()) {
+        m_appDefaultType = m_defaultType;
+        WriteDebugLog(QStringLiteral("Application Type passed in by system"));
+        return true;
+    }
+    while (m_appDefaultType.isEmpty()) {
+        if (!promptForRecordType()) {
+            WriteDebugLog(QStringLiteral("Getting user selection was 'Cancel'"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool clsCreateNewRecord::securityChecked(ado::Connection& db, ado::Recordset& rows)
+{
+    if (m_dbType != SQLServer)
+        return true;
+    WriteDebugLog(QStringLiteral("Checking security"));
+    // The table to check is the first configured row's: without one, the error (3021, as
+    // reading the missing row gives) says which configuration was looked for.
+    if (rows.Eof())
+        ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord,
+                   QStringLiteral("No defaults are configured for application code \"%1\" and record type \"%2\" "
+                                  "(no row of qsysDefaultsMain has them)")
+                       .arg(m_appCode, m_appDefaultType));
+    if (!insertPermitted(db, vb::CStr(rows.Fields(QStringLiteral("TableName")).Value()))) {
+        WriteDebugLog(QStringLiteral("No permissions fo requested operation (ie cannot add a record)"));
+        return false;
+    }
+    WriteDebugLog(QStringLiteral("Permissions OK"));
+    return true;
+}
+
+WorkingRecord clsCreateNewRecord::emptyRecord(const std::vector<ConfiguredDefault>& defaults)
+{
+    WriteDebugLog(QStringLiteral("Creating empty recordset"));
+    WorkingRecord record;
+    WriteDebugLog(QStringLiteral("Adding fields:"));
+    for (const ConfiguredDefault& row : defaults) {
+        const QString field = vb::CStr(row.fieldName);
+        record.append(field);
+        WriteDebugLog(QStringLiteral("Field '") + field + QStringLiteral("' added OK"));
+    }
+    WriteDebugLog(QStringLiteral("All fields addedd OK"));
+    return record;
 }
 
 std::shared_ptr<ado::Connection> clsCreateNewRecord::ownConnection(const std::shared_ptr<ado::Connection>& db)

@@ -122,6 +122,14 @@ private:
     std::optional<QString> createRecord(const QString& foreignKey);
     // Asks for the record type once; false when the user cancelled.
     bool promptForRecordType();
+    // The record type passed in by the caller, or the one the user picks; false when the user
+    // cancelled.
+    bool chooseRecordType();
+    // On SQL Server, whether the user may insert into the table of the record type's first
+    // configured row (an error when the record type has no configured row).
+    bool securityChecked(ado::Connection& db, ado::Recordset& rows);
+    // The working record with one empty field per configured default, in their order.
+    WorkingRecord emptyRecord(const std::vector<ConfiguredDefault>& defaults);
     // Begins the creation's transaction. A client that has a transaction open on the
     // connection has the creation join it: its record, its numbers and the client's own
     // statements are then committed or rolled back together, by the client, so that a stop
