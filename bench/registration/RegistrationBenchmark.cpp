@@ -10,6 +10,7 @@
 // 3 times on tmpfs; 2,000 templates or 1,000 record types within 1.2 times what 4 templates cost.
 // Usage: registration_bench [documents per round [rounds [disk folder]]]   (optimised build)
 //        registration_bench --limit DOCUMENTS FOLDER   (the limit alone, for the end-to-end run)
+//        BENCH_QUICK=1 registration_bench ...   (the comparison on tmpfs only: for profiling)
 #include "listener/registration/DocumentRegistration.h"
 #include "listener/shell/frmMain.h"
 
@@ -329,6 +330,40 @@ double comparison(const std::filesystem::path& folder, const char* place, int co
     return w / l2;
 }
 
+// The cost per document as the store and the catalogue grow, then the heap over many documents.
+void scalingAndMemory(const std::filesystem::path& memory, int count, int rounds)
+{
+    // Cost per document as the store and the catalogue grow, on tmpfs: processor time.
+    std::printf("\nscaling on tmpfs: ms of processor time per document (median of %d rounds)\n", rounds);
+    const struct {
+        const char* what;
+        int otherTemplates;
+        int recordTypes;
+    } sizes[] = {{"4 templates, 1 record type", 3, 0}, {"2,000 templates", 1999, 0}, {"1,000 record types", 3, 999}};
+    double base = 0;
+    for (const auto& size : sizes) {
+        std::vector<Timing> times;
+        for (int round = 0; round < rounds; ++round)
+            times.push_back(registrationRound(memory, count, size.otherTemplates, size.recordTypes));
+        const double cpu = medianOf(times, &Timing::processor) * 1000 / count;
+        if (base == 0)
+            base = cpu;
+        std::printf("%-28s %7.3f ms  (%.2f of 4 templates; target: at most 1.2)\n", size.what, cpu, cpu / base);
+    }
+
+    // The heap after growing numbers of documents on one window: flat when nothing is kept.
+    std::printf("\n");
+    Listening listening = newListener(makeDatabase(memory / "memory.sqlite3"), memory / "templates", 3);
+    int made = 0;
+    for (const int total : {1000, 5000, 10000}) {
+        for (; made < total; ++made)
+            registerOne(listening, made);
+        malloc_trim(0);
+        std::printf("heap after %5d documents: %.2f MB outside SQLite, %.2f MB in SQLite\n", total, heapMegabytes(),
+                    static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -370,39 +405,13 @@ int main(int argc, char* argv[])
     try {
         com::registerLibrary(QStringLiteral(BENCH_ENGINE_LIBRARY));
         std::printf("documents per round: %d, rounds: %d\n", count, rounds);
-        comparison(disk, "on disk", count, rounds, 1.5);
+        const bool quick = qEnvironmentVariableIsSet("BENCH_QUICK");
+        if (!quick)
+            comparison(disk, "on disk", count, rounds, 1.5);
         comparison(memory, "on tmpfs", count, rounds, 3);
+        if (!quick)
+            scalingAndMemory(memory, count, rounds);
 
-        // Cost per document as the store and the catalogue grow, on tmpfs: processor time.
-        std::printf("\nscaling on tmpfs: ms of processor time per document (median of %d rounds)\n", rounds);
-        const struct {
-            const char* what;
-            int otherTemplates;
-            int recordTypes;
-        } sizes[] = {
-            {"4 templates, 1 record type", 3, 0}, {"2,000 templates", 1999, 0}, {"1,000 record types", 3, 999}};
-        double base = 0;
-        for (const auto& size : sizes) {
-            std::vector<Timing> times;
-            for (int round = 0; round < rounds; ++round)
-                times.push_back(registrationRound(memory, count, size.otherTemplates, size.recordTypes));
-            const double cpu = medianOf(times, &Timing::processor) * 1000 / count;
-            if (base == 0)
-                base = cpu;
-            std::printf("%-28s %7.3f ms  (%.2f of 4 templates; target: at most 1.2)\n", size.what, cpu, cpu / base);
-        }
-
-        // The heap after growing numbers of documents on one window: flat when nothing is kept.
-        std::printf("\n");
-        Listening listening = newListener(makeDatabase(memory / "memory.sqlite3"), memory / "templates", 3);
-        int made = 0;
-        for (const int total : {1000, 5000, 10000}) {
-            for (; made < total; ++made)
-                registerOne(listening, made);
-            malloc_trim(0);
-            std::printf("heap after %5d documents: %.2f MB outside SQLite, %.2f MB in SQLite\n", total, heapMegabytes(),
-                        static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0));
-        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "registration_bench: %s\n", e.what());
         status = 1;
