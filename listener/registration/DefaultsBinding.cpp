@@ -33,6 +33,21 @@ constexpr std::array<ComponentVersion, 4> versions = {{
     {"qdlDefaults361", "3.6.1"},
 }};
 
+// The identifiers of the engine's class ("clsDefaultsManagement" or "clsCreateNewRecord") in
+// every version, in the order of `versions`; made once.
+const QStringList& programmaticIds(bool management)
+{
+    static const auto idsOf = [](const char* className) {
+        QStringList ids;
+        for (const ComponentVersion& version : versions)
+            ids << QString::fromLatin1(version.prefix) + u'.' + QLatin1String(className);
+        return ids;
+    };
+    static const QStringList engine = idsOf("clsCreateNewRecord");
+    static const QStringList administration = idsOf("clsDefaultsManagement");
+    return management ? administration : engine;
+}
+
 // The number of the failure that may pass: the step that met it runs once more.
 constexpr int32_t RetriedOnce = 2101;
 
@@ -40,12 +55,7 @@ constexpr int32_t RetriedOnce = 2101;
 
 vb::Variant DefaultsBinding::GetDefault(bool GetManagement)
 {
-    const QString className =
-        GetManagement ? QStringLiteral("clsDefaultsManagement") : QStringLiteral("clsCreateNewRecord");
-    QStringList progIds;
-    for (const ComponentVersion& version : versions)
-        progIds << QString::fromLatin1(version.prefix) + u'.' + className;
-    const com::FirstObject found = com::CreateFirstObject(progIds);
+    const com::FirstObject found = com::CreateFirstObject(programmaticIds(GetManagement));
     if (!found.object) {
         ui::MsgBox(QStringLiteral("No Valid Defaults Component could be found, please check your installation and try "
                                   "again"),

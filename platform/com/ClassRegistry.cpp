@@ -4,6 +4,7 @@
 #include "platform/win32/Registry.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace com {
@@ -89,6 +90,59 @@ LONG readString(const std::string& path, const char* valueName, QString& text)
     return error::SUCCESS;
 }
 
+// What this thread has read of the class entries, with the store's mark taken before reading
+// them: while the store's mark is the same, the store still says the same.
+struct ClassCache {
+    struct Identifier {
+        LONG code;
+        QString clsid;
+    };
+    // Identifiers asked for that are not registered are kept too; beyond this many entries the
+    // cache starts again rather than grow with every name a caller tries.
+    static constexpr size_t kMostEntries = 256;
+
+    bool usable = false;
+    win32::RegistryMark mark;
+    std::unordered_map<QString, Identifier> identifiers;
+    std::unordered_map<std::string, ClassServer> servers;
+    int scopes = 0;
+    bool checkedInScope = false;
+
+    void clear()
+    {
+        identifiers.clear();
+        servers.clear();
+    }
+};
+
+thread_local ClassCache t_classes;
+
+// This thread's cache, brought up to what the store holds now; null when the store's mark
+// cannot be read (the look-up then reads the store, which answers why).
+ClassCache* currentClasses()
+{
+    ClassCache& cache = t_classes;
+    if (cache.scopes > 0 && cache.checkedInScope)
+        return cache.usable ? &cache : nullptr;
+    win32::RegistryMark mark;
+    const bool readable = win32::RegistryStoreMark(mark) == error::SUCCESS;
+    if (!readable || !cache.usable || !(mark == cache.mark))
+        cache.clear();
+    cache.usable = readable;
+    cache.mark = mark;
+    cache.checkedInScope = cache.scopes > 0;
+    if (!readable)
+        return nullptr;
+    if (cache.identifiers.size() + cache.servers.size() >= ClassCache::kMostEntries)
+        cache.clear();
+    return &cache;
+}
+
+bool keptAnswer(LONG code)
+{
+    return code == error::SUCCESS || code == error::FILE_NOT_FOUND;
+}
+
 LONG deleteTreeIfPresent(const std::string& path)
 {
     const LONG code = win32::RegDeleteTreeA(win32::HKEY_CLASSES_ROOT, path.c_str());
@@ -148,20 +202,60 @@ LONG clsidOfProgId(const QString& progId, QString& clsid)
     // A backslash would walk into other keys; such a name is no programmatic identifier.
     if (progId.isEmpty() || progId.contains(QLatin1Char('\\')))
         return error::FILE_NOT_FOUND;
-    return readString(progId.toStdString() + "\\CLSID", nullptr, clsid);
+    ClassCache* cache = currentClasses();
+    if (cache) {
+        if (const auto found = cache->identifiers.find(progId); found != cache->identifiers.end()) {
+            if (found->second.code == error::SUCCESS)
+                clsid = found->second.clsid;
+            return found->second.code;
+        }
+    }
+    QString read;
+    const LONG code = readString(progId.toStdString() + "\\CLSID", nullptr, read);
+    if (cache && keptAnswer(code))
+        cache->identifiers.emplace(progId, ClassCache::Identifier{code, read});
+    if (code == error::SUCCESS)
+        clsid = read;
+    return code;
 }
 
 LONG serverOfClass(const win32::CLSID& clsid, ClassServer& server)
 {
     const std::string classKey = clsidKey(clsid);
     server = {};
+    ClassCache* cache = currentClasses();
+    if (cache) {
+        if (const auto found = cache->servers.find(classKey); found != cache->servers.end()) {
+            server = found->second;
+            return error::SUCCESS;
+        }
+    }
     for (auto [name, text] :
          {std::pair{"\\InprocServer32", &server.inprocServer}, std::pair{"\\LocalServer32", &server.localServer}}) {
         const LONG code = readString(classKey + name, nullptr, *text);
-        if (code != error::SUCCESS && code != error::FILE_NOT_FOUND)
+        if (!keptAnswer(code))
             return code;
     }
+    if (cache)
+        cache->servers.emplace(classKey, server);
     return error::SUCCESS;
+}
+
+ClassLookupScope::ClassLookupScope()
+{
+    if (t_classes.scopes++ == 0)
+        t_classes.checkedInScope = false;
+}
+
+ClassLookupScope::~ClassLookupScope()
+{
+    if (--t_classes.scopes == 0)
+        t_classes.checkedInScope = false;
+}
+
+void ClassLookupScope::storeMayHaveChanged()
+{
+    t_classes.checkedInScope = false;
 }
 
 } // namespace com

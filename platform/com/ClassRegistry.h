@@ -10,6 +10,12 @@
 //
 // Calls answer the registry call's Win32 code (0 on success); win32::RegistryStoreError()
 // tells why a store could not be used.
+//
+// The look-ups (clsidOfProgId, serverOfClass) keep what they read, per thread, as long as the
+// store stays as it was (win32::RegistryStoreMark): a write to the store by this process or by
+// any other one, a store file replaced or another store named by the environment drops it, so
+// a class registered or removed anywhere is seen by the next look-up. Failures of the store
+// itself are never kept.
 #include "platform/win32/ComTypes.h"
 
 #include <QString>
@@ -39,5 +45,19 @@ struct ClassServer {
     QString localServer;
 };
 win32::LONG serverOfClass(const win32::CLSID& clsid, ClassServer& server);
+
+// While one lives on this thread, its class look-ups ask the store whether it changed only
+// once, at the first of them, and answer as the store was then: for a run of look-ups that
+// nothing of this thread writes in between. Code that may have written to the store meanwhile
+// (a component library's own code) calls storeMayHaveChanged(), and the next look-up asks again.
+class ClassLookupScope {
+public:
+    ClassLookupScope();
+    ~ClassLookupScope();
+    ClassLookupScope(const ClassLookupScope&) = delete;
+    ClassLookupScope& operator=(const ClassLookupScope&) = delete;
+
+    static void storeMayHaveChanged();
+};
 
 } // namespace com

@@ -346,6 +346,18 @@ std::string RegistryStoreError()
     return RegistryStore::lastError();
 }
 
+LONG RegistryStoreMark(RegistryMark& mark)
+{
+    RegistryStore* store = nullptr;
+    if (const LONG rc = RegistryStore::open(RegistryStore::location(), store); rc != error::SUCCESS)
+        return rc;
+    RegistryStore::Mark read;
+    if (const LONG rc = store->mark(read); rc != error::SUCCESS)
+        return rc;
+    mark = {read.connection, read.committed, read.ownChanges};
+    return error::SUCCESS;
+}
+
 RegistryTransaction::RegistryTransaction() : m_store(RegistryStore::location())
 {
     RegistryStore* store = nullptr;

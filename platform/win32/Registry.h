@@ -23,6 +23,7 @@
 // used from any thread.
 #include "platform/win32/RegistryConstants.h"
 
+#include <cstdint>
 #include <string>
 
 namespace win32 {
@@ -60,6 +61,19 @@ LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classSize, DWORD* reserv
 
 // Why the last call on this thread that answered 1011, 1012 or 1013 failed.
 std::string RegistryStoreError();
+
+// A mark of what the store that the environment names holds now, for keeping what was read
+// from it: two marks of this thread are equal only when the store is the same file and nothing
+// was written to it in between, by this thread, another one or another process (a transaction
+// of this thread that ends changes the mark too). Reading it costs one look at the store's
+// header; 1011/1012 when the store cannot be used.
+struct RegistryMark {
+    uint64_t connection = 0;
+    int64_t committed = 0;
+    uint64_t ownChanges = 0;
+    bool operator==(const RegistryMark&) const = default;
+};
+LONG RegistryStoreMark(RegistryMark& mark);
 
 // Makes the registry calls of this thread on the store the environment names (the store of
 // the predefined roots) one transaction, from construction to commit(): a failure, a scope

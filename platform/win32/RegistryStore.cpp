@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -83,8 +84,42 @@ std::string describe(const std::string& what, const std::string& path, const std
 
 class RegistryStore::Statement {
 public:
+    // A statement of its own, finalised when it goes.
     Statement(sqlite3* db, const char* sql) : m_db(db) { check(sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr)); }
-    ~Statement() { sqlite3_finalize(m_stmt); }
+    // The connection's prepared statement for `sql`, made on its first use and reset for the
+    // next one when this goes. SQLite prepares it again by itself after a schema change.
+    Statement(RegistryStore& store, std::string_view sql) : m_db(store.m_db)
+    {
+        auto found = store.m_prepared.find(sql);
+        if (found == store.m_prepared.end()) {
+            sqlite3_stmt* statement = nullptr;
+            check(sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                     &statement, nullptr));
+            try {
+                found = store.m_prepared.emplace(std::string(sql), Prepared{statement, false}).first;
+            } catch (...) {
+                sqlite3_finalize(statement);
+                throw;
+            }
+        }
+        if (found->second.inUse) {
+            check(sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr));
+            return;
+        }
+        found->second.inUse = true;
+        m_stmt = found->second.statement;
+        m_kept = &found->second;
+    }
+    ~Statement()
+    {
+        if (!m_kept) {
+            sqlite3_finalize(m_stmt);
+            return;
+        }
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_kept->inUse = false;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -145,6 +180,7 @@ private:
     }
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    Prepared* m_kept = nullptr;
 };
 
 // One transaction; rolled back unless committed. Writers take the write lock at the
@@ -152,25 +188,32 @@ private:
 // call's work is a savepoint of the batch's transaction: a failed call undoes its own part.
 class RegistryStore::Transaction {
 public:
-    Transaction(sqlite3* db, bool write) : m_db(db), m_nested(sqlite3_get_autocommit(db) == 0)
+    Transaction(RegistryStore& store, bool write) : m_store(store), m_nested(sqlite3_get_autocommit(store.m_db) == 0)
     {
-        Statement(db, m_nested ? "SAVEPOINT registry_call" : write ? "BEGIN IMMEDIATE" : "BEGIN").run();
+        if (write)
+            ++store.m_ownChanges;
+        Statement(store, m_nested ? "SAVEPOINT registry_call" : write ? "BEGIN IMMEDIATE" : "BEGIN").run();
     }
     ~Transaction()
     {
-        if (!m_done)
-            sqlite3_exec(m_db, m_nested ? "ROLLBACK TO registry_call; RELEASE registry_call" : "ROLLBACK", nullptr,
-                         nullptr, nullptr);
+        if (m_done)
+            return;
+        if (m_nested) {
+            m_store.runQuietly("ROLLBACK TO registry_call");
+            m_store.runQuietly("RELEASE registry_call");
+        } else {
+            m_store.runQuietly("ROLLBACK");
+        }
     }
     LONG commit(LONG result = error::SUCCESS)
     {
-        Statement(m_db, m_nested ? "RELEASE registry_call" : "COMMIT").run();
+        Statement(m_store, m_nested ? "RELEASE registry_call" : "COMMIT").run();
         m_done = true;
         return result;
     }
 
 private:
-    sqlite3* m_db;
+    RegistryStore& m_store;
     bool m_nested;
     bool m_done = false;
 };
@@ -238,15 +281,29 @@ private:
 
 namespace {
 thread_local RegistryConnections t_connections;
-}
+std::atomic<uint64_t> s_connections{0};
+} // namespace
 
-RegistryStore::RegistryStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path))
+RegistryStore::RegistryStore(sqlite3* db, std::string path)
+    : m_db(db),
+      m_path(std::move(path)),
+      m_connection(++s_connections)
 {
 }
 
 RegistryStore::~RegistryStore()
 {
+    for (auto& [sql, prepared] : m_prepared)
+        sqlite3_finalize(prepared.statement);
     sqlite3_close_v2(m_db);
+}
+
+void RegistryStore::runQuietly(const char* sql) noexcept
+{
+    try {
+        Statement(*this, sql).run();
+    } catch (...) {
+    }
 }
 
 std::string RegistryStore::location()
@@ -323,7 +380,7 @@ LONG RegistryStore::open(const std::string& path, RegistryStore*& store)
         if (version.integer(0) > kSchemaVersion)
             return fail("written by a newer version of the system");
         if (version.integer(0) < kSchemaVersion) {
-            Transaction transaction(db, true);
+            Transaction transaction(*opened, true);
             Statement again(db, "PRAGMA user_version");
             again.step();
             if (again.integer(0) < kSchemaVersion) {
@@ -344,8 +401,9 @@ LONG RegistryStore::beginBatch()
 {
     if (sqlite3_get_autocommit(m_db) == 0)
         return failure(error::CANTWRITE, "writing the registry store", "a transaction is already open");
+    ++m_ownChanges;
     return guard(error::CANTWRITE, "writing the registry store", [&] {
-        Statement(m_db, "BEGIN IMMEDIATE").run();
+        Statement(*this, "BEGIN IMMEDIATE").run();
         return error::SUCCESS;
     });
 }
@@ -354,12 +412,14 @@ LONG RegistryStore::endBatch(bool commit)
 {
     if (sqlite3_get_autocommit(m_db) != 0)
         return failure(error::CANTWRITE, "writing the registry store", "the transaction was lost before it ended");
+    // What was read inside the batch may be undone now.
+    ++m_ownChanges;
     if (!commit) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        runQuietly("ROLLBACK");
         return error::SUCCESS;
     }
     return guard(error::CANTWRITE, "writing the registry store", [&] {
-        Statement(m_db, "COMMIT").run();
+        Statement(*this, "COMMIT").run();
         return error::SUCCESS;
     });
 }
@@ -384,7 +444,7 @@ LONG RegistryStore::guard(LONG code, const char* what, Operation&& operation)
 
 bool RegistryStore::exists(KeyId key)
 {
-    Statement statement(m_db, "SELECT 1 FROM keys WHERE id = ?");
+    Statement statement(*this, "SELECT 1 FROM keys WHERE id = ?");
     return statement.bind(1, key).step();
 }
 
@@ -394,7 +454,7 @@ LONG RegistryStore::walk(KeyId parent, const std::vector<std::string>& path, siz
     key = parent;
     if (!exists(parent))
         return error::KEY_DELETED;
-    Statement lookup(m_db, "SELECT id FROM keys WHERE parent = ? AND fold = ?");
+    Statement lookup(*this, "SELECT id FROM keys WHERE parent = ? AND fold = ?");
     for (const std::string& name : path) {
         lookup.reset();
         if (!lookup.bind(1, key).bind(2, foldName(name)).step())
@@ -407,7 +467,7 @@ LONG RegistryStore::walk(KeyId parent, const std::vector<std::string>& path, siz
 
 void RegistryStore::touch(KeyId key)
 {
-    Statement(m_db, "UPDATE keys SET written = ? WHERE id = ?")
+    Statement(*this, "UPDATE keys SET written = ? WHERE id = ?")
         .bind(1, static_cast<int64_t>(fileTimeNow()))
         .bind(2, key)
         .run();
@@ -419,10 +479,21 @@ LONG RegistryStore::checkKey(KeyId key)
                  [&] { return exists(key) ? error::SUCCESS : error::KEY_DELETED; });
 }
 
+LONG RegistryStore::mark(Mark& mark)
+{
+    return guard(error::CANTREAD, "reading the registry store", [&] {
+        // Its own read of the header: SQLite moves the number when another connection committed.
+        Statement version(*this, "PRAGMA data_version");
+        version.step();
+        mark = {m_connection, version.integer(0), m_ownChanges};
+        return error::SUCCESS;
+    });
+}
+
 LONG RegistryStore::findKey(KeyId parent, const std::vector<std::string>& path, KeyId& key)
 {
     return guard(error::CANTREAD, "reading the registry store", [&] {
-        Transaction transaction(m_db, false);
+        Transaction transaction(*this, false);
         size_t found;
         return walk(parent, path, found, key);
     });
@@ -432,7 +503,7 @@ LONG RegistryStore::createKey(KeyId parent, const std::vector<std::string>& path
                               bool mayCreate, KeyId& key, DWORD& disposition)
 {
     return guard(error::CANTWRITE, "writing the registry store", [&] {
-        Transaction transaction(m_db, true);
+        Transaction transaction(*this, true);
         size_t found;
         const LONG rc = walk(parent, path, found, key);
         if (rc == error::SUCCESS) {
@@ -444,7 +515,7 @@ LONG RegistryStore::createKey(KeyId parent, const std::vector<std::string>& path
         if (!mayCreate)
             return error::ACCESS_DENIED;
         const auto now = static_cast<int64_t>(fileTimeNow());
-        Statement insert(m_db, "INSERT INTO keys (parent, name, fold, class, written) VALUES (?, ?, ?, ?, ?)");
+        Statement insert(*this, "INSERT INTO keys (parent, name, fold, class, written) VALUES (?, ?, ?, ?, ?)");
         touch(key);
         for (size_t i = found; i < path.size(); ++i) {
             insert.reset();
@@ -461,10 +532,10 @@ LONG RegistryStore::deleteBelow(KeyId key)
 {
     static const char* const tree = "WITH RECURSIVE tree(id) AS (SELECT id FROM keys WHERE parent = ?1"
                                     " UNION ALL SELECT keys.id FROM keys JOIN tree ON keys.parent = tree.id) ";
-    Statement(m_db, (std::string(tree) + "DELETE FROM vals WHERE key IN (SELECT id FROM tree)").c_str())
+    Statement(*this, (std::string(tree) + "DELETE FROM vals WHERE key IN (SELECT id FROM tree)").c_str())
         .bind(1, key)
         .run();
-    Statement(m_db, (std::string(tree) + "DELETE FROM keys WHERE id IN (SELECT id FROM tree)").c_str())
+    Statement(*this, (std::string(tree) + "DELETE FROM keys WHERE id IN (SELECT id FROM tree)").c_str())
         .bind(1, key)
         .run();
     return error::SUCCESS;
@@ -473,29 +544,29 @@ LONG RegistryStore::deleteBelow(KeyId key)
 LONG RegistryStore::deleteKey(KeyId parent, const std::vector<std::string>& path, bool wholeTree)
 {
     return guard(error::CANTWRITE, "writing the registry store", [&] {
-        Transaction transaction(m_db, true);
+        Transaction transaction(*this, true);
         size_t found;
         KeyId key;
         if (LONG rc = walk(parent, path, found, key); rc != error::SUCCESS)
             return rc;
         if (wholeTree && path.empty()) {
             deleteBelow(key);
-            Statement(m_db, "DELETE FROM vals WHERE key = ?").bind(1, key).run();
+            Statement(*this, "DELETE FROM vals WHERE key = ?").bind(1, key).run();
             touch(key);
             return transaction.commit();
         }
-        Statement owner(m_db, "SELECT parent FROM keys WHERE id = ?");
+        Statement owner(*this, "SELECT parent FROM keys WHERE id = ?");
         owner.bind(1, key).step();
         const KeyId keyParent = owner.integer(0);
         if (keyParent == 0)
             return error::ACCESS_DENIED; // a root stays
         if (wholeTree) {
             deleteBelow(key);
-        } else if (Statement(m_db, "SELECT 1 FROM keys WHERE parent = ?").bind(1, key).step()) {
+        } else if (Statement(*this, "SELECT 1 FROM keys WHERE parent = ?").bind(1, key).step()) {
             return error::ACCESS_DENIED;
         }
-        Statement(m_db, "DELETE FROM vals WHERE key = ?").bind(1, key).run();
-        Statement(m_db, "DELETE FROM keys WHERE id = ?").bind(1, key).run();
+        Statement(*this, "DELETE FROM vals WHERE key = ?").bind(1, key).run();
+        Statement(*this, "DELETE FROM keys WHERE id = ?").bind(1, key).run();
         touch(keyParent);
         return transaction.commit();
     });
@@ -504,10 +575,10 @@ LONG RegistryStore::deleteKey(KeyId parent, const std::vector<std::string>& path
 LONG RegistryStore::queryValue(KeyId key, const std::string& name, Value& value)
 {
     return guard(error::CANTREAD, "reading the registry store", [&] {
-        Transaction transaction(m_db, false);
+        Transaction transaction(*this, false);
         if (!exists(key))
             return error::KEY_DELETED;
-        Statement query(m_db, "SELECT name, type, data FROM vals WHERE key = ? AND fold = ?");
+        Statement query(*this, "SELECT name, type, data FROM vals WHERE key = ? AND fold = ?");
         if (!query.bind(1, key).bind(2, foldName(name)).step())
             return error::FILE_NOT_FOUND;
         value = {query.text(0), static_cast<DWORD>(query.integer(1)), query.blob(2)};
@@ -518,11 +589,11 @@ LONG RegistryStore::queryValue(KeyId key, const std::string& name, Value& value)
 LONG RegistryStore::setValue(KeyId key, const std::string& name, DWORD type, const BYTE* data, DWORD size)
 {
     return guard(error::CANTWRITE, "writing the registry store", [&] {
-        Transaction transaction(m_db, true);
+        Transaction transaction(*this, true);
         if (!exists(key))
             return error::KEY_DELETED;
         // A value written again keeps its place in the enumeration and the name it had.
-        Statement upsert(m_db,
+        Statement upsert(*this,
                          "INSERT INTO vals (key, name, fold, type, data) VALUES (?, ?, ?, ?, ?)"
                          " ON CONFLICT (key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
         upsert.bind(1, key).bind(2, name).bind(3, foldName(name)).bind(4, type).bindBlob(5, data, size).run();
@@ -534,10 +605,10 @@ LONG RegistryStore::setValue(KeyId key, const std::string& name, DWORD type, con
 LONG RegistryStore::deleteValue(KeyId key, const std::string& name)
 {
     return guard(error::CANTWRITE, "writing the registry store", [&] {
-        Transaction transaction(m_db, true);
+        Transaction transaction(*this, true);
         if (!exists(key))
             return error::KEY_DELETED;
-        Statement(m_db, "DELETE FROM vals WHERE key = ? AND fold = ?").bind(1, key).bind(2, foldName(name)).run();
+        Statement(*this, "DELETE FROM vals WHERE key = ? AND fold = ?").bind(1, key).bind(2, foldName(name)).run();
         if (sqlite3_changes(m_db) == 0)
             return error::FILE_NOT_FOUND;
         touch(key);
@@ -548,10 +619,10 @@ LONG RegistryStore::deleteValue(KeyId key, const std::string& name)
 LONG RegistryStore::subKeyAt(KeyId key, DWORD index, SubKey& subKey)
 {
     return guard(error::CANTREAD, "reading the registry store", [&] {
-        Transaction transaction(m_db, false);
+        Transaction transaction(*this, false);
         if (!exists(key))
             return error::KEY_DELETED;
-        Statement query(m_db, "SELECT name, class, written FROM keys WHERE parent = ? ORDER BY fold LIMIT 1 OFFSET ?");
+        Statement query(*this, "SELECT name, class, written FROM keys WHERE parent = ? ORDER BY fold LIMIT 1 OFFSET ?");
         if (!query.bind(1, key).bind(2, index).step())
             return error::NO_MORE_ITEMS;
         subKey = {query.text(0), query.text(1), static_cast<uint64_t>(query.integer(2))};
@@ -562,10 +633,10 @@ LONG RegistryStore::subKeyAt(KeyId key, DWORD index, SubKey& subKey)
 LONG RegistryStore::valueAt(KeyId key, DWORD index, Value& value)
 {
     return guard(error::CANTREAD, "reading the registry store", [&] {
-        Transaction transaction(m_db, false);
+        Transaction transaction(*this, false);
         if (!exists(key))
             return error::KEY_DELETED;
-        Statement query(m_db, "SELECT name, type, data FROM vals WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
+        Statement query(*this, "SELECT name, type, data FROM vals WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
         if (!query.bind(1, key).bind(2, index).step())
             return error::NO_MORE_ITEMS;
         value = {query.text(0), static_cast<DWORD>(query.integer(1)), query.blob(2)};
@@ -576,15 +647,15 @@ LONG RegistryStore::valueAt(KeyId key, DWORD index, Value& value)
 LONG RegistryStore::keyInfo(KeyId key, KeyInfo& info)
 {
     return guard(error::CANTREAD, "reading the registry store", [&] {
-        Transaction transaction(m_db, false);
-        Statement self(m_db, "SELECT class, written FROM keys WHERE id = ?");
+        Transaction transaction(*this, false);
+        Statement self(*this, "SELECT class, written FROM keys WHERE id = ?");
         if (!self.bind(1, key).step())
             return error::KEY_DELETED;
-        Statement keys(m_db,
+        Statement keys(*this,
                        "SELECT count(*), max(length(CAST(name AS BLOB))), max(length(CAST(class AS BLOB)))"
                        " FROM keys WHERE parent = ?");
         keys.bind(1, key).step();
-        Statement vals(m_db,
+        Statement vals(*this,
                        "SELECT count(*), max(length(CAST(name AS BLOB))), max(length(data)) FROM vals WHERE key = ?");
         vals.bind(1, key).step();
         info.className = self.text(0);

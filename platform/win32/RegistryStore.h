@@ -7,10 +7,14 @@
 #include "platform/win32/RegistryConstants.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace win32 {
 
@@ -75,6 +79,19 @@ public:
     // Answers KEY_DELETED when the key no longer exists.
     LONG checkKey(KeyId key);
 
+    // A mark of what the store holds as this connection sees it now. Two marks are equal only
+    // when nothing was committed in between by any other connection (another thread's, another
+    // process's) and nothing was written or rolled back on this one; a connection made again
+    // (the file replaced, the store reopened) never answers a mark an earlier one answered.
+    // Costs one read of the file's header, no statement prepared.
+    struct Mark {
+        uint64_t connection = 0;
+        int64_t committed = 0;
+        uint64_t ownChanges = 0;
+        bool operator==(const Mark&) const = default;
+    };
+    LONG mark(Mark& mark);
+
     // A transaction that the calls made on this connection join until it ends: what they
     // write is kept only when it commits, so a failure or a process killed half-way leaves
     // the store as it was. Batches do not nest.
@@ -96,9 +113,27 @@ private:
     LONG walk(KeyId parent, const std::vector<std::string>& path, size_t& found, KeyId& key);
     void touch(KeyId key);
     LONG deleteBelow(KeyId key);
+    // Runs a statement whose failure leaves nothing to do (ending a transaction on the way out).
+    void runQuietly(const char* sql) noexcept;
+
+    // The statements this connection has prepared, kept until it closes; one in use is
+    // marked so that a second use at the same time prepares its own.
+    struct Prepared {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
 
     sqlite3* m_db;
     std::string m_path;
+    uint64_t m_connection;
+    // Counts this connection's writes and ended transactions: what it changes itself does not
+    // move SQLite's data version.
+    uint64_t m_ownChanges = 0;
+    std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> m_prepared;
 };
 
 } // namespace win32

@@ -58,20 +58,45 @@ std::string modulePath(HMODULE module)
     return module ? componentPath(module) : programPath();
 }
 
-std::string userName()
+// The account name of `user` from the user database; empty when it has none.
+std::string accountName(uid_t user)
 {
     std::vector<char> buffer(1024);
     for (;;) {
         passwd entry{};
         passwd* found = nullptr;
-        const int failure = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found);
+        const int failure = getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found);
         if (failure == ERANGE && buffer.size() < (1u << 20)) {
             buffer.resize(buffer.size() * 2);
             continue;
         }
         if (failure == 0 && found && found->pw_name && *found->pw_name)
             return found->pw_name;
-        break;
+        return {};
+    }
+}
+
+std::string userName()
+{
+    // The account a process runs as keeps its name while the process runs: it is read from the
+    // user database once per user id (the id changes only if the process changes it).
+    struct Known {
+        bool found = false;
+        uid_t user = 0;
+        std::string name;
+    };
+    static std::mutex mutex;
+    static Known known;
+    const uid_t user = geteuid();
+    {
+        std::lock_guard lock(mutex);
+        if (known.found && known.user == user)
+            return known.name;
+    }
+    if (std::string name = accountName(user); !name.empty()) {
+        std::lock_guard lock(mutex);
+        known = {true, user, name};
+        return name;
     }
     for (const char* name : {"USER", "LOGNAME"}) {
         if (const char* value = std::getenv(name); value && *value)

@@ -3,6 +3,7 @@
 #include "ComTestSupport.h"
 #include "tests/fixtures/IsolatedTest.h"
 #include "tests/fixtures/ScopedEnv.h"
+#include "tests/fixtures/qt/RunProgram.h"
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ConnectionPoint.h"
@@ -10,12 +11,16 @@
 #include "platform/com/GuidText.h"
 #include "platform/com/LibraryRegistration.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/RegistryStore.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "BuiltPaths.h"
 
@@ -140,6 +145,72 @@ TEST_F(CreateObjectTest, TheNewestInstalledVersionIsUsed)
         }
         ASSERT_TRUE(found.object);
         EXPECT_EQ(found.object->invoke("Version", CallKind::PropertyGet), Variant(c.version));
+    }
+}
+
+// The class look-ups keep what they read while the store stays as it was: whoever changes the
+// store (another process, another thread, this one, a transaction undone, the file removed),
+// the very next creation sees the store as it is now.
+TEST_F(CreateObjectTest, AClassRegisteredOrRemovedAnywhereIsSeenByTheNextCreation)
+{
+    const QString v363 = QStringLiteral(COMTEST_V363_LIBRARY);
+    const QString v362 = QStringLiteral(COMTEST_V362_LIBRARY);
+    const QString v361 = QStringLiteral(COMTEST_V361_LIBRARY);
+    const QStringList candidates{"qdlDefaults3632.clsCreateNewRecord", "qdlDefaults363.clsCreateNewRecord",
+                                 "qdlDefaults362.clsCreateNewRecord", "qdlDefaults361.clsCreateNewRecord"};
+    const QString store = QString::fromStdString(win32::RegistryStore::location());
+    const auto anotherProcess = [&](const char* option, const QString& library) {
+        return [=] {
+            const quorvane::test::ProgramRun run =
+                quorvane::test::runProgram(comtest::comcallProgram, {"--registry", store, option, library});
+            ASSERT_EQ(run.exitCode, 0) << run.err.join('\n').toStdString();
+        };
+    };
+    const auto anotherThread = [](std::function<void()> change) { return [=] { std::thread(change).join(); }; };
+    std::unique_ptr<win32::RegistryTransaction> transaction;
+    const com::ClassRegistration v362Entry{guid("{7E1D3B20-5A4C-4F0E-8B6D-2C9A1E3F5D02}"),
+                                           "qdlDefaults362.clsCreateNewRecord", "clsCreateNewRecord"};
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        qsizetype index;
+    };
+    const Step steps[] = {
+        {"3.6.1 registered", [&] { com::registerLibrary(v361); }, 3},
+        {"nothing changed", [] {}, 3},
+        {"another process registers 3.6.2", anotherProcess("--register", v362), 2},
+        {"another process removes it", anotherProcess("--unregister", v362), 3},
+        {"another thread registers 3.6.3", anotherThread([&] { com::registerLibrary(v363); }), 1},
+        {"another thread removes it", anotherThread([&] { com::unregisterLibrary(v363); }), 3},
+        {"a transaction of this thread registers 3.6.2",
+         [&] {
+             transaction = std::make_unique<win32::RegistryTransaction>();
+             ASSERT_EQ(transaction->status(), 0);
+             ASSERT_EQ(com::registerInprocServer(v362Entry, v362), 0);
+         },
+         2},
+        {"the transaction is undone", [&] { transaction.reset(); }, 3},
+        {"this thread registers 3.6.2", [&] { com::registerInprocServer(v362Entry, v362); }, 2},
+        {"this thread removes it", [&] { com::unregisterClass(v362Entry); }, 3},
+        {"the store file is removed", [&] { fs::remove(store.toStdString()); }, -1},
+        {"another process registers 3.6.3 in the new store", anotherProcess("--register", v363), 1},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        // Twice: the second answer comes from what the first one kept.
+        for (int time = 0; time < 2; ++time) {
+            const com::FirstObject found = com::CreateFirstObject(candidates);
+            EXPECT_EQ(found.index, step.index) << step.what;
+            EXPECT_EQ(bool(found.object), step.index >= 0) << step.what;
+        }
+        const bool v362Registered = step.index == 2;
+        if (v362Registered)
+            EXPECT_TRUE(com::CreateObject(candidates[2])) << step.what;
+        else
+            EXPECT_EQ(raisedBy([&] { com::CreateObject(candidates[2]); }).description(),
+                      "ActiveX component can't create object: no class is registered as \"" + candidates[2] + "\"")
+                << step.what;
     }
 }
 

@@ -9,9 +9,11 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -333,4 +335,61 @@ TEST_F(RegistryStoreTest, ATransactionKeepsAllItsWritesOrNone)
     ASSERT_EQ(readNumber("Kept\\A", "n", value), e::SUCCESS);
     ASSERT_EQ(readNumber("Kept\\B", "n", value), e::SUCCESS);
     EXPECT_EQ(value, 2u);
+}
+
+// The mark a cache of the store keeps: it stays while only reads happen, and moves with every
+// change, whoever makes it.
+TEST_F(RegistryStoreTest, TheStoresMarkMovesWithEveryChangeWhoeverMakesIt)
+{
+    ASSERT_EQ(writeNumber("Marked", "n", 1), e::SUCCESS);
+    const auto inAnotherProcess = [](std::function<void()> change) {
+        return [=] {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                change();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        };
+    };
+    std::unique_ptr<RegistryTransaction> transaction;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a read",
+         [] {
+             DWORD value = 0;
+             EXPECT_EQ(readNumber("Marked", "n", value), e::SUCCESS);
+         },
+         false},
+        {"a write of this thread", [] { writeNumber("Marked", "n", 2); }, true},
+        {"a write of another thread", [] { std::thread([] { writeNumber("Marked", "n", 3); }).join(); }, true},
+        {"a write of another process", inAnotherProcess([] { writeNumber("Marked", "n", 4); }), true},
+        {"a key deleted by another process", inAnotherProcess([] { RegDeleteTreeA(HKEY_CURRENT_USER, "Marked"); }),
+         true},
+        {"a write inside a transaction",
+         [&] {
+             transaction = std::make_unique<RegistryTransaction>();
+             writeNumber("Marked", "n", 5);
+         },
+         true},
+        {"the transaction undone", [&] { transaction.reset(); }, true},
+        {"the store file removed", [&] { std::filesystem::remove(RegistryStore::location()); }, true},
+    };
+    RegistryMark before;
+    ASSERT_EQ(RegistryStoreMark(before), e::SUCCESS);
+    for (const Case& c : cases) {
+        c.change();
+        RegistryMark after;
+        ASSERT_EQ(RegistryStoreMark(after), e::SUCCESS) << c.what;
+        EXPECT_EQ(!(after == before), c.moves) << c.what;
+        before = after;
+    }
 }
