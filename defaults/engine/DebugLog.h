@@ -35,7 +35,8 @@ public:
 
     // Starts a fresh file for the next creation and keeps the last ones: the file becomes
     // "debug.1.txt", that one "debug.2.txt" and so on; the oldest beyond KeptFiles goes. So the
-    // trace of a creation that failed is still there after the next document.
+    // trace of a creation that failed is still there after the next document. Without a file
+    // (the last creation traced nothing) the kept ones stay as they are.
     static constexpr int KeptFiles = 10;
     static void rotate(const std::string& path);
 
