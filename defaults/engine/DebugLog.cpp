@@ -78,9 +78,13 @@ bool DebugLog::append(const std::string& file, const QString& message)
 QByteArray DebugLog::record(const QString& message)
 {
     QByteArray record;
-    record.reserve(message.size() + 4);
-    record.append('"').append(message.toUtf8()).append('"').append("\r\n");
+    appendRecord(record, message);
     return record;
+}
+
+void DebugLog::appendRecord(QByteArray& records, const QString& message)
+{
+    records.append('"').append(message.toUtf8()).append('"').append("\r\n");
 }
 
 bool DebugLog::appendRecords(const std::string& file, const QByteArray& records)

@@ -46,6 +46,8 @@ public:
     static bool append(const std::string& path, const QString& message);
     // The record of one message, as append() writes it; and records gathered so, written at once.
     static QByteArray record(const QString& message);
+    // Appends the record of one message to records gathered so.
+    static void appendRecord(QByteArray& records, const QString& message);
     static bool appendRecords(const std::string& path, const QByteArray& records);
 };
 

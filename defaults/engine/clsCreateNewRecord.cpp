@@ -151,7 +151,7 @@ void clsCreateNewRecord::WriteDebugLog(const QString& message)
     if (!m_debugMode)
         return;
     if (m_trace)
-        m_trace->append(DebugLog::record(message));
+        DebugLog::appendRecord(*m_trace, message);
     else
         DebugLog::append(logPath(), message);
 }
