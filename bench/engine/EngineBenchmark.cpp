@@ -6,6 +6,7 @@
 // statements sent to the database per creation (its round trips on a server) and the heap.
 // Targets: one object within 1.5 times the direct writes, one object per record within 2.
 // Usage: engine_bench [creations per round [rounds]]   (run it from an optimised build)
+//        BENCH_QUICK=1 engine_bench ...   (the rounds only, without the heap run: for profiling)
 #include "defaults/engine/DBTypes.h"
 #include "defaults/engine/basMain.h"
 #include "defaults/engine/clsCreateNewRecord.h"
@@ -76,7 +77,8 @@ void create(defaults::clsCreateNewRecord& engine)
         throw std::runtime_error("the engine created no record");
 }
 
-double engineRound(const QString& connectionString, int count)
+// Not inlined, so that a profiler can collect each round by its name.
+[[gnu::noinline]] double engineRound(const QString& connectionString, int count)
 {
     auto db = ado::Connection::create();
     db->Open(connectionString);
@@ -88,7 +90,7 @@ double engineRound(const QString& connectionString, int count)
 }
 
 // A new engine object for every record, on the client's one open connection.
-double objectPerRecordRound(const QString& connectionString, int count)
+[[gnu::noinline]] double objectPerRecordRound(const QString& connectionString, int count)
 {
     auto db = ado::Connection::create();
     db->Open(connectionString);
@@ -140,7 +142,7 @@ Timing timed(Round&& round)
     return Timing{wall, processorSeconds() - before};
 }
 
-double directRound(const QString& connectionString, int count)
+[[gnu::noinline]] double directRound(const QString& connectionString, int count)
 {
     auto db = ado::Connection::create();
     db->Open(connectionString);
@@ -216,16 +218,18 @@ int main(int argc, char* argv[])
         const QString connectionString = makeDatabase(folder / "count.sqlite3");
         std::printf("statements per creation: engine %d, direct 4\n", statementsPerCreation(connectionString));
         // The heap after growing numbers of creations on one object: flat when nothing is kept.
-        auto db = ado::Connection::create();
-        db->Open(connectionString);
-        auto object = newEngine(db);
-        int made = 0;
-        for (const int total : {1000, 5000, 10000}) {
-            for (; made < total; ++made)
-                create(*object);
-            malloc_trim(0);
-            std::printf("heap after %5d creations: %.2f MB outside SQLite, %.2f MB in SQLite\n", total, heapMegabytes(),
-                        static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0));
+        if (!qEnvironmentVariableIsSet("BENCH_QUICK")) {
+            auto db = ado::Connection::create();
+            db->Open(connectionString);
+            auto object = newEngine(db);
+            int made = 0;
+            for (const int total : {1000, 5000, 10000}) {
+                for (; made < total; ++made)
+                    create(*object);
+                malloc_trim(0);
+                std::printf("heap after %5d creations: %.2f MB outside SQLite, %.2f MB in SQLite\n", total,
+                            heapMegabytes(), static_cast<double>(sqlite3_memory_used()) / (1024.0 * 1024.0));
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "engine_bench: %s\n", e.what());

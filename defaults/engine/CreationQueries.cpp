@@ -2,7 +2,49 @@
 
 #include "platform/ado/Dialect.h"
 
+#include <array>
+#include <functional>
+
 namespace defaults {
+
+namespace {
+
+// The texts of a creation, made once for the dialect and owner a thread last asked for: a
+// listener makes a new engine object for every record, and the data layer finds a statement
+// it keeps prepared at once by the very text object it ran before. Dialects live as long as
+// the program.
+enum class Text { Configuration, KeyColumn, DrawSequenceNumber, Count };
+
+struct KeptTexts {
+    const ado::Dialect* dialect = nullptr;
+    QString owner;
+    std::array<QString, static_cast<size_t>(Text::Count)> texts;
+    // The last insert made, by table and columns.
+    QString insertTable;
+    QStringList insertColumns;
+    QString insert;
+};
+
+KeptTexts& keptTexts(const ado::Dialect& dialect, const QString& owner)
+{
+    thread_local KeptTexts kept;
+    if (kept.dialect != &dialect || kept.owner != owner) {
+        kept = KeptTexts{};
+        kept.dialect = &dialect;
+        kept.owner = owner;
+    }
+    return kept;
+}
+
+QString keptText(const ado::Dialect& dialect, const QString& owner, Text which, const std::function<QString()>& make)
+{
+    QString& text = keptTexts(dialect, owner).texts[static_cast<size_t>(which)];
+    if (text.isNull())
+        text = make();
+    return text;
+}
+
+} // namespace
 
 CreationQueries::CreationQueries(const ado::Dialect& dialect, const QString& owner) : m_dialect(dialect), m_owner(owner)
 {
@@ -15,8 +57,10 @@ QString CreationQueries::table(const QString& name) const
 
 QString CreationQueries::configuration() const
 {
-    return QStringLiteral("SELECT * FROM %1 WHERE AppCode = ? AND AppDefaultType = ?")
-        .arg(table(QStringLiteral("qsysDefaultsMain")));
+    return keptText(m_dialect, m_owner, Text::Configuration, [this] {
+        return QStringLiteral("SELECT * FROM %1 WHERE AppCode = ? AND AppDefaultType = ?")
+            .arg(table(QStringLiteral("qsysDefaultsMain")));
+    });
 }
 
 QString CreationQueries::recordTypes() const
@@ -25,33 +69,39 @@ QString CreationQueries::recordTypes() const
         .arg(table(QStringLiteral("qsysDefaultsMain")));
 }
 
-QString CreationQueries::insertGrants() const
+QString CreationQueries::insertPermission() const
 {
     // The server's own catalogue, never owner-qualified.
-    return QStringLiteral("SELECT COUNT(*) FROM sysprotects INNER JOIN sysobjects ON sysobjects.id = sysprotects.id "
-                          "WHERE sysobjects.name = ? AND sysprotects.action = ?");
-}
-
-QString CreationQueries::ownerOrAdministrator() const
-{
-    return QStringLiteral("select is_member('db_owner') + IS_SRVROLEMEMBER('sysadmin')");
+    return QStringLiteral("SELECT (SELECT COUNT(*) FROM sysprotects INNER JOIN sysobjects ON sysobjects.id = "
+                          "sysprotects.id WHERE sysobjects.name = ? AND sysprotects.action = ?), "
+                          "is_member('db_owner') + IS_SRVROLEMEMBER('sysadmin')");
 }
 
 QString CreationQueries::drawSequenceNumber() const
 {
-    return m_dialect.drawNextNumber(m_owner, QStringLiteral("qsysSequences"), QStringLiteral("CurrentValue"),
-                                    QStringLiteral("StepInterval"), QStringLiteral("SequenceName"));
+    return keptText(m_dialect, m_owner, Text::DrawSequenceNumber, [this] {
+        return m_dialect.drawNextNumber(m_owner, QStringLiteral("qsysSequences"), QStringLiteral("CurrentValue"),
+                                        QStringLiteral("StepInterval"), QStringLiteral("SequenceName"));
+    });
 }
 
 QString CreationQueries::keyColumn() const
 {
-    return QStringLiteral("SELECT UniqueIdentifier FROM %1 WHERE ApplicationCode = ?")
-        .arg(table(QStringLiteral("zstblAddToSQL")));
+    return keptText(m_dialect, m_owner, Text::KeyColumn, [this] {
+        return QStringLiteral("SELECT UniqueIdentifier FROM %1 WHERE ApplicationCode = ?")
+            .arg(table(QStringLiteral("zstblAddToSQL")));
+    });
 }
 
 QString CreationQueries::insertRecord(const QString& tableName, const QStringList& columns) const
 {
-    return m_dialect.insert(table(tableName), columns);
+    KeptTexts& kept = keptTexts(m_dialect, m_owner);
+    if (kept.insert.isNull() || kept.insertTable != tableName || kept.insertColumns != columns) {
+        kept.insert = m_dialect.insert(table(tableName), columns);
+        kept.insertTable = tableName;
+        kept.insertColumns = columns;
+    }
+    return kept.insert;
 }
 
 QString CreationQueries::applicationRow() const

@@ -19,10 +19,10 @@ public:
     QString configuration() const;
     // The record types configured for an application: AppCode.
     QString recordTypes() const;
-    // The number of insert grants on a table: table name, action (195, insert).
-    QString insertGrants() const;
-    // 1 or more when the user owns the database or administers the server.
-    QString ownerOrAdministrator() const;
+    // Whether the user may insert into a table, in one round trip: the number of insert grants
+    // on the table (table name, action 195), and a sum that is 1 or more when the user owns the
+    // database or administers the server.
+    QString insertPermission() const;
     // The next number of a sequence, drawn and stored in one statement: sequence name.
     QString drawSequenceNumber() const;
     // The name of the key column of an application's records: application code.

@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace defaults {
@@ -25,7 +27,10 @@ std::mutex& fileLock()
 
 std::string DebugLog::folder()
 {
-    return win32::logFolder(win32::componentFolder(&DebugLog::folder));
+    // Where the component was loaded from does not change while it is loaded; which folder
+    // the logs go to may (the setting, the folder's permissions), and is asked each time.
+    static const std::string component = win32::componentFolder(&DebugLog::folder);
+    return win32::logFolder(component);
 }
 
 std::string DebugLog::path()
@@ -49,6 +54,11 @@ void DebugLog::rotate(const std::string& file)
     const std::string stem = file.size() > 4 && file.ends_with(".txt") ? file.substr(0, file.size() - 4) : file;
     auto kept = [&stem](int n) { return stem + "." + std::to_string(n) + ".txt"; };
     std::lock_guard guard(fileLock());
+    // A creation that left no trace (DebugMode off) gives nothing to keep: the kept traces stay
+    // under their names, and the eleven renames are saved.
+    struct stat status { };
+    if (::lstat(file.c_str(), &status) != 0 && errno == ENOENT)
+        return;
     ::unlink(kept(KeptFiles).c_str());
     for (int n = KeptFiles - 1; n >= 1; --n)
         ::rename(kept(n).c_str(), kept(n + 1).c_str());
@@ -68,9 +78,13 @@ bool DebugLog::append(const std::string& file, const QString& message)
 QByteArray DebugLog::record(const QString& message)
 {
     QByteArray record;
-    record.reserve(message.size() + 4);
-    record.append('"').append(message.toUtf8()).append('"').append("\r\n");
+    appendRecord(record, message);
     return record;
+}
+
+void DebugLog::appendRecord(QByteArray& records, const QString& message)
+{
+    records.append('"').append(message.toUtf8()).append('"').append("\r\n");
 }
 
 bool DebugLog::appendRecords(const std::string& file, const QByteArray& records)

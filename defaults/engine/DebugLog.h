@@ -35,7 +35,8 @@ public:
 
     // Starts a fresh file for the next creation and keeps the last ones: the file becomes
     // "debug.1.txt", that one "debug.2.txt" and so on; the oldest beyond KeptFiles goes. So the
-    // trace of a creation that failed is still there after the next document.
+    // trace of a creation that failed is still there after the next document. Without a file
+    // (the last creation traced nothing) the kept ones stay as they are.
     static constexpr int KeptFiles = 10;
     static void rotate(const std::string& path);
 
@@ -45,6 +46,8 @@ public:
     static bool append(const std::string& path, const QString& message);
     // The record of one message, as append() writes it; and records gathered so, written at once.
     static QByteArray record(const QString& message);
+    // Appends the record of one message to records gathered so.
+    static void appendRecord(QByteArray& records, const QString& message);
     static bool appendRecords(const std::string& path, const QByteArray& records);
 };
 

@@ -41,6 +41,11 @@ DefaultEvaluator::DefaultEvaluator(clsCreateNewRecord& engine, Trace trace)
         m_trace = [](const QString&) {};
 }
 
+bool DefaultEvaluator::tracing() const
+{
+    return m_engine.DebugMode();
+}
+
 DefaultResult DefaultEvaluator::evaluate(int32_t kind, const vb::Variant& defaultValue, const QString& foreignKey,
                                          const WorkingRecord& record)
 {
@@ -58,7 +63,7 @@ DefaultResult DefaultEvaluator::evaluate(int32_t kind, const vb::Variant& defaul
 
 std::optional<QString> DefaultEvaluator::literalValue(const vb::Variant& defaultValue)
 {
-    m_trace(quoted(QStringLiteral("Setting default value '"), joinText(defaultValue)));
+    trace([&] { return quoted(QStringLiteral("Setting default value '"), joinText(defaultValue)); });
     if (defaultValue.isNull())
         return std::nullopt;
     return vb::CStr(defaultValue);
@@ -70,19 +75,19 @@ DefaultResult DefaultEvaluator::passedParam(const QString& foreignKey)
         m_trace(QStringLiteral("Invalid foreign key passed"));
         return {DefaultResult::Exit::ForeignKey, std::nullopt};
     }
-    m_trace(quoted(QStringLiteral("Setting default value '"), foreignKey));
+    trace([&] { return quoted(QStringLiteral("Setting default value '"), foreignKey); });
     return {DefaultResult::Exit::None, foreignKey};
 }
 
 QString DefaultEvaluator::prompt(const QString& question)
 {
-    m_trace(quoted(QStringLiteral("Questoin text='"), question));
+    trace([&] { return quoted(QStringLiteral("Questoin text='"), question); });
     // A typed question cannot abandon the creation: it is asked until it is answered.
     QString answer;
     fdlgCreatingRecord::Default().showNow(); // the prompt comes up on top of it
     while (answer.isEmpty()) {
         answer = ui::InputBox(question, QStringLiteral("Defaults"));
-        m_trace(u'\'' + answer + QStringLiteral("' entered"));
+        trace([&] { return u'\'' + answer + QStringLiteral("' entered"); });
     }
     return answer;
 }
@@ -92,7 +97,7 @@ DefaultResult DefaultEvaluator::promptList(const QString& rowSource)
     fdlgCreateSelect& list = fdlgCreateSelect::Default();
     fdlgCreatingRecord::Default().showNow(); // the list comes up on top of it
     while (m_engine.PromptAnswer().isEmpty()) {
-        m_trace(quoted(QStringLiteral("Row source = '"), rowSource));
+        trace([&] { return quoted(QStringLiteral("Row source = '"), rowSource); });
         list.setRowSource(rowSource);
         if (const std::optional<vb::Error> failure = list.RowSourceError()) {
             // The list cannot be read: that is the creation's failure, not an answer to store.
@@ -113,7 +118,7 @@ DefaultResult DefaultEvaluator::promptList(const QString& rowSource)
         }
     }
     const QString picked = m_engine.PromptAnswer();
-    m_trace(u'\'' + picked + QStringLiteral("' selected"));
+    trace([&] { return u'\'' + picked + QStringLiteral("' selected"); });
     m_engine.setPromptAnswer({});
     return {DefaultResult::Exit::None, picked};
 }
@@ -131,7 +136,7 @@ QString DefaultEvaluator::NextSequenceValue(const QString& sequenceName)
         ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord,
                    QStringLiteral("There is no sequence named '%1' to draw a number from").arg(sequenceName));
     const QString next = vb::CStr(rows->Fields(0).Value());
-    m_trace(QStringLiteral("Number returned: ") + next);
+    trace([&] { return QStringLiteral("Number returned: ") + next; });
     // The number was stored by the statement that drew it, inside the caller's transaction.
     m_trace(QStringLiteral("Update sequnces table"));
     return next;
@@ -141,8 +146,10 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
 {
     for (const WorkingRecord::Field& field : record.fields()) {
         if (field.value)
-            m_trace(QStringLiteral("Replacing tokens: '@") + field.name + QStringLiteral("@' for '") + *field.value
-                    + u'\'');
+            trace([&] {
+                return QStringLiteral("Replacing tokens: '@") + field.name + QStringLiteral("@' for '") + *field.value
+                    + u'\'';
+            });
     }
     const auto db = m_engine.DBConnection();
     const SqlWithParameters ready = SubstituteSqlTokens(statement, record, db->dialect());
@@ -151,7 +158,7 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
     if (rows->Eof())
         ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord, QStringLiteral("The expression returned no row"));
     const vb::Variant result = rows->Fields(0).Value();
-    m_trace(quoted(QStringLiteral("Result is '"), joinText(result)));
+    trace([&] { return quoted(QStringLiteral("Result is '"), joinText(result)); });
     if (result.isNull()) {
         if (m_nullExpressionFails)
             throw vb::Error(94, QStringLiteral("The expression's value is Null"), QStringLiteral("ChangeDefaultType"));
@@ -163,10 +170,12 @@ std::optional<QString> DefaultEvaluator::function(const QString& statement, cons
 QString DefaultEvaluator::composite(const QString& expression, const WorkingRecord& record)
 {
     const QString value = ExpandCompositeTokens(expression, record, [this](const QString& field, const QString& text) {
-        m_trace(QStringLiteral("Replacing and formatting tokens: '@") + field + QStringLiteral("@' for '") + text
-                + u'\'');
+        trace([&] {
+            return QStringLiteral("Replacing and formatting tokens: '@") + field + QStringLiteral("@' for '") + text
+                + u'\'';
+        });
     });
-    m_trace(quoted(QStringLiteral("Result: '"), value));
+    trace([&] { return quoted(QStringLiteral("Result: '"), value); });
     return value;
 }
 

@@ -59,6 +59,15 @@ private:
     std::optional<QString> function(const QString& statement, const WorkingRecord& record);
     QString composite(const QString& expression, const WorkingRecord& record);
 
+    // A line made only when the engine traces: most creations run without the trace.
+    bool tracing() const;
+    template <class Line>
+    void trace(const Line& line)
+    {
+        if (tracing())
+            m_trace(line());
+    }
+
     clsCreateNewRecord& m_engine;
     Trace m_trace;
     // Whether a number was drawn before in this creation: the trace then says it closes the

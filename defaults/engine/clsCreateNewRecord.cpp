@@ -151,7 +151,7 @@ void clsCreateNewRecord::WriteDebugLog(const QString& message)
     if (!m_debugMode)
         return;
     if (m_trace)
-        m_trace->append(DebugLog::record(message));
+        DebugLog::appendRecord(*m_trace, message);
     else
         DebugLog::append(logPath(), message);
 }
@@ -275,7 +275,8 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     reTop(progress);
     if (!chooseRecordType())
         return commitStep(QStringLiteral("False"));
-    WriteDebugLog(QStringLiteral("Application Type '") + m_selectedRecordType + QStringLiteral("' selected"));
+    traceLine(
+        [&] { return QStringLiteral("Application Type '") + m_selectedRecordType + QStringLiteral("' selected"); });
 
     const std::shared_ptr<ado::Connection> db = DBConnection();
     WriteDebugLog(QStringLiteral("Commencing transaction"));
@@ -324,7 +325,7 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     QString keyColumn;
     vb::StepRunner proc = resumeNext(QStringLiteral("clsCreateNewRecord.RealCreateRecord"));
     proc.step([&] { keyColumn = vb::CStr(key->Fields(0).Value()); });
-    WriteDebugLog(QStringLiteral("Primary key is '") + keyColumn + u'\'');
+    traceLine([&] { return QStringLiteral("Primary key is '") + keyColumn + u'\''; });
     if (const WorkingRecord::Field* field = record.find(keyColumn); field && field->value)
         result = *field->value;
     return commitStep(result);
@@ -375,7 +376,7 @@ WorkingRecord clsCreateNewRecord::emptyRecord(const std::vector<ConfiguredDefaul
     for (const ConfiguredDefault& row : defaults) {
         const QString field = vb::CStr(row.fieldName);
         record.append(field);
-        WriteDebugLog(QStringLiteral("Field '") + field + QStringLiteral("' added OK"));
+        traceLine([&] { return QStringLiteral("Field '") + field + QStringLiteral("' added OK"); });
     }
     WriteDebugLog(QStringLiteral("All fields addedd OK"));
     return record;
@@ -401,13 +402,11 @@ void clsCreateNewRecord::beginTransaction(ado::Connection& db)
 bool clsCreateNewRecord::insertPermitted(ado::Connection& db, const QString& tableName)
 {
     constexpr int32_t InsertAction = 195;
-    const CreationQueries queries(db.dialect(), m_dbOwner);
-    const auto grants = db.Execute(queries.insertGrants(), {vb::Variant(tableName), vb::Variant(InsertAction)});
-    if (vb::CLng(grants->Fields(0).Value()) >= 1)
+    const auto permission = db.Execute(CreationQueries(db.dialect(), m_dbOwner).insertPermission(),
+                                       {vb::Variant(tableName), vb::Variant(InsertAction)});
+    if (vb::CLng(permission->Fields(0).Value()) >= 1)
         return true;
-    grants->Close();
-    const auto membership = db.Execute(queries.ownerOrAdministrator());
-    const vb::Variant sum = membership->Fields(0).Value();
+    const vb::Variant sum = permission->Fields(1).Value();
     // Unknown (Null) is not below 1.
     return sum.isNull() || vb::CDbl(sum) >= 1;
 }
@@ -415,10 +414,16 @@ bool clsCreateNewRecord::insertPermitted(ado::Connection& db, const QString& tab
 std::vector<clsCreateNewRecord::ConfiguredDefault> clsCreateNewRecord::configuredDefaults(ado::Recordset& rows)
 {
     std::vector<ConfiguredDefault> defaults;
+    if (rows.Eof())
+        return defaults;
+    // The columns are found by name once; each row then reads them by place.
+    const ado::Field& tableName = rows.Fields(QStringLiteral("TableName"));
+    const ado::Field& fieldName = rows.Fields(QStringLiteral("FieldName"));
+    const ado::Field& defaultType = rows.Fields(QStringLiteral("DefaultType"));
+    const ado::Field& defaultValue = rows.Fields(QStringLiteral("DefaultValue"));
     for (; !rows.Eof(); rows.MoveNext())
-        defaults.push_back(ConfiguredDefault{
-            rows.Fields(QStringLiteral("TableName")).Value(), rows.Fields(QStringLiteral("FieldName")).Value(),
-            rows.Fields(QStringLiteral("DefaultType")).Value(), rows.Fields(QStringLiteral("DefaultValue")).Value()});
+        defaults.push_back(
+            ConfiguredDefault{tableName.Value(), fieldName.Value(), defaultType.Value(), defaultValue.Value()});
     return defaults;
 }
 
@@ -452,13 +457,13 @@ clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(const std::vector<Con
     // The literal loop also traces numbered checkpoints.
     const auto checkpoint = [this](Kind kind, const char* number) {
         if (kind.code == edtLiteralValue)
-            WriteDebugLog(QString::fromLatin1(number));
+            traceLine([&] { return QString::fromLatin1(number); });
     };
     bool opened = false;
     for (const Kind& kind : kinds) {
         if (kind.code == edtPassedParam)
             WriteDebugLog(QStringLiteral("8"));
-        WriteDebugLog(QString::fromLatin1(kind.line));
+        traceLine([&] { return QString::fromLatin1(kind.line); });
         if (!opened) {
             WriteDebugLog(QStringLiteral("Defaults recordset closed, opening..."));
             opened = true;
@@ -466,10 +471,10 @@ clsCreateNewRecord::Outcome clsCreateNewRecord::fillRecord(const std::vector<Con
         for (const ConfiguredDefault& row : defaults) {
             if (!row.isOfKind(kind.code))
                 continue;
-            WriteDebugLog(QStringLiteral("Logging table name ") + joinText(row.tableName));
+            traceLine([&] { return QStringLiteral("Logging table name ") + joinText(row.tableName); });
             m_insertTable = vb::CStr(row.tableName);
             const QString field = vb::CStr(row.fieldName);
-            WriteDebugLog(QStringLiteral("Logging field name ") + field);
+            traceLine([&] { return QStringLiteral("Logging field name ") + field; });
             m_currentField = field;
             const DefaultResult result = evaluator.evaluate(kind.code, row.defaultValue, foreignKey, record);
             if (result.exit == DefaultResult::Exit::ForeignKey)
@@ -508,7 +513,8 @@ void clsCreateNewRecord::insertRecord(ado::Connection& db, const WorkingRecord& 
         m_currentField = field.name;
         if (!field.value)
             continue;
-        WriteDebugLog(QStringLiteral("Field '") + field.name + QStringLiteral("' = '") + *field.value + u'\'');
+        traceLine(
+            [&] { return QStringLiteral("Field '") + field.name + QStringLiteral("' = '") + *field.value + u'\''; });
         columns << field.name;
         values.emplace_back(*field.value);
     }

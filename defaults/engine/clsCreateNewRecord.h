@@ -105,6 +105,14 @@ public:
     // Appends one line to the trace while DebugMode is on; never fails. During a creation the
     // lines are gathered and reach the file in one write when the creation ends, however it ends.
     void WriteDebugLog(const QString& message);
+    // The same for a line that is made only while DebugMode is on: most creations run without
+    // the trace.
+    template <class Line>
+    void traceLine(const Line& line)
+    {
+        if (m_debugMode)
+            WriteDebugLog(line());
+    }
 
 private:
     enum class Outcome { Filled, ForeignKeyExit, Cancelled };
@@ -135,7 +143,7 @@ private:
     // statements are then committed or rolled back together, by the client, so that a stop
     // between the creation and the client's work leaves nothing behind.
     void beginTransaction(ado::Connection& db);
-    // The two permission queries: an insert entry for the table, or owner or administrator.
+    // The permission query: an insert entry for the table, or owner or administrator.
     bool insertPermitted(ado::Connection& db, const QString& tableName);
     // Fills the working record kind by kind, in the order 1, 7, 5, 6, 2, 3, 4.
     Outcome fillRecord(const std::vector<ConfiguredDefault>& defaults, const QString& foreignKey, WorkingRecord& record,

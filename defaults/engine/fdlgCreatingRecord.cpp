@@ -110,9 +110,9 @@ void fdlgCreatingRecord::setProgressRange(int maximum)
 
 void fdlgCreatingRecord::advanceProgress()
 {
+    // Hidden, the bar takes its position when it comes on screen (paintProgress): moving a
+    // bar costs more than most steps of a creation.
     m_progress = std::min(m_progress + 1, m_progBar->maximum());
-    if (!isVisible())
-        m_progBar->setValue(m_progress);
 }
 
 void fdlgCreatingRecord::refresh()

@@ -36,6 +36,15 @@ bool isWholeNumberColumn(const FieldType& columnType)
 // a fraction, or a number outside 32 bits.
 std::optional<int32_t> wholeNumber(const QString& text)
 {
+    // Most texts are plain digits, read at once.
+    const qsizetype sign = !text.isEmpty() && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+    if (text.size() > sign && text.size() - sign <= 9
+        && std::all_of(text.begin() + sign, text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        int32_t value = 0;
+        for (qsizetype i = sign; i < text.size(); ++i)
+            value = value * 10 + (text[i].unicode() - u'0');
+        return text[0] == u'-' ? -value : value;
+    }
     static const QRegularExpression plain(
         QStringLiteral("^\\s*([+-]?)([0-9]*)(?:\\.([0-9]*))?(?:[eE]([+-]?[0-9]{1,9}))?\\s*$"));
     const QRegularExpressionMatch match = plain.match(text);

@@ -71,6 +71,11 @@ public:
     bool resetForReuse() noexcept;
     virtual bool readyForReuse() { return true; }
 
+    // How many times this session has prepared a statement, preparations again after a change
+    // of the schema or an expiry included, where the backend counts them (SQLite); 0 elsewhere.
+    // For tests and measurements.
+    virtual int64_t preparations() const { return 0; }
+
     // Seconds a statement may take (0: no limit); on SQLite, how long it waits for a lock.
     virtual void setCommandTimeout(int32_t seconds) = 0;
 

@@ -144,6 +144,50 @@ TEST_F(AdoTest, AKeptSessionOfAReplacedFileIsNotReused)
     SessionPool::clear();
 }
 
+// A kept session's statements serve the next connection as they are: taking the session back
+// and its reset prepare nothing again, transaction control included; a change of the schema
+// by another connection does.
+TEST_F(AdoTest, AKeptSessionsStatementsAreNotPreparedAgain)
+{
+    SessionPool::clear();
+    const QString select = QStringLiteral("SELECT CurrentValue FROM qsysSequences WHERE SequenceName = ?");
+    const QString update =
+        QStringLiteral("UPDATE qsysSequences SET CurrentValue = CurrentValue + 1 WHERE SequenceName = ?");
+    const auto work = [&](Connection& c) {
+        c.BeginTrans();
+        c.Execute(update, {QStringLiteral("BCRefNo")});
+        c.CommitTrans();
+        c.BeginTrans();
+        c.Execute(update, {QStringLiteral("BCRefNo")});
+        c.RollbackTrans();
+        return vb::CLng(c.Execute(select, {QStringLiteral("BCRefNo")})->Fields(0).Value());
+    };
+    auto first = Connection::create();
+    first->Open(connectionString(quorvane::test::Backend::Sqlite));
+    EXPECT_EQ(work(*first), 42);
+    const Session* session = &first->session();
+    const int64_t prepared = session->preparations();
+    first->Close();
+    for (int round = 0; round < 3; ++round) {
+        auto again = Connection::create();
+        again->Open(connectionString(quorvane::test::Backend::Sqlite));
+        ASSERT_EQ(&again->session(), session);
+        EXPECT_EQ(work(*again), 43 + round);
+        EXPECT_EQ(again->session().preparations(), prepared) << "round " << round;
+        again->Close();
+    }
+
+    auto kept = Connection::create();
+    kept->Open(connectionString(quorvane::test::Backend::Sqlite));
+    auto other = kept->openSibling();
+    other->Execute(QStringLiteral("CREATE TABLE Unrelated (Id INTEGER)"));
+    EXPECT_EQ(work(*kept), 46);
+    EXPECT_GT(kept->session().preparations(), prepared);
+    kept->Close();
+    other->Close();
+    SessionPool::clear();
+}
+
 // An object of a thread's own (as a component's environment is) may keep a connection open to
 // the thread's end, and close it after the thread's pool has gone: its session is then closed
 // with it, not handed to the pool that is no longer there.

@@ -46,6 +46,11 @@ TEST(CompositeTokensTest, PatternsPadNumbersAndLeaveOtherTextAlone)
         {"&H10", 4, "0016"},
         {"1d2", 2, "100"},
         {"$5", 4, "$5"},
+        {"0", 4, "0000"},
+        {"0", 2, "00"},
+        {"000000000000000000042", 4, "0042"},
+        {"123456789012345", 2, "123456789012345"},
+        {"Plot", 4, "Plot"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatPattern(QString::fromLatin1(c.value), c.digits), QString::fromLatin1(c.expected))
@@ -111,6 +116,17 @@ TEST(CompositeTokensTest, TheShortSuffixesFormatFirstAndThenKeepTheLastDigits)
         EXPECT_EQ(ExpandCompositeTokens(QStringLiteral("@V@9999|@V@99"), values), QString::fromLatin1(c.expected))
             << c.value;
     }
+}
+
+// The common library's replace ends a text at a null character, whether or not it finds the
+// token: an expression with a null ends there even when none of its fields is in it.
+TEST(CompositeTokensTest, ANullCharacterEndsTheExpressionAsTheLibrarysReplaceDoes)
+{
+    const std::vector<TokenValue> values{{QStringLiteral("V"), QStringLiteral("7")}};
+    const QString withNull = QStringLiteral("<@V@>") + QChar(u'\0') + QStringLiteral("tail");
+    EXPECT_EQ(ExpandCompositeTokens(withNull, values), QStringLiteral("<7>"));
+    const QString tokenAbsent = QStringLiteral("<@W@>") + QChar(u'\0') + QStringLiteral("tail");
+    EXPECT_EQ(ExpandCompositeTokens(tokenAbsent, values), QStringLiteral("<@W@>"));
 }
 
 TEST(CompositeTokensTest, ValuesLongerThanANewRecordsFieldAreUsedWhole)

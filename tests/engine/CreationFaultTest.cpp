@@ -90,8 +90,7 @@ TEST_F(CreationFaultTest, EachStatementOfACreationFailingLeavesNothingAndRaisesI
     const Case cases[] = {
         {"transaction begins", "BEGIN TRANSACTION"},
         {"configuration read", "FROM \"qsysDefaultsMain\""},
-        {"insert grants", "FROM sysprotects"},
-        {"owner or administrator", "is_member('db_owner')"},
+        {"permission (grants, owner or administrator)", "FROM sysprotects"},
         {"first sequence draw", "UPDATE \"qsysSequences\"", 1},
         {"second sequence draw", "UPDATE \"qsysSequences\"", 2},
         {"kind 3 statement", "+ 2000"},
@@ -134,7 +133,7 @@ TEST_F(CreationFaultTest, TheNthStatementFailingForEveryN)
             QStringLiteral("UPDATE qsysSequences SET CurrentValue = CASE SequenceName WHEN 'Refs' THEN 7 "
                            "ELSE 100 END"));
     }
-    ASSERT_EQ(statements.size(), 10) << statements.join(u'\n').toStdString();
+    ASSERT_EQ(statements.size(), 9) << statements.join(u'\n').toStdString();
     for (int n = 1; n <= statements.size(); ++n) {
         SCOPED_TRACE(statements[n - 1].toStdString());
         auto engine = newEngine();

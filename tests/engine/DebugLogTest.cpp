@@ -45,6 +45,32 @@ TEST_F(DebugLogTest, AFileThatCannotBeWrittenIsSkippedWithoutFailing)
     EXPECT_EQ(content, "kept");
 }
 
+// The traces of the last creations are kept newest first; a creation without a trace moves
+// none of them.
+TEST_F(DebugLogTest, RotationKeepsTheLastTracesNewestFirst)
+{
+    const auto kept = [&](int n) { return logFolder() / ("debug." + std::to_string(n) + ".txt"); };
+    const auto content = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    for (int i = 1; i <= DebugLog::KeptFiles + 2; ++i) {
+        DebugLog::rotate(DebugLog::path());
+        std::ofstream(logFile()) << "trace " << i;
+    }
+    DebugLog::rotate(DebugLog::path());
+    EXPECT_FALSE(std::filesystem::exists(logFile()));
+    for (int n = 1; n <= DebugLog::KeptFiles; ++n)
+        EXPECT_EQ(content(kept(n)), "trace " + std::to_string(DebugLog::KeptFiles + 3 - n)) << n;
+    EXPECT_FALSE(std::filesystem::exists(kept(DebugLog::KeptFiles + 1)));
+    // Nothing traced since: nothing moves.
+    DebugLog::rotate(DebugLog::path());
+    EXPECT_EQ(content(kept(1)), "trace " + std::to_string(DebugLog::KeptFiles + 2));
+    EXPECT_EQ(content(kept(DebugLog::KeptFiles)), "trace 3");
+}
+
 TEST_F(DebugLogTest, AnObjectTracesOnlyWhileItsDebugModeIsOn)
 {
     auto engine = defaults::clsCreateNewRecord::create();

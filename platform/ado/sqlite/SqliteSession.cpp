@@ -71,11 +71,16 @@ void SqliteSession::applySettings()
     // WAL lets readers go on while one connection writes; a file that cannot change its journal
     // (read-only) keeps the one it has.
     sqlite3_exec(m_db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    m_statements->execute("PRAGMA foreign_keys = ON");
-    m_grantsVersion = schemaVersion();
+    m_statements->enforceForeignKeys();
+    const std::optional<int64_t> version = schemaVersion();
     m_definesGrants = definesGrants();
     for (const QString& statement : SqliteCatalogue::viewStatements(m_definesGrants))
-        m_statements->execute(statement.toUtf8().constData());
+        m_statements->executeOnce(statement.toUtf8().constData());
+    // Read again once the catalogue's temporary objects are made, so that the kept statement
+    // fits the schema as it now is and is not prepared again at its next run; a change of the
+    // schema meanwhile has the grants table looked for again at the next reuse.
+    const std::optional<int64_t> now = schemaVersion();
+    m_grantsVersion = now == version ? now : std::nullopt;
 }
 
 std::optional<int64_t> SqliteSession::schemaVersion()
@@ -173,12 +178,17 @@ bool SqliteSession::readyForReuse()
     }
 }
 
+int64_t SqliteSession::preparations() const
+{
+    return m_statements ? m_statements->preparations() : 0;
+}
+
 void SqliteSession::resetSettings()
 {
     // A transaction a statement of the client's own began ("BEGIN" as text) ends here.
     if (!sqlite3_get_autocommit(m_db))
-        m_statements->execute("ROLLBACK");
-    m_statements->execute("PRAGMA foreign_keys = ON");
+        m_statements->control(SqliteStatements::Control::Rollback);
+    m_statements->enforceForeignKeys();
 }
 
 QVariant SqliteSession::bindValue(const vb::Variant& value) const
@@ -201,17 +211,17 @@ ResultSet SqliteSession::execute(const QString& sql, const std::vector<QVariant>
 // another connection wrote in between.
 void SqliteSession::beginTransaction()
 {
-    m_statements->execute("BEGIN IMMEDIATE");
+    m_statements->control(SqliteStatements::Control::Begin);
 }
 
 void SqliteSession::commitTransaction()
 {
-    m_statements->execute("COMMIT");
+    m_statements->control(SqliteStatements::Control::Commit);
 }
 
 void SqliteSession::rollbackTransaction()
 {
-    m_statements->execute("ROLLBACK");
+    m_statements->control(SqliteStatements::Control::Rollback);
 }
 
 std::vector<SchemaColumn> SqliteSession::columns(const QString& /*catalog*/, const QString& /*owner*/,

@@ -28,6 +28,7 @@ public:
     QStringList primaryKey(const QString& owner, const QString& table) override;
 
     bool readyForReuse() override;
+    int64_t preparations() const override;
 
 protected:
     void resetSettings() override;

@@ -120,6 +120,10 @@ void SqliteStatements::finalizeAll()
     for (auto& [text, statement] : m_statements)
         sqlite3_finalize(statement.handle);
     m_statements.clear();
+    for (Statement& statement : m_control) {
+        sqlite3_finalize(statement.handle);
+        statement = Statement{};
+    }
 }
 
 void SqliteStatements::fail()
@@ -143,7 +147,12 @@ std::unordered_map<QString, SqliteStatements::Statement>::iterator SqliteStateme
 {
     if (m_statements.size() >= maxPreparedStatements)
         finalizeAll();
-    const QString text = SqliteCatalogue::rewriteFunctions(sql);
+    sqlite3_stmt* handle = prepareHandle(SqliteCatalogue::rewriteFunctions(sql));
+    return m_statements.emplace(sql, Statement{handle, {}, -1, 0}).first;
+}
+
+sqlite3_stmt* SqliteStatements::prepareHandle(const QString& text)
+{
     sqlite3_stmt* handle = nullptr;
     const void* tail = nullptr;
     if (sqlite3_prepare16_v3(m_db, text.utf16(), static_cast<int>(text.size() * sizeof(char16_t)),
@@ -159,7 +168,15 @@ std::unordered_map<QString, SqliteStatements::Statement>::iterator SqliteStateme
         sqlite3_finalize(handle);
         throw providerError(Raiser::Sqlite, QStringLiteral("Unable to execute multiple statements at a time"));
     }
-    return m_statements.emplace(sql, Statement{handle, {}, -1}).first;
+    ++m_preparations;
+    return handle;
+}
+
+void SqliteStatements::countPreparedAgain(Statement& statement)
+{
+    const int reprepared = sqlite3_stmt_status(statement.handle, SQLITE_STMTSTATUS_REPREPARE, 0);
+    m_preparations += reprepared - statement.reprepared;
+    statement.reprepared = reprepared;
 }
 
 void SqliteStatements::bind(sqlite3_stmt* statement, int index, const vb::Variant& value)
@@ -275,13 +292,13 @@ ResultSet SqliteStatements::runPrepared(const QString& sql, std::span<const Valu
             result.rows.push_back(std::move(row));
         }
     }
+    countPreparedAgain(statement);
     if (rc != SQLITE_DONE)
         fail();
     if (result.returnsRows) {
-        const int preparations = sqlite3_stmt_status(handle, SQLITE_STMTSTATUS_REPREPARE, 0);
-        if (preparations != statement.preparations) {
+        if (statement.reprepared != statement.described) {
             statement.fields = describe(handle, m_db);
-            statement.preparations = preparations;
+            statement.described = statement.reprepared;
         }
         result.fields = statement.fields;
     } else {
@@ -300,6 +317,7 @@ std::vector<std::vector<QVariant>> SqliteStatements::queryOnce(const QString& sq
         sqlite3_finalize(raw);
         fail();
     }
+    ++m_preparations;
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     if (!raw)
         return {};
@@ -319,9 +337,30 @@ std::vector<std::vector<QVariant>> SqliteStatements::queryOnce(const QString& sq
     return rows;
 }
 
-void SqliteStatements::execute(const char* sql)
+void SqliteStatements::control(Control which)
 {
+    static constexpr const char16_t* texts[] = {u"BEGIN IMMEDIATE", u"COMMIT", u"ROLLBACK"};
+    const auto index = static_cast<size_t>(which);
+    Statement& statement = m_control[index];
+    if (!statement.handle)
+        statement.handle = prepareHandle(QString::fromUtf16(texts[index]));
+    const StatementRun run(statement.handle);
+    const int rc = sqlite3_step(statement.handle);
+    countPreparedAgain(statement);
+    if (rc != SQLITE_DONE)
+        fail();
+}
+
+void SqliteStatements::executeOnce(const char* sql)
+{
+    ++m_preparations;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+}
+
+void SqliteStatements::enforceForeignKeys()
+{
+    if (sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FKEY, 1, nullptr) != SQLITE_OK)
         fail();
 }
 

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <unordered_map>
@@ -36,8 +37,19 @@ public:
     // A query prepared for this one run and not kept (catalogue reads), giving its rows.
     std::vector<std::vector<QVariant>> queryOnce(const QString& sql, std::span<const QVariant> values);
 
-    // BEGIN, COMMIT, ROLLBACK and the like, without a result.
-    void execute(const char* sql);
+    // Transaction control, kept prepared like every other statement.
+    enum class Control { Begin, Commit, Rollback };
+    void control(Control which);
+    // A statement without a result run once and not kept (the session's set-up).
+    void executeOnce(const char* sql);
+    // Foreign keys enforced. Set on the handle rather than by PRAGMA: a PRAGMA that sets a flag
+    // expires every prepared statement of the handle, even when the flag was set already, and
+    // each would then be prepared again at its next run.
+    void enforceForeignKeys();
+
+    // How many times statements were prepared here (kept, run once, or SQLite's own
+    // preparations again after a change of the schema or an expiry); for tests and measurements.
+    int64_t preparations() const { return m_preparations; }
 
     // Drops every kept statement (before the handle closes).
     void finalizeAll();
@@ -46,13 +58,16 @@ private:
     struct Statement {
         sqlite3_stmt* handle = nullptr;
         FieldList fields;
-        int preparations = -1; // SQLite prepares a statement again after a change of the schema
+        int described = -1; // SQLite prepares a statement again after a change of the schema
+        int reprepared = 0; // its preparations again counted so far
     };
 
     Statement& prepared(const QString& sql);
     std::unordered_map<QString, Statement>::iterator prepare(const QString& sql);
     template <class Value>
     ResultSet runPrepared(const QString& sql, std::span<const Value> values, bool wantInsertId);
+    sqlite3_stmt* prepareHandle(const QString& text);
+    void countPreparedAgain(Statement& statement);
     void bind(sqlite3_stmt* statement, int index, const vb::Variant& value);
     void bind(sqlite3_stmt* statement, int index, const QVariant& value);
     [[noreturn]] void fail();
@@ -61,14 +76,17 @@ private:
     std::function<vb::Error()> m_failure;
     std::unordered_map<QString, Statement> m_statements;
     // The last statements run, found again by the text's own storage without hashing it:
-    // callers run the same few texts over and over. The key copy keeps that storage alive,
-    // so equal storage means equal text.
+    // callers run the same few texts over and over (a record's creation runs eight in turn).
+    // The key copy keeps that storage alive, so equal storage means equal text.
     struct Recent {
         QString key;
         Statement* statement = nullptr;
     };
-    std::array<Recent, 4> m_recent;
+    std::array<Recent, 12> m_recent;
     size_t m_nextRecent = 0;
+    // The transaction control statements, by Control, prepared on first use.
+    std::array<Statement, 3> m_control;
+    int64_t m_preparations = 0;
 };
 
 } // namespace ado
