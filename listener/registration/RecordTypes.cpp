@@ -88,19 +88,27 @@ bool RecordTypes::CollectDefaults()
     return result;
 }
 
-const std::vector<const RecordTypes::Entry*>& RecordTypes::entriesOf(const QString& recordType)
+std::vector<const RecordTypes::Entry*> RecordTypes::entriesOf(const QString& recordType)
 {
-    if (m_typeGeneration != 0 && m_typeGeneration == generation() && m_type == recordType)
-        return m_typeEntries;
-    m_typeEntries.clear();
-    m_typeGeneration = 0;
+    // A few names are kept: those a document's registration looks for again and again.
+    constexpr size_t KeptTypes = 4;
+    if (m_typesGeneration != generation()) {
+        m_types.clear();
+        m_typesGeneration = generation();
+    }
+    for (const TypeEntries& kept : m_types) {
+        if (kept.recordType == recordType)
+            return kept.entries;
+    }
+    std::vector<const Entry*> entries;
     for (const Entry& entry : catalogue()) {
         if (same(entry.recordType, recordType))
-            m_typeEntries.push_back(&entry);
+            entries.push_back(&entry);
     }
-    m_type = recordType;
-    m_typeGeneration = generation();
-    return m_typeEntries;
+    if (m_types.size() == KeptTypes)
+        m_types.erase(m_types.begin());
+    m_types.push_back({recordType, entries});
+    return entries;
 }
 
 bool RecordTypes::LoadDefaults(ColumnMappings& columns, const QString& defaultType)

@@ -55,17 +55,22 @@ private:
     };
     Key currentKey() const;
     // The entries of one record type in the current catalogue, looked for once per catalogue
-    // and record type.
-    const std::vector<const Entry*>& entriesOf(const QString& recordType);
+    // and name.
+    std::vector<const Entry*> entriesOf(const QString& recordType);
 
     MainWindowServices& m_window;
     std::shared_ptr<const Catalogue> m_current;
     std::map<Key, std::shared_ptr<const Catalogue>> m_kept;
     uint64_t m_lastGeneration = 0;
-    // The entries of the record type last looked for, in the catalogue numbered so.
-    uint64_t m_typeGeneration = 0;
-    QString m_type;
-    std::vector<const Entry*> m_typeEntries;
+    // The entries of the record types last looked for (by the name as given: a document's
+    // template names its type in capitals, the tree as the catalogue spells it), in the
+    // catalogue numbered m_typesGeneration.
+    struct TypeEntries {
+        QString recordType;
+        std::vector<const Entry*> entries;
+    };
+    uint64_t m_typesGeneration = 0;
+    std::vector<TypeEntries> m_types;
 };
 
 } // namespace listener
