@@ -25,7 +25,10 @@ bool isFixedPoint(int32_t type)
 // A fixed-point column's precision and scale from the row's tag; 0 and 0 when it holds none.
 void readShape(const ui::ListItem& row, ColumnMapping& column)
 {
-    const QStringList numbers = row.Tag().toString().split(u',');
+    const QVariant tag = row.Tag();
+    if (!tag.isValid())
+        return;
+    const QStringList numbers = tag.toString().split(u',');
     if (numbers.size() != 2)
         return;
     bool precisionRead = false;
@@ -35,6 +38,65 @@ void readShape(const ui::ListItem& row, ColumnMapping& column)
     if (precisionRead && scaleRead) {
         column.precision = precision;
         column.scale = scale;
+    }
+}
+
+QString nullability(const ColumnMapping& column)
+{
+    return column.nullable ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
+QString shape(const ColumnMapping& column)
+{
+    return QString::number(column.precision) + u',' + QString::number(column.scale);
+}
+
+// Whether the list's rows are the columns' rows already, one for one and in order.
+bool showsColumns(const ui::ListView& list, const ColumnMappings& columns)
+{
+    if (static_cast<size_t>(list.count()) != columns.size())
+        return false;
+    for (size_t index = 0; index < columns.size(); ++index) {
+        const ui::ListItem& row = *list.item(static_cast<int>(index) + 1);
+        if (row.Key() != columns[index].column || row.Text() != columns[index].column)
+            return false;
+    }
+    return true;
+}
+
+void setSubItem(ui::ListItem& row, int index, const QString& text)
+{
+    if (row.SubItems(index) != text)
+        row.setSubItems(index, text);
+}
+
+// A row of the column that the list holds already, set to what a row made for it afresh shows
+// and gives back: only what differs is changed. An empty text is no text, as in a new row.
+void refreshRow(ui::ListItem& row, const ColumnMapping& column)
+{
+    const QString none;
+    if (row.ToolTipText() != column.description)
+        row.setToolTipText(column.description.isEmpty() ? none : column.description);
+    setSubItem(row, SampleData, column.sample.isEmpty() ? none : column.sample);
+    setSubItem(row, MappedColumn, column.source.isEmpty() ? none : column.source);
+    setSubItem(row, DefaultColumn, column.defaultValue.isEmpty() ? none : column.defaultValue);
+    setSubItem(row, Datatype, QString::number(column.type));
+    setSubItem(row, AllowNulls, nullability(column));
+    setSubItem(row, Length, QString::number(column.size));
+    const QVariant tag = isFixedPoint(column.type) ? QVariant(shape(column)) : QVariant();
+    if (row.Tag() != tag)
+        row.setTag(tag);
+    if (row.Checked() != column.ticked)
+        row.setChecked(column.ticked);
+    // What the mapping builder may have left on a row it copied back: pictures and the keys
+    // of the sub-items.
+    if (row.SmallIcon().isValid())
+        row.setSmallIcon(QVariant());
+    if (row.Icon().isValid())
+        row.setIcon(QVariant());
+    for (int index = SampleData; index <= Length; ++index) {
+        if (!row.subItemKey(index).isEmpty())
+            row.setSubItemKey(index, none);
     }
 }
 
@@ -68,10 +130,18 @@ ColumnMappings read(const ui::ListView& list)
 void showColumns(ui::ListView& list, ui::ImageList* icons, const ColumnMappings& columns)
 {
     list.setSmallIcons(icons);
+    if (showsColumns(list, columns)) {
+        // The same columns in the same order: each row is brought to what a new row shows.
+        for (size_t index = 0; index < columns.size(); ++index)
+            refreshRow(*list.item(static_cast<int>(index) + 1), columns[index]);
+        // As after the rows were made again: nothing selected, the first rows in sight.
+        list.showFromTheTop();
+        return;
+    }
     list.Clear();
     for (const ColumnMapping& column : columns) {
         ui::ListItem* row = list.add();
-        row->setSubItems(AllowNulls, column.nullable ? QStringLiteral("YES") : QStringLiteral("NO"));
+        row->setSubItems(AllowNulls, nullability(column));
         row->setText(column.column);
         if (!column.description.isEmpty())
             row->setToolTipText(column.description);
@@ -80,7 +150,7 @@ void showColumns(ui::ListView& list, ui::ImageList* icons, const ColumnMappings&
         row->setSubItems(Length, QString::number(column.size));
         // A fixed-point column's defined size says nothing of the numbers it holds.
         if (isFixedPoint(column.type))
-            row->setTag(QString::number(column.precision) + u',' + QString::number(column.scale));
+            row->setTag(shape(column));
         if (!column.sample.isEmpty())
             row->setSubItems(SampleData, column.sample);
         if (!column.source.isEmpty())

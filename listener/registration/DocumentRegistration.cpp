@@ -19,7 +19,6 @@
 #include "platform/xml/Document.h"
 
 #include <QTabWidget>
-#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 
@@ -133,12 +132,8 @@ void DocumentRegistration::recordType(const QString& recordType)
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
     proc.step([&] { loadDefaults(recordType); });
     proc.step([&] {
-        for (QTreeWidgetItemIterator it(m_window.tvwDefaults()); *it; ++it) {
-            auto* node = static_cast<ui::Node*>(*it);
-            node->setImage(node->Text().compare(recordType, Qt::CaseInsensitive) == 0 && node->Children() == 0
-                               ? CurrentTypePicture
-                               : 0);
-        }
+        ui::TreeView& tree = *m_window.tvwDefaults();
+        m_typeTree.mark(tree, m_typeTree.nodesOf(tree, recordType), CurrentTypePicture);
     });
 }
 
@@ -163,10 +158,32 @@ void DocumentRegistration::DisplayDefaults()
 
 void DocumentRegistration::displayDefaults()
 {
+    ui::TreeView* tree = m_window.tvwDefaults();
+    const QString current = m_window.variables().m_strDefaultType;
+    const QString currentKey = current + QStringLiteral("_C");
+    // A tree built from this catalogue and changed by nothing but registration since is not
+    // built again: it is brought to where a new build leaves it (the first application open,
+    // the current record type selected, marked and clicked; the others show picture 0, which
+    // the click gives them).
+    if (current.isEmpty() || !m_typeTree.holds(*tree, m_recordTypes.generation()) || !tree->find(currentKey)) {
+        buildRecordTypes();
+        return;
+    }
+    vb::StepRunner proc(QStringLiteral("frmMain.DisplayDefaults"),
+                        [this](const QString& label) { return m_window.ErrorHandler(label); });
+    for (ColumnMapping& column : m_model)
+        column.defaultValue.clear();
+    proc.step([&] { showMappings(); });
+    proc.step([&] { m_typeTree.change(*tree, true, [&] { tree->setSelectedItem(tree->node(currentKey)); }); });
+    proc.step([&] { clickRecordType(); });
+}
+
+void DocumentRegistration::buildRecordTypes()
+{
     vb::StepRunner proc(QStringLiteral("frmMain.DisplayDefaults"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
     ui::TreeView* tree = m_window.tvwDefaults();
-    if (tree->count() > 0) {
+    if (tree->topLevelItemCount() > 0) {
         proc.step([&] { tree->Clear(); });
         for (ColumnMapping& column : m_model)
             column.defaultValue.clear();
@@ -174,29 +191,38 @@ void DocumentRegistration::displayDefaults()
     }
     const std::vector<RecordTypes::Entry>& catalogue = m_recordTypes.catalogue();
     auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    // Known as built only when every node went in.
+    bool whole = true;
     for (size_t index = 0; index < catalogue.size(); ++index) {
         const RecordTypes::Entry& entry = catalogue[index];
         const RecordTypes::Entry* previous = index == 0 ? nullptr : &catalogue[index - 1];
         if (!previous || !same(entry.description, previous->description))
-            proc.step([&] {
+            whole = proc.step([&] {
                 tree->add(QString(), ui::tvwLast, entry.description + QStringLiteral("_P"), entry.description);
-            });
+            }) && whole;
         // A new description alone starts no new record-type node.
         if (!previous || !same(entry.recordType, previous->recordType))
-            proc.step([&] {
+            whole = proc.step([&] {
                 tree->add(entry.description + QStringLiteral("_P"), ui::tvwChild,
                           entry.recordType + QStringLiteral("_C"), entry.recordType);
-            });
+            }) && whole;
     }
-    proc.step([&] {
+    whole = proc.step([&] {
         if (tree->topLevelItemCount() == 0)
             throw vb::Error(35600);
         static_cast<ui::Node*>(tree->topLevelItem(0))->setExpanded(true);
-    });
+    }) && whole;
+    if (whole)
+        m_typeTree.built(*tree, m_recordTypes.generation());
     const QString current = m_window.variables().m_strDefaultType;
     if (!current.isEmpty()) {
-        proc.step([&] { tree->node(current + QStringLiteral("_C"))->setImage(CurrentTypePicture); });
-        proc.step([&] { tree->setSelectedItem(tree->node(current + QStringLiteral("_C"))); });
+        proc.step([&] {
+            m_typeTree.change(*tree, false,
+                              [&] { tree->node(current + QStringLiteral("_C"))->setImage(CurrentTypePicture); });
+        });
+        proc.step([&] {
+            m_typeTree.change(*tree, true, [&] { tree->setSelectedItem(tree->node(current + QStringLiteral("_C"))); });
+        });
         proc.step([&] { clickRecordType(); });
     }
 }
@@ -223,11 +249,8 @@ void DocumentRegistration::clickRecordType()
         },
         [&] {
             proc.step([&] { loadDefaults(selected->Text()); });
-            proc.step([&] {
-                for (QTreeWidgetItemIterator it(tree); *it; ++it)
-                    static_cast<ui::Node*>(*it)->setImage(0);
-            });
-            proc.step([&] { selected->setImage(CurrentTypePicture); });
+            // Picture 0 for every node but the selected one.
+            proc.step([&] { m_typeTree.mark(*tree, {selected}, CurrentTypePicture); });
             proc.step([&] { m_window.variables().m_strDefaultType = selected->Text(); });
         });
 }
@@ -289,16 +312,22 @@ void DocumentRegistration::DataRead(vb::Variant& document, const vb::Variant&, v
         xml::Document dom;
         dom.loadXML(xmlText);
 
+        // A document that does not parse, or whose elements are all empty, has no text. The
+        // DOM drops white space between elements; blanks alone are no text either.
+        const bool noText = dom.text().trimmed().isEmpty();
+        // A document registered or opened in the mapping builder has the destination's columns
+        // shown straight after the switch; the list is left to that, which keeps the rows of
+        // the same columns.
+        const bool columnsShown = !noText && (m_window.ProgramMode() == 2 || m_window.ProgramMode() == 3);
+
         const QString documentType = documentText(document, "DocumentType");
         const QString prefix = documentType.left(4);
         if (prefix.compare(u"DGSA", Qt::CaseInsensitive) == 0)
-            m_window.setDestinationDatabase(Destination::BuildingControl);
+            m_window.setDestinationDatabase(Destination::BuildingControl, !columnsShown);
         else if (prefix.compare(u"DGPP", Qt::CaseInsensitive) == 0)
-            m_window.setDestinationDatabase(Destination::Planning);
+            m_window.setDestinationDatabase(Destination::Planning, !columnsShown);
 
-        // A document that does not parse, or whose elements are all empty, has no text. The
-        // DOM drops white space between elements; blanks alone are no text either.
-        if (dom.text().trimmed().isEmpty()) {
+        if (noText) {
             m_window.tabOptions()->setSelectedIndex(MonitorTab);
             m_window.setStatus(QStringLiteral("XML is poorly formatted"));
             m_window.txtDGData()->setText(xmlText);
@@ -380,8 +409,7 @@ int32_t DocumentRegistration::configure(const vb::Variant& document, const QStri
         m_window.tabOptions()->setSelectedIndex(TemplatesTab);
         m_window.tabTemplates()->setCurrentIndex(RecordTypesPage);
         // No record type shows as chosen.
-        for (QTreeWidgetItemIterator it(m_window.tvwDefaults()); *it; ++it)
-            static_cast<ui::Node*>(*it)->setImage(0);
+        m_typeTree.mark(*m_window.tvwDefaults(), {}, CurrentTypePicture);
         variables.m_objDGXML = document;
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "listener/registration/DocumentCommit.h"
 #include "listener/registration/MainWindowServices.h"
 #include "listener/registration/MappingTemplates.h"
+#include "listener/registration/RecordTypeTree.h"
 #include "listener/registration/RecordTypes.h"
 #include "listener/registration/RegistrationServices.h"
 
@@ -85,6 +86,8 @@ private:
     void forgetKept();
     bool loadDefaults(const QString& recordType);
     void displayDefaults();
+    // The tree built from the catalogue again, as displayDefaults() has always built it.
+    void buildRecordTypes();
     void clickRecordType();
 
     // The template's key lines.
@@ -95,6 +98,8 @@ private:
     bool m_reading = false;
     ColumnList m_columns;
     RecordTypes m_recordTypes;
+    // What is known of the record-type tree as registration left it.
+    RecordTypeTree m_typeTree;
     MappingTemplates m_templates;
     DocumentCommit m_commit;
     // The columns registration works on, as the list shows them.

@@ -67,6 +67,9 @@ public:
     virtual int32_t ProgramMode() const = 0;
 
     virtual void setDestinationDatabase(int32_t destination) = 0;
+    // As setDestinationDatabase, the column list emptied only when `emptyColumnList`: a caller
+    // that shows the destination's columns in it straight after leaves the list to that.
+    virtual void setDestinationDatabase(int32_t destination, bool emptyColumnList) = 0;
     virtual void setTruncateStrings(uint8_t truncate) = 0;
     virtual int16_t MappingFormLoaded() const = 0;
     virtual void setMappingFormLoaded(int16_t loaded) = 0;

@@ -32,12 +32,18 @@ RecordTypes::Key RecordTypes::currentKey() const
     return {destination.connectionString, destination.applicationCode};
 }
 
+const std::vector<RecordTypes::Entry>& RecordTypes::catalogue() const
+{
+    static const std::vector<Entry> none;
+    return m_current ? m_current->entries : none;
+}
+
 bool RecordTypes::collectOnce()
 {
     const Key key = currentKey();
     if (const auto kept = m_kept.find(key); kept != m_kept.end()) {
-        m_arrDefaults = kept->second;
-        return !m_arrDefaults.empty();
+        m_current = kept->second;
+        return !m_current->entries.empty();
     }
     return CollectDefaults();
 }
@@ -63,11 +69,13 @@ bool RecordTypes::CollectDefaults()
     bool result = false;
     bool complete = false;
     // Nothing read leaves nothing: no record types for this application.
-    m_arrDefaults.clear();
+    auto read = std::make_shared<Catalogue>();
+    read->generation = ++m_lastGeneration;
+    m_current = read;
     proc.step([&] {
         while (!recordset->Eof()) {
             result = true;
-            m_arrDefaults.push_back(Entry{text(recordset->Fields(0).Value()), text(recordset->Fields(1).Value()),
+            read->entries.push_back(Entry{text(recordset->Fields(0).Value()), text(recordset->Fields(1).Value()),
                                           text(recordset->Fields(2).Value()), text(recordset->Fields(3).Value())});
             recordset->MoveNext();
         }
@@ -76,8 +84,31 @@ bool RecordTypes::CollectDefaults()
     proc.step([&] { recordset->Close(); });
     // Only a whole catalogue is kept.
     if (complete)
-        m_kept[key] = m_arrDefaults;
+        m_kept[key] = read;
     return result;
+}
+
+std::vector<const RecordTypes::Entry*> RecordTypes::entriesOf(const QString& recordType)
+{
+    // A few names are kept: those a document's registration looks for again and again.
+    constexpr size_t KeptTypes = 4;
+    if (m_typesGeneration != generation()) {
+        m_types.clear();
+        m_typesGeneration = generation();
+    }
+    for (const TypeEntries& kept : m_types) {
+        if (kept.recordType == recordType)
+            return kept.entries;
+    }
+    std::vector<const Entry*> entries;
+    for (const Entry& entry : catalogue()) {
+        if (same(entry.recordType, recordType))
+            entries.push_back(&entry);
+    }
+    if (m_types.size() == KeptTypes)
+        m_types.erase(m_types.begin());
+    m_types.push_back({recordType, entries});
+    return entries;
 }
 
 bool RecordTypes::LoadDefaults(ColumnMappings& columns, const QString& defaultType)
@@ -89,16 +120,17 @@ bool RecordTypes::LoadDefaults(ColumnMappings& columns, const QString& defaultTy
     });
     for (ColumnMapping& column : columns)
         column.defaultValue.clear();
-    for (const Entry& entry : m_arrDefaults) {
-        if (!same(entry.recordType, defaultType))
-            continue;
+    // The catalogue and its entries stay while they are given, whatever the steps start.
+    const std::shared_ptr<const Catalogue> held = m_current;
+    const std::vector<const Entry*> entries = entriesOf(defaultType);
+    for (const Entry* entry : entries) {
         for (ColumnMapping& column : columns) {
-            if (same(column.column, entry.field))
-                column.defaultValue = entry.value;
+            if (same(column.column, entry->field))
+                column.defaultValue = entry->value;
         }
         // Only while there are columns, as the list has always been walked for it.
-        if (!columns.empty() && same(entry.field, QStringLiteral("AppCode")))
-            proc.step([&] { m_window.setCurrentApplicationCode(entry.value); });
+        if (!columns.empty() && same(entry->field, QStringLiteral("AppCode")))
+            proc.step([&] { m_window.setCurrentApplicationCode(entry->value); });
     }
     return result;
 }

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,7 +14,8 @@ namespace listener {
 
 // The record types of the current application: the defaults catalogue read from the database,
 // and the defaults of one record type given to the columns. The catalogue of an application is
-// kept once read, until it is read again or forgotten.
+// kept once read, until it is read again or forgotten. Each catalogue read carries a number of
+// its own, so whoever shows it can tell whether the current one is still the one it showed.
 class RecordTypes {
 public:
     // One default of the catalogue: a record type (under its description) sets `field` to `value`.
@@ -38,16 +41,36 @@ public:
     bool LoadDefaults(ColumnMappings& columns, const QString& defaultType);
 
     // The catalogue, ordered by description and record type.
-    const std::vector<Entry>& catalogue() const { return m_arrDefaults; }
+    const std::vector<Entry>& catalogue() const;
+    // The current catalogue's number: a new one for every catalogue read (a catalogue taken
+    // back from those kept keeps its number); 0 before any.
+    uint64_t generation() const { return m_current ? m_current->generation : 0; }
 
 private:
     // The connection string and application code a catalogue was read for.
     using Key = std::pair<QString, QString>;
+    struct Catalogue {
+        uint64_t generation = 0;
+        std::vector<Entry> entries;
+    };
     Key currentKey() const;
+    // The entries of one record type in the current catalogue, looked for once per catalogue
+    // and name.
+    std::vector<const Entry*> entriesOf(const QString& recordType);
 
     MainWindowServices& m_window;
-    std::vector<Entry> m_arrDefaults;
-    std::map<Key, std::vector<Entry>> m_kept;
+    std::shared_ptr<const Catalogue> m_current;
+    std::map<Key, std::shared_ptr<const Catalogue>> m_kept;
+    uint64_t m_lastGeneration = 0;
+    // The entries of the record types last looked for (by the name as given: a document's
+    // template names its type in capitals, the tree as the catalogue spells it), in the
+    // catalogue numbered m_typesGeneration.
+    struct TypeEntries {
+        QString recordType;
+        std::vector<const Entry*> entries;
+    };
+    uint64_t m_typesGeneration = 0;
+    std::vector<TypeEntries> m_types;
 };
 
 } // namespace listener

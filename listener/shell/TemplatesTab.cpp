@@ -113,8 +113,8 @@ void TemplatesTab::createColumnsAndRecordTypes()
         m_lstControl->addColumnHeader(QString::fromUtf8(header));
     // Whole column names, mappings and headers: each column as wide as what it shows, a long
     // sample no wider than a third of a screen.
-    m_lstControl->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_lstControl->header()->setMaximumSectionSize(400);
+    m_lstControl->setColumnsFitContents(true);
     auto* recordTypes = new QWidget(m_tabTemplates);
     auto* recordTypesLayout = new QVBoxLayout(recordTypes);
     auto* makeSelection = new QLabel(QStringLiteral("Make a selection from the list below"), recordTypes);

@@ -345,7 +345,7 @@ QString frmMain::DefaultTemplateStore() const
 
 // ---- The destination ----------------------------------------------------------------------
 
-void frmMain::setDestinationDatabase(int32_t destination)
+void frmMain::setDestinationDatabase(int32_t destination, bool emptyColumnList)
 {
     vb::StepRunner proc(QStringLiteral("frmMain.DestinationDatabase_Let"),
                         [this](const QString& label) { return ErrorHandler(label); });
@@ -364,7 +364,8 @@ void frmMain::setDestinationDatabase(int32_t destination)
     }
     // Also for an unchanged or unknown destination.
     proc.step([&] { txtTemplateName()->setText(QString()); });
-    proc.step([&] { lstControl()->Clear(); });
+    if (emptyColumnList)
+        proc.step([&] { lstControl()->Clear(); });
 }
 
 void frmMain::DataChanged(const QString& stored, const QString& onScreen)

@@ -104,7 +104,8 @@ public:
     QString CurrentApplicationCode() const { return m_settingsTab->CurrentApplicationCode(); }
     void setCurrentApplicationCode(const QString& code) override { m_settingsTab->setCurrentApplicationCode(code); }
     int32_t DestinationDatabase() const { return m_settingsTab->DestinationDatabase(); }
-    void setDestinationDatabase(int32_t destination) override;
+    void setDestinationDatabase(int32_t destination) override { setDestinationDatabase(destination, true); }
+    void setDestinationDatabase(int32_t destination, bool emptyColumnList) override;
     int16_t MappingFormLoaded() const override { return m_mappingFormLoaded; }
     void setMappingFormLoaded(int16_t loaded) override { m_mappingFormLoaded = loaded; }
     bool IsDirty() const override { return m_isDirty; }

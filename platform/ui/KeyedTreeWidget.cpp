@@ -23,16 +23,53 @@ void KeyedItem::setKey(const QString& key)
         m_owner->m_keys.insert(key, this);
     }
     m_key = key;
+    noteChange();
+}
+
+void KeyedItem::setTag(const QVariant& tag)
+{
+    m_tag = tag;
+    noteChange();
+}
+
+void KeyedItem::noteChange()
+{
+    if (m_owner && !m_owner->m_closing)
+        m_owner->countChange();
 }
 
 KeyedTreeWidget::KeyedTreeWidget(const QString& name, QWidget* parent) : QTreeWidget(parent)
 {
     setObjectName(name);
+    const auto counted = [this] { countChange(); };
+    QAbstractItemModel* items = model();
+    connect(items, &QAbstractItemModel::dataChanged, this, counted);
+    connect(items, &QAbstractItemModel::headerDataChanged, this, counted);
+    connect(items, &QAbstractItemModel::rowsInserted, this, counted);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, counted);
+    connect(items, &QAbstractItemModel::rowsMoved, this, counted);
+    connect(items, &QAbstractItemModel::columnsInserted, this, counted);
+    connect(items, &QAbstractItemModel::columnsRemoved, this, counted);
+    connect(items, &QAbstractItemModel::modelReset, this, counted);
+    connect(items, &QAbstractItemModel::layoutChanged, this, counted);
+    connect(this, &QTreeView::expanded, this, counted);
+    connect(this, &QTreeView::collapsed, this, counted);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, counted);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, counted);
+}
+
+void KeyedTreeWidget::countChange()
+{
+    ++m_changes;
+    itemsChanged();
 }
 
 KeyedTreeWidget::~KeyedTreeWidget()
 {
-    // The derived views are gone already: their slots must not hear of the items going.
+    // The derived views are gone already: their slots must not hear of the items going, nor
+    // this view count changes past its end.
+    QObject::disconnect(model(), nullptr, this, nullptr);
+    QObject::disconnect(selectionModel(), nullptr, this, nullptr);
     m_closing = true;
     blockSignals(true);
     QTreeWidget::clear();
@@ -44,6 +81,7 @@ void KeyedTreeWidget::clearItems()
     QTreeWidget::clear();
     m_closing = false;
     m_keys.clear();
+    countChange();
 }
 
 int KeyedTreeWidget::shiftState(Qt::KeyboardModifiers modifiers)

@@ -21,11 +21,13 @@ public:
     void setKey(const QString& key);
 
     QVariant Tag() const { return m_tag; }
-    void setTag(const QVariant& tag) { m_tag = tag; }
+    void setTag(const QVariant& tag);
 
 protected:
     explicit KeyedItem(KeyedTreeWidget* owner) : m_owner(owner) { }
     KeyedTreeWidget* owner() const { return m_owner; }
+    // Counts a change of what the item holds outside the view's data (tags, pictures' keys).
+    void noteChange();
 
 private:
     friend class KeyedTreeWidget;
@@ -48,8 +50,17 @@ public:
     static int shiftState(Qt::KeyboardModifiers modifiers);
     static int buttonState(Qt::MouseButtons buttons);
 
+    // Counts every change of the items and of their state in the view, by code or by the user:
+    // items added, removed or moved, any of their data (texts, pictures, ticks, tool tips),
+    // keys and tags, expansion, selection and the current item. Two equal counts mean that
+    // nothing changed in between, so what was worked out from the items then still holds.
+    quint64 changes() const { return m_changes; }
+
 protected:
     KeyedTreeWidget(const QString& name, QWidget* parent);
+
+    // Called after every change of the items counted by changes(); nothing by default.
+    virtual void itemsChanged() { }
 
     // The item at a point given in twips from the control's top-left corner.
     QTreeWidgetItem* itemAtTwips(double xTwips, double yTwips) const;
@@ -66,9 +77,12 @@ protected:
 
 private:
     friend class KeyedItem;
+    void countChange();
+
     KeyIndex<KeyedItem> m_keys;
     QPointer<ImageList> m_images;
     bool m_closing = false;
+    quint64 m_changes = 0;
 };
 
 } // namespace ui

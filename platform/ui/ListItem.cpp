@@ -53,12 +53,20 @@ void ListItem::setChecked(bool checked)
     m_checked = checked;
     if (listView()->checkboxes())
         setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    noteChange();
 }
 
 void ListItem::setSmallIcon(const QVariant& indexOrKey)
 {
     QTreeWidgetItem::setIcon(0, listView()->picture(indexOrKey));
     m_smallIcon = indexOrKey;
+    noteChange();
+}
+
+void ListItem::setIcon(const QVariant& indexOrKey)
+{
+    m_icon = indexOrKey;
+    noteChange();
 }
 
 int ListItem::Index() const

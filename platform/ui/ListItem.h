@@ -31,7 +31,7 @@ public:
     QVariant SmallIcon() const { return m_smallIcon; }
     void setSmallIcon(const QVariant& indexOrKey);
     QVariant Icon() const { return m_icon; }
-    void setIcon(const QVariant& indexOrKey) { m_icon = indexOrKey; }
+    void setIcon(const QVariant& indexOrKey);
 
     int Index() const;
     bool Selected() const { return isSelected(); }

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
 
 namespace ui {
 
@@ -97,6 +98,13 @@ void ListView::remove(const QString& key)
     delete item(key);
 }
 
+void ListView::showFromTheTop()
+{
+    if (selectionModel()->hasSelection() || currentIndex().isValid())
+        selectionModel()->clear();
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
 ListItem* ListView::HitTest(double xTwips, double yTwips) const
 {
     return static_cast<ListItem*>(itemAtTwips(xTwips, yTwips));
@@ -119,6 +127,78 @@ void ListView::setCheckboxes(bool on)
         else
             row->setData(0, Qt::CheckStateRole, QVariant());
     }
+}
+
+void ListView::setColumnsFitContents(bool on)
+{
+    m_fitContents = on;
+    // Fixed: sized here, never by the user; the last column still fills the width left.
+    header()->setSectionResizeMode(on ? QHeaderView::Fixed : QHeaderView::Interactive);
+    if (on)
+        contentsChanged();
+}
+
+void ListView::itemsChanged()
+{
+    contentsChanged();
+}
+
+void ListView::contentsChanged()
+{
+    if (!m_fitContents)
+        return;
+    m_widthsStale = true;
+    if (m_fitQueued || !isVisible())
+        return;
+    m_fitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitQueued = false;
+            fitColumns();
+        },
+        Qt::QueuedConnection);
+}
+
+void ListView::fitColumns()
+{
+    if (!m_widthsStale || !isVisible())
+        return;
+    m_widthsStale = false;
+    // The header's own sizing to contents, once: the last column keeps filling what is left
+    // when the header stretches it.
+    QHeaderView* columns = header();
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QMetaObject::invokeMethod(columns, "resizeSections", Qt::DirectConnection);
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+}
+
+void ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    if (isVisible()) {
+        KeyedTreeWidget::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    m_layoutOnShow = true;
+    // What does not measure: the editors' data and the view's geometry.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void ListView::showEvent(QShowEvent* event)
+{
+    if (m_layoutOnShow) {
+        m_layoutOnShow = false;
+        doItemsLayout();
+    }
+    KeyedTreeWidget::showEvent(event);
+    fitColumns();
+}
+
+void ListView::changeEvent(QEvent* event)
+{
+    KeyedTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        contentsChanged();
 }
 
 void ListView::onItemChanged(QTreeWidgetItem* changed, int column)

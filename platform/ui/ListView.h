@@ -30,6 +30,9 @@ public:
     void remove(int index);
     void remove(const QString& key);
     void Clear() { clearItems(); }
+    // The view as it stands after its rows were made again, the rows kept: nothing selected,
+    // no current row, scrolled to the first row.
+    void showFromTheTop();
 
     // The row at a point in twips from the control's top-left corner, or none.
     ListItem* HitTest(double xTwips, double yTwips) const;
@@ -37,6 +40,13 @@ public:
 
     void setCheckboxes(bool on);
     bool checkboxes() const { return m_checkboxes; }
+    // Keeps every column as wide as what it shows (its header, texts, pictures and ticks),
+    // within the header's smallest and largest section sizes; the user cannot resize them. The
+    // widths are worked out when the list is shown and, while it can be seen, once after its
+    // rows changed (at the next pass of the event loop, however many changes came before);
+    // never while it is hidden, where nobody sees them.
+    void setColumnsFitContents(bool on);
+    bool columnsFitContents() const { return m_fitContents; }
     void setSmallIcons(ImageList* images) { setImageList(images); }
     // OLEDropMode manual: dropped text raises OLEDragDrop.
     void setAcceptsDroppedText(bool on)
@@ -52,7 +62,17 @@ signals:
     // and shift states.
     void OLEDragDrop(const QMimeData* data, int button, int shift, double xTwips, double yTwips);
 
+public:
+    // A row's data changed. While the list is hidden its rows are not measured again for each
+    // change (a change in the first row measures its text): they are laid out anew when the list
+    // is shown.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+
 protected:
+    void itemsChanged() override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -61,9 +81,20 @@ private:
     friend class ListItem;
     ListItem* create(int position, const QString& key, const QString& text, const QVariant& smallIcon);
     void onItemChanged(QTreeWidgetItem* item, int column);
+    // The columns' widths no longer fit what they show: they are worked out again now when the
+    // list can be seen, else when it is shown.
+    void contentsChanged();
+    void fitColumns();
 
     int m_headers = 0;
     bool m_checkboxes = false;
+    bool m_fitContents = false;
+    // The widths were not worked out since the rows last changed.
+    bool m_widthsStale = false;
+    // A pass of the event loop will work them out.
+    bool m_fitQueued = false;
+    // Rows changed while hidden: laid out again when shown.
+    bool m_layoutOnShow = false;
 };
 
 } // namespace ui

@@ -18,6 +18,7 @@ void Node::setImage(const QVariant& indexOrKey)
     treeView()->picture(indexOrKey); // raises before anything changes
     m_image = indexOrKey;
     showPicture();
+    noteChange();
 }
 
 void Node::setSelectedImage(const QVariant& indexOrKey)
@@ -25,6 +26,7 @@ void Node::setSelectedImage(const QVariant& indexOrKey)
     treeView()->picture(indexOrKey);
     m_selectedImage = indexOrKey;
     showPicture();
+    noteChange();
 }
 
 void Node::showPicture()

@@ -2,9 +2,12 @@
 #include "tests/fixtures/ui/UiTest.h"
 #include "tests/fixtures/ui/UserInput.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPixmap>
 #include <QTest>
@@ -166,6 +169,28 @@ TEST_F(ListViewTest, ZeroWidthColumnsAreHiddenButKeepTheirSubItems)
     ListItem* row = list.add(QStringLiteral("A"));
     row->setSubItems(4, QStringLiteral("200"));
     EXPECT_EQ(row->SubItems(4), QStringLiteral("200"));
+}
+
+// Rows whose texts or looks changed while the list was hidden are where they show once it is
+// shown again, and the columns fit what they show.
+TEST_F(ListViewTest, RowsChangedWhileHiddenShowWhereTheyAreOnceShown)
+{
+    ListItem* first = list.add(QStringLiteral("A"), QStringLiteral("A"));
+    ListItem* second = list.add(QStringLiteral("B"), QStringLiteral("B"));
+    list.setColumnsFitContents(true);
+    DoEvents();
+    list.hide();
+    QFont large = list.font();
+    large.setPointSize(large.pointSize() * 3);
+    first->QTreeWidgetItem::setFont(0, large);
+    first->setSubItems(2, QStringLiteral("A MAPPING WIDER THAN ITS COLUMN"));
+    DoEvents();
+    list.show();
+    DoEvents();
+    const int rowHeight = QFontMetrics(large).height();
+    EXPECT_GE(list.visualItemRect(first).height(), rowHeight);
+    EXPECT_GE(list.visualItemRect(second).top(), rowHeight);
+    EXPECT_GE(list.header()->sectionSize(2), QFontMetrics(list.font()).horizontalAdvance(first->SubItems(2)));
 }
 
 } // namespace

@@ -3,13 +3,17 @@
 #include "listener/registration/MappingTemplates.h"
 
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/VbConstants.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 
 #include <fstream>
 
@@ -134,6 +138,30 @@ TEST_F(MappingTemplatesTest, TheReaderAnswersWhatItFound)
         EXPECT_EQ(registration().LoadMapping(QString::fromUtf8(c.name)), c.result);
         const QString expected = QString::fromUtf8(c.mapped);
         EXPECT_EQ(mapped(), expected.isEmpty() ? QStringList() : QStringList(expected));
+    }
+}
+
+// A template loaded while the column list can be seen shows its mappings whole.
+TEST_F(MappingTemplatesTest, ALoadedTemplatesMappingsShowWhole)
+{
+    // Shown as it stands, without the window's start-up.
+    window->show();
+    window->tabOptions()->setSelectedIndex(2);
+    writeTemplate("long.csv",
+                  "SOURCE, DESTINATION\r\nSiteAddress + SiteTown + SiteCounty, SITE_ADDRESS\r\n"
+                  "TPAPP_CODE, TC\r\nDEFAULT_TYPE, Full Plans\r\n");
+    for (int document = 0; document < 2; ++document) {
+        ASSERT_TRUE(registration().LoadControl());
+        ASSERT_EQ(registration().LoadMapping(QStringLiteral("long.csv")), 0);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const QFontMetrics texts(list()->font());
+        for (int index = 1; index <= list()->count(); ++index) {
+            const ui::ListItem* item = list()->item(index);
+            EXPECT_GE(list()->header()->sectionSize(0), texts.horizontalAdvance(item->Text()));
+            EXPECT_GE(list()->header()->sectionSize(2), texts.horizontalAdvance(item->SubItems(2)));
+            EXPECT_GE(list()->header()->sectionSize(3), texts.horizontalAdvance(item->SubItems(3)));
+        }
     }
 }
 

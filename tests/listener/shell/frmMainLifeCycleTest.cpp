@@ -245,17 +245,23 @@ TEST_F(MainWindowLifeCycleTest, AShowOrResizeKeepsTheLastOutcome)
     EXPECT_EQ(status->Text(), QStringLiteral("Not Monitoring ......"));
 }
 
-// Each column of the column list is as wide as the longest text in it, its header included.
+// Each column of the column list is as wide as the longest text in it, its header included:
+// rows filled while the window is hidden once it is shown, and a text made longer while the
+// list can be seen after the event loop's next pass.
 TEST_F(MainWindowLifeCycleTest, TheColumnListShowsWholeNamesAndHeaders)
 {
     window->Load();
-    window->Show();
     window->tabOptions()->setSelectedIndex(2);
     ui::ListView* list = window->lstControl();
     ui::ListItem* row = list->add(QString(), QStringLiteral("APPLICATION_TYPE_DESCRIPTION"));
     row->setSubItems(2, QStringLiteral("SITE_ADDRESS + SITE_TOWN + SITE_COUNTY"));
-    for (int turn = 0; turn < 5; ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const auto settle = [] {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    settle();
+    window->Show();
+    settle();
     const QFontMetrics rows(list->font());
     const QFontMetrics headers(list->header()->font());
     EXPECT_GE(list->header()->sectionSize(0), rows.horizontalAdvance(row->Text()));
@@ -263,6 +269,14 @@ TEST_F(MainWindowLifeCycleTest, TheColumnListShowsWholeNamesAndHeaders)
     for (int column = 0; column < list->columnCount(); ++column)
         EXPECT_GE(list->header()->sectionSize(column), headers.horizontalAdvance(list->headerItem()->text(column)))
             << column;
+
+    row->setSubItems(3, QStringLiteral("B/@RYEAR@/@RefNo@0000/EXTRA"));
+    row->setSubItems(2, QStringLiteral("SITE_ADDRESS + SITE_TOWN + SITE_POSTCODE"));
+    settle();
+    EXPECT_GE(list->header()->sectionSize(2), rows.horizontalAdvance(row->SubItems(2)));
+    EXPECT_GE(list->header()->sectionSize(3), rows.horizontalAdvance(row->SubItems(3)));
+    // The user cannot drag them narrower.
+    EXPECT_EQ(list->header()->sectionResizeMode(2), QHeaderView::Fixed);
 }
 
 TEST_F(MainWindowLifeCycleTest, UnloadSavesTheSettingsAndTellsZuduZuruTheListenerLeaves)
