@@ -68,7 +68,8 @@ SpoolFolders SpoolFolders::of(const QString& root)
                         root + QStringLiteral("/done"),
                         root + QStringLiteral("/failed"),
                         root + QStringLiteral("/held"),
-                        root + QStringLiteral("/results.jsonl")};
+                        root + QStringLiteral("/results.jsonl"),
+                        root + QStringLiteral("/results.checked")};
 }
 
 SpoolFolders SpoolFolders::forUser()

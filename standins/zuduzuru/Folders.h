@@ -3,7 +3,7 @@
 //
 //   socket   <%TEMP%>/zuduzuru/listener.sock   (the folder private to the user, 0700)
 //   lock     <%TEMP%>/zuduzuru/server.lock     (held by the running server; server.pid beside it)
-//   spool    <user data>/zuduzuru/inbox, done, failed, held, results.jsonl
+//   spool    <user data>/zuduzuru/inbox, done, failed, held, results.jsonl, results.checked
 #include <QString>
 
 namespace zuduzuru {
@@ -22,6 +22,8 @@ struct SpoolFolders {
     QString failed;
     QString held;
     QString resultsLog;
+    // How much of results.jsonl start-up need not check again: every filing it records is on disk.
+    QString resultsChecked;
 
     static SpoolFolders of(const QString& root);
     static SpoolFolders forUser();

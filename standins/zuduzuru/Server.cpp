@@ -2,6 +2,7 @@
 
 #include "standins/zuduzuru/PeerCredentials.h"
 #include "standins/zuduzuru/Protocol.h"
+#include "standins/zuduzuru/Refiling.h"
 #include "standins/zuduzuru/Spool.h"
 #include "standins/zuduzuru/ZuduZuruDocument.h"
 
@@ -58,6 +59,8 @@ bool Server::start(QString* why)
 {
     if (!m_options.spool.make(why))
         return false;
+    if (const RefilingOutcome refiled = refileRecordedResults(m_options.spool, m_options.report); !refiled.ok)
+        report(QStringLiteral("cannot check the recorded results: %1").arg(refiled.why));
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(m_options.socketPath);
@@ -127,6 +130,12 @@ bool Server::fileFromRecordedResult(const QString& name)
                           "SubID and APPNO)")
                .arg(name, folderName(folderFor(result)), folderName(filed), QString::number(result)));
     return true;
+}
+
+void Server::settle()
+{
+    if (const RefilingOutcome refiled = refileRecordedResults(m_options.spool, m_options.report); !refiled.ok)
+        report(QStringLiteral("cannot check the recorded results: %1").arg(refiled.why));
 }
 
 void Server::stop(std::function<void()> stopped, int waitMilliseconds)
@@ -337,23 +346,33 @@ void Server::fileDocument(const Item& item, int32_t result, const QString& updat
 {
     const QString path = m_options.spool.inbox + u'/' + item.fileName;
     const QString folder = folderFor(result);
+    const bool rewritten = result == -1 && !updatedXml.isEmpty();
 
-    // The result goes on disk first; then the document leaves the inbox in one rename.
+    // The result goes on disk first, and it is the one write flushed: it names the filed copy
+    // and holds its text, so that start-up can do the filing again when a power failure loses
+    // it. Then the document leaves the inbox in one rename.
     win32::killedHereForTests("server-answered");
+    const QString as = freeNameIn(folder, item.fileName, m_reserved[folder]);
     ZuduZuruDocument answered(item.type, updatedXml);
-    const QJsonObject line{{QStringLiteral("request"), item.request},
-                           {QStringLiteral("type"), item.type},
-                           {QStringLiteral("file"), item.fileName},
-                           {QStringLiteral("result"), result},
-                           {QStringLiteral("filed"), folderName(folder)},
-                           {QStringLiteral("SubID"), answered.FieldValue(QStringLiteral("SubID"))},
-                           {QStringLiteral("APPNO"), answered.FieldValue(QStringLiteral("APPNO"))},
-                           {QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate)},
-                           {QStringLiteral("sha256"), contentDigest(path)}};
+    QJsonObject line{{QStringLiteral("request"), item.request},
+                     {QStringLiteral("type"), item.type},
+                     {QStringLiteral("file"), item.fileName},
+                     {QStringLiteral("result"), result},
+                     {QStringLiteral("filed"), folderName(folder)},
+                     {QStringLiteral("as"), as},
+                     {QStringLiteral("SubID"), answered.FieldValue(QStringLiteral("SubID"))},
+                     {QStringLiteral("APPNO"), answered.FieldValue(QStringLiteral("APPNO"))},
+                     {QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate)},
+                     {QStringLiteral("sha256"), contentDigest(path)}};
+    if (rewritten)
+        line.insert(QStringLiteral("xml"), updatedXml);
     QString why;
     // The answer is taken: whatever follows, this run does not deliver the request again.
     m_filedRequests.insert(item.request);
-    if (!appendLine(m_options.spool.resultsLog, QJsonDocument(line).toJson(QJsonDocument::Compact), &why)) {
+    if (as.isEmpty()
+        || !appendLine(m_options.spool.resultsLog, QJsonDocument(line).toJson(QJsonDocument::Compact), &why)) {
+        if (as.isEmpty())
+            why = QStringLiteral("%1/ has no free name for it").arg(folderName(folder));
         // Not filed, not lost: it stays in the inbox and is not delivered again in this run;
         // a listener that registered it recognises it when a later run delivers it.
         report(QStringLiteral("cannot file %1 (result %2): the spool is not writable: %3")
@@ -365,9 +384,9 @@ void Server::fileDocument(const Item& item, int32_t result, const QString& updat
     win32::killedHereForTests("server-recorded");
     // Written in the encoding its declaration names, so the filed document reads as it says.
     const QByteArray updated = encodeDocument(updatedXml);
-    const QString filed = fileInto(path, folder, result == -1 && !updatedXml.isEmpty() ? &updated : nullptr, &why);
-    if (filed.isEmpty()) {
-        // Its result is on disk: the next run files it from there instead of delivering it.
+    if (fileAs(path, folder + u'/' + as, rewritten ? &updated : nullptr, &why) != 0) {
+        // Its result is on disk: the next start files it from there instead of delivering it.
+        m_reserved[folder].insert(as);
         report(QStringLiteral("cannot file %1 (result %2 recorded): %3")
                    .arg(describe(item), QString::number(result), why));
         return;
@@ -377,7 +396,7 @@ void Server::fileDocument(const Item& item, int32_t result, const QString& updat
         report(why);
     m_known.erase(item.fileName);
     report(QStringLiteral("filed %1 in %2/ as %3 (result %4%5)")
-               .arg(describe(item), folderName(folder), folderName(filed), QString::number(result),
+               .arg(describe(item), folderName(folder), as, QString::number(result),
                     result == -1 || result == 1 ? QString() : QStringLiteral(": the listener did not take it up")));
 }
 

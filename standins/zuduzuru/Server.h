@@ -38,9 +38,14 @@ public:
     explicit Server(Options options, QObject* parent = nullptr);
     ~Server() override;
 
-    // Makes the spool, listens on the socket (a stale socket file is replaced: the caller
-    // holds the server lock) and queues what the inbox holds. False with the reason.
+    // Makes the spool, completes the filings an earlier run recorded but may not have got on
+    // disk, listens on the socket (a stale socket file is replaced: the caller holds the server
+    // lock) and queues what the inbox holds. False with the reason.
     bool start(QString* why);
+
+    // After the event loop has ended: this run's filings are flushed to disk and the results
+    // recorded as checked, so the next start need not look at them again.
+    void settle();
 
     // Stops delivering and calls `stopped` once no delivery waits for its answer, or after
     // `waitMilliseconds` at most: an answer that comes meanwhile is filed, so a document the
@@ -96,6 +101,8 @@ private:
     QString m_run;
     std::set<int> m_filedRequests;
     std::map<QString, RecordedResult> m_recorded; // results.jsonl when the server started
+    // Names recorded for filings that could not be done: kept for the next start.
+    std::map<QString, std::set<QString>> m_reserved;
     std::function<void()> m_stopped;
     QTimer* m_stopWait = nullptr;
 };

@@ -42,28 +42,6 @@ bool writeAll(int fd, const QByteArray& content)
     return win32::writeAll(fd, std::string_view(content.constData(), static_cast<size_t>(content.size())));
 }
 
-bool syncFolder(const QString& folder)
-{
-    const win32::FileDescriptor folderFile(open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return folderFile.valid() && fsync(folderFile.get()) == 0;
-}
-
-// Renames without replacing what is there: EEXIST when the target exists.
-int renameNoReplace(const QString& from, const QString& to)
-{
-    const QByteArray a = from.toLocal8Bit();
-    const QByteArray b = to.toLocal8Bit();
-    if (renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // File systems without the no-replace rename: a hard link never replaces either.
-    if (link(a.constData(), b.constData()) != 0)
-        return errno;
-    unlink(a.constData());
-    return 0;
-}
-
 // The longest name a folder entry may have, in bytes of its native form.
 constexpr qsizetype MaxNameBytes = NAME_MAX;
 
@@ -83,15 +61,41 @@ QString withSuffix(const QString& name, int n)
     return fitted(name.left(dot), QStringLiteral("-%1").arg(n) + name.mid(dot));
 }
 
-// A hidden name of bounded length whatever the document's name: a document whose name takes
-// the whole of a folder entry still gets one.
+} // namespace
+
+bool syncFolder(const QString& folder)
+{
+    const win32::FileDescriptor folderFile(open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folderFile.valid() && fsync(folderFile.get()) == 0;
+}
+
+int renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray a = from.toLocal8Bit();
+    const QByteArray b = to.toLocal8Bit();
+    if (renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // File systems without the no-replace rename: a hard link never replaces either.
+    if (link(a.constData(), b.constData()) != 0)
+        return errno;
+    unlink(a.constData());
+    return 0;
+}
+
+// Bounded whatever the document's name: a document whose name takes the whole of a folder
+// entry still gets one.
 QString hiddenTemporary(const QString& folder, const QString& name)
 {
     static std::atomic<int> counter{0};
     return folder + u'/' + fitted(u'.' + name.left(40), QStringLiteral(".%1-%2.tmp").arg(getpid()).arg(++counter));
 }
 
-} // namespace
+bool isHiddenTemporary(const QString& fileName)
+{
+    return fileName.startsWith(u'.') && fileName.endsWith(QStringLiteral(".tmp"));
+}
 
 QString documentTypeOf(const QString& fileName)
 {
@@ -207,13 +211,13 @@ DocumentText readDocument(const QString& path)
     return out;
 }
 
-bool writeNewFile(const QString& path, const QByteArray& content, QString* why)
+bool writeNewFile(const QString& path, const QByteArray& content, QString* why, Flush flush)
 {
     win32::FileDescriptor file(
         open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.valid())
         return fail(why, QStringLiteral("cannot create %1: %2").arg(path, systemError(errno)));
-    const bool ok = writeAll(file.get(), content) && fsync(file.get()) == 0;
+    const bool ok = writeAll(file.get(), content) && (flush == Flush::Later || fsync(file.get()) == 0);
     const int code = errno;
     file.close();
     if (!ok) {
@@ -225,44 +229,81 @@ bool writeNewFile(const QString& path, const QByteArray& content, QString* why)
 
 bool appendLine(const QString& path, const QByteArray& line, QString* why)
 {
-    win32::FileDescriptor file(
-        open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const QByteArray native = path.toLocal8Bit();
+    win32::FileDescriptor file(open(native.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+    // A file made by this line: its name is flushed with its folder, or the line would be lost
+    // with it.
+    const bool made = !file.valid() && errno == ENOENT;
+    if (made)
+        file = win32::FileDescriptor(
+            open(native.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.valid())
         return fail(why, QStringLiteral("cannot open %1: %2").arg(path, systemError(errno)));
-    const bool ok = writeAll(file.get(), line + '\n') && fsync(file.get()) == 0;
-    const int code = errno;
+    struct stat before { };
+    const bool sized = fstat(file.get(), &before) == 0;
+    bool ok = sized && writeAll(file.get(), line + '\n') && fsync(file.get()) == 0;
+    int code = errno;
+    // A line only partly written (a full disk) is taken back, so the next one starts a line.
+    if (!ok && sized && ftruncate(file.get(), before.st_size) != 0) {
+        // What was written stays: start-up removes a line cut short at the end.
+    }
     file.close();
+    if (ok && made && !syncFolder(QFileInfo(path).path())) {
+        ok = false;
+        code = errno;
+    }
     return ok || fail(why, QStringLiteral("cannot write %1: %2").arg(path, systemError(code)));
+}
+
+QString freeNameIn(const QString& folder, const QString& name, const std::set<QString>& taken)
+{
+    for (int n = 1; n < 10000; ++n) {
+        const QString candidate = withSuffix(name, n);
+        struct stat info { };
+        if (!taken.count(candidate) && lstat((folder + u'/' + candidate).toLocal8Bit().constData(), &info) != 0
+            && errno == ENOENT)
+            return candidate;
+    }
+    return {};
+}
+
+int fileAs(const QString& from, const QString& target, const QByteArray* content, QString* why)
+{
+    if (const int code = renameNoReplace(from, target); code != 0) {
+        fail(why, QStringLiteral("cannot move %1 to %2: %3").arg(from, target, systemError(code)));
+        return code;
+    }
+    win32::killedHereForTests("server-moved");
+    if (!content)
+        return 0;
+    // The document is out of the inbox and filed; the new text replaces the moved copy.
+    const QString folder = QFileInfo(target).path();
+    const QString temporary = hiddenTemporary(folder, QFileInfo(target).fileName());
+    QString cause;
+    if (!writeNewFile(temporary, *content, &cause, Flush::Later))
+        fail(why, QStringLiteral("%1 keeps the text as received: %2").arg(target, cause));
+    else if (std::rename(temporary.toLocal8Bit().constData(), target.toLocal8Bit().constData()) != 0) {
+        fail(why, QStringLiteral("%1 keeps the text as received: %2").arg(target, systemError(errno)));
+        unlink(temporary.toLocal8Bit().constData());
+    }
+    return 0;
 }
 
 QString fileInto(const QString& from, const QString& folder, const QByteArray* content, QString* why)
 {
-    const QString name = QFileInfo(from).fileName();
-    QString temporary;
-    if (content) {
-        temporary = hiddenTemporary(folder, name);
-        if (!writeNewFile(temporary, *content, why))
+    // A name taken between its choice and the move: the next free one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = freeNameIn(folder, QFileInfo(from).fileName());
+        if (name.isEmpty())
+            break;
+        const int code = fileAs(from, folder + u'/' + name, content, why);
+        if (code == 0)
+            return folder + u'/' + name;
+        if (code != EEXIST)
             return {};
     }
-    QString target;
-    int code = EEXIST;
-    for (int n = 1; code == EEXIST && n < 10000; ++n) {
-        target = folder + u'/' + withSuffix(name, n);
-        code = renameNoReplace(from, target);
-    }
-    if (code != 0) {
-        if (!temporary.isEmpty())
-            unlink(temporary.toLocal8Bit().constData());
-        fail(why, QStringLiteral("cannot move %1 into %2: %3").arg(from, folder, systemError(code)));
-        return {};
-    }
-    win32::killedHereForTests("server-moved");
-    // The document is out of the inbox and filed; the new content replaces the moved copy.
-    if (!temporary.isEmpty() && std::rename(temporary.toLocal8Bit().constData(), target.toLocal8Bit().constData()) != 0)
-        fail(why, QStringLiteral("%1 keeps the text as received: %2").arg(target, systemError(errno)));
-    syncFolder(folder);
-    syncFolder(QFileInfo(from).path());
-    return target;
+    fail(why, QStringLiteral("cannot move %1 into %2: no free name").arg(from, folder));
+    return {};
 }
 
 QString contentDigest(const QString& path)

@@ -1,8 +1,9 @@
 #pragma once
-// The server's files. Every change that matters is made durable before the next step relies
-// on it: content is written to a hidden file, flushed to disk and renamed into place, and the
-// folder is flushed after the rename. A document leaves the inbox by one rename, only after
-// its result is on disk.
+// The server's files. A document's result is the one thing made durable when it is answered:
+// its line in results.jsonl, flushed to disk, names the filed copy and holds its text, so the
+// filing that follows (renames and new text, not flushed) can be done again from the line after
+// a power failure (see Refiling.h). Content is written to a hidden file and renamed into place,
+// so no reader sees half a file.
 #include "standins/zuduzuru/Folders.h"
 #include "standins/zuduzuru/Protocol.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace zuduzuru {
 
@@ -40,14 +42,31 @@ DocumentText readDocument(const QString& path);
 // when that can hold the whole text, else UTF-8 with the declaration saying so.
 QByteArray encodeDocument(const QString& xml);
 
-// Writes `content` to `path` durably; the file must not exist yet. False with the reason.
-bool writeNewFile(const QString& path, const QByteArray& content, QString* why);
-// Appends one line durably (the file made 0600 when missing).
+// Whether a write waits until its data is on disk.
+enum class Flush { ToDisk, Later };
+
+// Writes `content` to `path`; the file must not exist yet. False with the reason.
+bool writeNewFile(const QString& path, const QByteArray& content, QString* why, Flush flush = Flush::ToDisk);
+// Appends one line durably (the file made 0600 when missing, and its folder flushed then).
 bool appendLine(const QString& path, const QByteArray& line, QString* why);
-// Moves `from` into `folder` under its own name, or with "-2", "-3"… before ".xml" when that
-// name is taken; never replaces a file. When `content` is given, the filed file holds it
-// instead of what `from` held. Answers the filed path, "" with the reason on failure (the
-// file then stays where it was).
+// Flushes a folder's entries (names made, renamed or removed) to disk.
+bool syncFolder(const QString& folder);
+// Renames without replacing what is there: 0, or the errno value (EEXIST when taken).
+int renameNoReplace(const QString& from, const QString& to);
+// A hidden name in `folder` for the new text of `name`, of bounded length whatever the name.
+QString hiddenTemporary(const QString& folder, const QString& name);
+// Whether a name in a folder is one of those hidden names.
+bool isHiddenTemporary(const QString& fileName);
+// `name`, or `name` with "-2", "-3"… before ".xml": the first that `folder` does not hold and
+// `taken` does not name (names of `folder` kept for filings still to be done); "" when none is.
+QString freeNameIn(const QString& folder, const QString& name, const std::set<QString>& taken = {});
+// Moves `from` to `target`, whose name was chosen free; never replaces a file. When `content`
+// is given, the filed file then holds it instead of what `from` held. Nothing is flushed: the
+// caller recorded what is needed to do it again. 0, or the errno value with the reason (the
+// file then stays where it was; EEXIST: the name was taken since it was chosen).
+int fileAs(const QString& from, const QString& target, const QByteArray* content, QString* why);
+// Moves `from` into `folder` under the first free name (as freeNameIn). Answers the filed
+// path, "" with the reason on failure (the file then stays where it was).
 QString fileInto(const QString& from, const QString& folder, const QByteArray* content, QString* why);
 
 // The SHA-256 of a file's bytes in hex; "" when it cannot be read.

@@ -174,6 +174,7 @@ int serve(bool toLog)
         return Failed;
     }
     const int code = QCoreApplication::exec();
+    server.settle();
     std::cout << "stopped" << std::endl;
     return code;
 }
