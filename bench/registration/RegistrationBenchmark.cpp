@@ -340,15 +340,17 @@ void scalingAndMemory(const std::filesystem::path& memory, int count, int rounds
         int otherTemplates;
         int recordTypes;
     } sizes[] = {{"4 templates, 1 record type", 3, 0}, {"2,000 templates", 1999, 0}, {"1,000 record types", 3, 999}};
-    double base = 0;
-    for (const auto& size : sizes) {
-        std::vector<Timing> times;
-        for (int round = 0; round < rounds; ++round)
-            times.push_back(registrationRound(memory, count, size.otherTemplates, size.recordTypes));
-        const double cpu = medianOf(times, &Timing::processor) * 1000 / count;
-        if (base == 0)
-            base = cpu;
-        std::printf("%-28s %7.3f ms  (%.2f of 4 templates; target: at most 1.2)\n", size.what, cpu, cpu / base);
+    // The sizes take turns round by round, so that a drift of the machine's speed over the run
+    // falls on all of them alike.
+    std::vector<std::vector<Timing>> times(std::size(sizes));
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < std::size(sizes); ++i)
+            times[i].push_back(registrationRound(memory, count, sizes[i].otherTemplates, sizes[i].recordTypes));
+    }
+    const double base = medianOf(times[0], &Timing::processor) * 1000 / count;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        const double cpu = medianOf(times[i], &Timing::processor) * 1000 / count;
+        std::printf("%-28s %7.3f ms  (%.2f of 4 templates; target: at most 1.2)\n", sizes[i].what, cpu, cpu / base);
     }
 
     // The heap after growing numbers of documents on one window: flat when nothing is kept.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include <sys/inotify.h>
 #include <sys/vfs.h>
@@ -199,15 +201,45 @@ void FileListBox::fill(const QString& keep)
                 names.append(entry);
         }
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
-    m_filling = true;
-    clear();
-    addItems(names);
-    m_filling = false;
+    sortAsShown(names);
+    // The same names as shown keep their rows: a large folder read again unchanged costs no
+    // new rows.
+    if (!shows(names)) {
+        m_filling = true;
+        clear();
+        addItems(names);
+        m_filling = false;
+    }
     select(keep.isEmpty() ? -1 : static_cast<int>(names.indexOf(keep)));
+}
+
+void FileListBox::sortAsShown(QStringList& names)
+{
+    // Case-insensitive order, ties in code-unit order. Each name is folded once (code point by
+    // code point, as a case-insensitive comparison folds them), not at every comparison.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(static_cast<size_t>(names.size()));
+    for (QString& name : names) {
+        QString folded;
+        folded.reserve(name.size());
+        for (const char32_t c : QStringView(name).toUcs4())
+            folded += QChar::fromUcs4(QChar::toCaseFolded(c));
+        keyed.emplace_back(std::move(folded), std::move(name));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        names[static_cast<qsizetype>(i)] = std::move(keyed[i].second);
+}
+
+bool FileListBox::shows(const QStringList& names) const
+{
+    if (count() != names.size())
+        return false;
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->text() != names[row])
+            return false;
+    }
+    return true;
 }
 
 QString FileListBox::List(int index) const

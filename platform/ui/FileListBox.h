@@ -58,6 +58,8 @@ protected:
 
 private:
     void fill(const QString& keep);
+    static void sortAsShown(QStringList& names);
+    bool shows(const QStringList& names) const;
     // False only while the folder is watched and no change of its names was seen since it was
     // read; the first call starts the watching.
     bool folderMayHaveChanged();

@@ -76,6 +76,28 @@ TEST_F(FileListBoxTest, PatternsSelectFilesWithoutRegardToCaseAndSortThem)
     }
 }
 
+TEST_F(FileListBoxTest, NamesDifferingOnlyInCaseKeepAFixedOrderAndAccentedLettersFoldToo)
+{
+    // Case-insensitive order (an accented capital folds to its small letter, a letter outside
+    // the basic plane too); names equal but for case in code-unit order, capitals first.
+    for (const char* name :
+         {"x.dat", "X.dat", "\xc3\xa1.dat", "\xc3\x81.dat", "\xf0\x90\x90\x80.dat", "\xf0\x90\x90\xa8.dat", "W.dat"})
+        touch(QString::fromUtf8(name));
+    list.setPath(folder());
+    list.setPattern(QStringLiteral("*.dat"));
+    const QStringList expected{QStringLiteral("W.dat"),
+                               QStringLiteral("X.dat"),
+                               QStringLiteral("x.dat"),
+                               QString::fromUtf8("\xc3\x81.dat"),
+                               QString::fromUtf8("\xc3\xa1.dat"),
+                               QString::fromUtf8("\xf0\x90\x90\x80.dat"),
+                               QString::fromUtf8("\xf0\x90\x90\xa8.dat")};
+    EXPECT_EQ(entries(), expected);
+    // The same folder read again shows the same.
+    list.Refresh();
+    EXPECT_EQ(entries(), expected);
+}
+
 TEST_F(FileListBoxTest, MissingFolderRaises76AndKeepsTheList)
 {
     list.setPattern(QStringLiteral("*.txt"));
