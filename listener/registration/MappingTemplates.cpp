@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <ctime>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,9 @@ bool same(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+// How long after its last change a template file read is trusted by its status alone.
+int64_t settlingTime = 2'000'000'000;
 
 // A file of the template store: the folder, one "\" and the name, as a native path.
 QString templatePath(const QString& folder, const QString& name)
@@ -176,6 +181,49 @@ bool MappingTemplates::isSafeFileName(const QString& name)
     return true;
 }
 
+void MappingTemplates::setSettlingTime(int64_t nanoseconds)
+{
+    settlingTime = nanoseconds;
+}
+
+int16_t MappingTemplates::lines(const QString& path, QStringList& lines)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status { };
+    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        m_read.erase(path);
+        return -4;
+    }
+    const auto nanoseconds = [](const timespec& time) { return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; };
+    const int64_t modified = nanoseconds(status.st_mtim);
+    const int64_t changed = nanoseconds(status.st_ctim);
+    if (const auto kept = m_read.find(path); kept != m_read.end()) {
+        const ReadTemplate& read = kept->second;
+        if (read.settled && read.device == status.st_dev && read.inode == status.st_ino
+            && read.size == int64_t(status.st_size) && read.modified == modified && read.changed == changed) {
+            lines = read.lines;
+            return 0;
+        }
+        m_read.erase(kept);
+    }
+    // Read after the status was taken: a change made meanwhile gives the file another status,
+    // so it is read again next time.
+    std::optional<QStringList> read = templateLines(path);
+    if (!read)
+        return -3;
+    // A file's times are kept at the file system's own grain (as coarse as two seconds): one
+    // changed that recently could be written again without its status telling, so it is read
+    // again each time until it is older.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = nanoseconds(now) - changed > settlingTime;
+    auto& kept = m_read[path];
+    kept = ReadTemplate{status.st_dev, status.st_ino, int64_t(status.st_size), modified,
+                        changed,       settled,       std::move(*read)};
+    lines = kept.lines;
+    return 0;
+}
+
 int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& columns, KeyLines& keys)
 {
     vb::StepRunner proc(QStringLiteral("frmMain.LoadMapping"),
@@ -185,14 +233,14 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& c
         return -4;
     QString path;
     proc.step([&] { path = templatePath(m_window.TemplateStore(), fileName); });
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return -4;
-
-    const std::optional<QStringList> lines = templateLines(path);
-    if (!lines)
-        return -3;
+    // A copy (shared, not copied): what the key lines call may load a template again.
+    QStringList read;
+    if (const int16_t found = lines(path, read); found != 0)
+        return found;
     Entries entries;
-    if (!readEntries(proc, m_window, *lines, columns, keys, entries))
+    if (!readEntries(proc, m_window, read, columns, keys, entries))
         return -2;
     applyEntries(proc, entries, columns);
     return 0;

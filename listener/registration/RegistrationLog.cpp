@@ -18,8 +18,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace listener {
 
@@ -41,20 +43,55 @@ void RegistrationLog::endSession()
 {
     if (m_file >= 0)
         ::close(m_file);
+    if (m_watch >= 0)
+        ::close(m_watch);
     m_file = -1;
+    m_watch = -1;
     m_path.clear();
+}
+
+void RegistrationLog::watch(const std::string& native)
+{
+    m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_watch < 0)
+        return;
+    // The file's link count changes (an unlink, or another file renamed over its name: IN_ATTRIB),
+    // it is renamed or it goes; its folder is renamed or goes.
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : native.substr(0, slash);
+    if (::inotify_add_watch(m_watch, native.c_str(), IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_DONT_FOLLOW) < 0
+        || (slash != std::string::npos
+            && ::inotify_add_watch(m_watch, folder.c_str(), IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR) < 0)) {
+        ::close(m_watch);
+        m_watch = -1;
+    }
+}
+
+bool RegistrationLog::stillNamed(const std::string& native)
+{
+    if (m_watch >= 0) {
+        // No event since the last look: nothing was done to the file or its folder.
+        alignas(inotify_event) char events[4096];
+        ssize_t got = ::read(m_watch, events, sizeof events);
+        if (got < 0 && errno == EAGAIN && !std::exchange(m_look, false))
+            return true;
+        // Something was (or the file was opened before its watch began): the events are
+        // drained and the name looked at; a change of mode alone is no reason to start again.
+        while (got > 0)
+            got = ::read(m_watch, events, sizeof events);
+        m_look = false;
+    }
+    struct stat open {
+    }, named{};
+    return ::fstat(m_file, &open) == 0 && ::lstat(native.c_str(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
 }
 
 int RegistrationLog::file(const std::string& native)
 {
-    if (m_file >= 0 && m_path == native) {
-        // Still the file under that name: not deleted (or moved away) since it was opened.
-        struct stat open {
-        }, named{};
-        if (::fstat(m_file, &open) == 0 && ::lstat(native.c_str(), &named) == 0 && open.st_dev == named.st_dev
-            && open.st_ino == named.st_ino)
-            return m_file;
-    }
+    // Still the file under that name: not deleted (or moved away) since it was opened.
+    if (m_file >= 0 && m_path == native && stillNamed(native))
+        return m_file;
     endSession();
     // Opened without following a link, so the log never writes through one into another file.
     QByteArray header;
@@ -72,6 +109,9 @@ int RegistrationLog::file(const std::string& native)
     }
     m_file = opened;
     m_path = native;
+    // Watched from now on; what happened before the watch began is looked at with the next line.
+    watch(native);
+    m_look = true;
     return m_file;
 }
 

@@ -32,8 +32,17 @@ private:
     // -1 when it cannot be.
     int file(const std::string& native);
 
+    // Whether the open file is still the one under its name: told by the watch on it and on
+    // its folder (nothing happened to either since the last look), else looked at.
+    bool stillNamed(const std::string& native);
+    // The watch on the open file and its folder: a deletion, a rename or a replacement of
+    // either is an event on it.
+    void watch(const std::string& native);
+
     MainWindowServices& m_window;
     int m_file = -1;
+    int m_watch = -1; // inotify, read without waiting
+    bool m_look = false; // the file's name is looked at with the next line, whatever the watch says
     std::string m_path;
 };
 
