@@ -4,6 +4,7 @@
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/StepRunner.h"
+#include "platform/win32/FileDescriptor.h"
 #include "platform/win32/Paths.h"
 
 #include <QByteArray>
@@ -12,9 +13,13 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -32,8 +37,9 @@ bool same(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// How long after its last change a template file read is trusted by its status alone.
-int64_t settlingTime = 2'000'000'000;
+// How long after its last change a template file read is trusted by its status alone, when
+// not its file system's time grain.
+std::optional<int64_t> settlingTime;
 
 // A file of the template store: the folder, one "\" and the name, as a native path.
 QString templatePath(const QString& folder, const QString& name)
@@ -83,15 +89,47 @@ qsizetype keyLinesStart(const QStringList& lines, qsizetype end)
     return start;
 }
 
-// A template's lines, without their line ends (CR LF, or LF alone in a file edited so); nothing
-// when the file cannot be read or its first line is not the header.
-std::optional<QStringList> templateLines(const QString& path)
+// How long after a file's last change its times may not yet tell a further change: they are
+// kept at the file system's grain, a clock tick on the local file systems named here, as coarse
+// as two seconds on others.
+int64_t timeGrainOf(int file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    struct statfs system { };
+    if (::fstatfs(file, &system) == 0) {
+        switch (static_cast<unsigned long>(system.f_type)) {
+        case 0x01021994: // tmpfs
+        case 0xEF53: // ext2, ext3, ext4
+        case 0x58465342: // xfs
+        case 0x9123683E: // btrfs
+        case 0x794C7630: // overlay
+            return 100'000'000;
+        default: break;
+        }
+    }
+    return 2'000'000'000;
+}
+
+// A template's lines, without their line ends (CR LF, or LF alone in a file edited so); nothing
+// when the file cannot be read or its first line is not the header. `grain`: the grain of the
+// file's times (timeGrainOf).
+std::optional<QStringList> templateLines(const QString& path, int64_t& grain)
+{
+    const win32::FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    grain = timeGrainOf(file.get());
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
     QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (QString& line : lines) {
         if (line.endsWith(u'\r'))
@@ -181,7 +219,7 @@ bool MappingTemplates::isSafeFileName(const QString& name)
     return true;
 }
 
-void MappingTemplates::setSettlingTime(int64_t nanoseconds)
+void MappingTemplates::setSettlingTime(std::optional<int64_t> nanoseconds)
 {
     settlingTime = nanoseconds;
 }
@@ -208,7 +246,8 @@ int16_t MappingTemplates::lines(const QString& path, QStringList& lines)
     }
     // Read after the status was taken: a change made meanwhile gives the file another status,
     // so it is read again next time.
-    std::optional<QStringList> read = templateLines(path);
+    int64_t grain = 0;
+    std::optional<QStringList> read = templateLines(path, grain);
     if (!read)
         return -3;
     // A file's times are kept at the file system's own grain (as coarse as two seconds): one
@@ -216,7 +255,7 @@ int16_t MappingTemplates::lines(const QString& path, QStringList& lines)
     // again each time until it is older.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const bool settled = nanoseconds(now) - changed > settlingTime;
+    const bool settled = nanoseconds(now) - changed > settlingTime.value_or(grain);
     auto& kept = m_read[path];
     kept = ReadTemplate{status.st_dev, status.st_ino, int64_t(status.st_size), modified,
                         changed,       settled,       std::move(*read)};

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -57,9 +58,10 @@ public:
     // part, no "..", no drive colon, no control character.
     static bool isSafeFileName(const QString& name);
 
-    // How long after its last change a template file read is trusted by its status alone (two
-    // seconds: the coarsest grain of file times); tests shorten it to see the kept lines used.
-    static void setSettlingTime(int64_t nanoseconds);
+    // How long after its last change a template file read is trusted by its status alone: the
+    // grain of its file system's times when none (a tick on the usual local ones, else two
+    // seconds); tests set it to see the kept lines used, or not.
+    static void setSettlingTime(std::optional<int64_t> nanoseconds);
 
 private:
     // A template file as last read: its lines, and the status of the file they were read from.

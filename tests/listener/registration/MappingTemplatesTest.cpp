@@ -175,21 +175,23 @@ TEST_F(MappingTemplatesTest, ATemplateChangedBetweenTwoDocumentsIsReadAgain)
         {"deleted", [&] { fs::remove(templateFolder() / name); }, "-4"},
         {"written again", [&] { writeTemplate(name, "SOURCE, DESTINATION\r\nH + I, ALTREF\r\n"); }, "ALTREF=H + I"},
     };
-    for (const int64_t settling : {int64_t(2'000'000'000), int64_t(0)}) {
+    // Trusted late, at the file system's own grain, and at once.
+    for (const std::optional<int64_t> settling :
+         {std::optional<int64_t>(2'000'000'000), std::optional<int64_t>(), std::optional<int64_t>(0)}) {
         listener::MappingTemplates::setSettlingTime(settling);
         fs::remove(templateFolder() / name);
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.change) + (settling ? "" : ", settled at once"));
-            // Settled at once, a change is only told by its status: made at least a tick of
-            // the file times apart.
-            if (!settling)
+            SCOPED_TRACE(std::string(c.change) + " settling " + std::to_string(settling.value_or(-1)));
+            // Trusted at once, a change is only told by the file's status: made at least a tick
+            // of the file times apart.
+            if (settling == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             c.make();
             EXPECT_EQ(load(), QString::fromUtf8(c.mapped));
             EXPECT_EQ(load(), QString::fromUtf8(c.mapped));
         }
     }
-    listener::MappingTemplates::setSettlingTime(2'000'000'000);
+    listener::MappingTemplates::setSettlingTime(std::nullopt);
 }
 
 // A template loaded while the column list can be seen shows its mappings whole.
