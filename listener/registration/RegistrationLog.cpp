@@ -37,54 +37,73 @@ bool writeAll(int file, const QByteArray& bytes)
 RegistrationLog::~RegistrationLog()
 {
     endSession();
+    if (m_watch >= 0)
+        ::close(m_watch);
 }
 
 void RegistrationLog::endSession()
 {
     if (m_file >= 0)
         ::close(m_file);
-    if (m_watch >= 0)
-        ::close(m_watch);
     m_file = -1;
-    m_watch = -1;
     m_path.clear();
+}
+
+bool RegistrationLog::drained()
+{
+    bool any = false;
+    alignas(inotify_event) char events[4096];
+    while (::read(m_watch, events, sizeof events) > 0)
+        any = true;
+    return any;
 }
 
 void RegistrationLog::watch(const std::string& native)
 {
-    m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // One watch for the object's life: closing one waits for the kernel to let go of it.
+    if (m_watch < 0)
+        m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_watch < 0)
         return;
+    // Nothing happened to the watched file or its folder since: the file just opened under the
+    // name is the watched one (anything done to it before the open is an event by now).
+    if (!drained() && m_watched && m_watchedPath == native)
+        return;
+    for (int& kept : m_watches) {
+        if (kept >= 0)
+            ::inotify_rm_watch(m_watch, kept);
+        kept = -1;
+    }
+    m_watchedPath = native;
     // The file's link count changes (an unlink, or another file renamed over its name: IN_ATTRIB),
     // it is renamed or it goes; its folder is renamed or goes.
     const size_t slash = native.rfind('/');
     const std::string folder = slash == 0 ? std::string("/") : native.substr(0, slash);
-    if (::inotify_add_watch(m_watch, native.c_str(), IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_DONT_FOLLOW) < 0
-        || (slash != std::string::npos
-            && ::inotify_add_watch(m_watch, folder.c_str(), IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR) < 0)) {
-        ::close(m_watch);
-        m_watch = -1;
-    }
+    m_watches[0] =
+        ::inotify_add_watch(m_watch, native.c_str(), IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_DONT_FOLLOW);
+    m_watches[1] = slash == std::string::npos
+        ? -1
+        : ::inotify_add_watch(m_watch, folder.c_str(), IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR);
+    m_watched = m_watches[0] >= 0 && (slash == std::string::npos || m_watches[1] >= 0);
+    // What happened between the open and the watch is looked at with the next line.
+    m_look = true;
 }
 
 bool RegistrationLog::stillNamed(const std::string& native)
 {
-    if (m_watch >= 0) {
-        // No event since the last look: nothing was done to the file or its folder.
-        alignas(inotify_event) char events[4096];
-        ssize_t got = ::read(m_watch, events, sizeof events);
-        if (got < 0 && errno == EAGAIN && !std::exchange(m_look, false))
-            return true;
-        // Something was (or the file was opened before its watch began): the events are
-        // drained and the name looked at; a change of mode alone is no reason to start again.
-        while (got > 0)
-            got = ::read(m_watch, events, sizeof events);
-        m_look = false;
-    }
+    // No event since the last look: nothing was done to the file or its folder.
+    if (m_watch >= 0 && m_watched && !drained() && !m_look)
+        return true;
+    // Something was (or the watch is new, or there is none): the name is looked at; a change of
+    // mode alone is no reason to start again.
+    m_look = false;
     struct stat open {
     }, named{};
-    return ::fstat(m_file, &open) == 0 && ::lstat(native.c_str(), &named) == 0 && open.st_dev == named.st_dev
+    const bool same = ::fstat(m_file, &open) == 0 && ::lstat(native.c_str(), &named) == 0 && open.st_dev == named.st_dev
         && open.st_ino == named.st_ino;
+    if (!same)
+        m_watched = false;
+    return same;
 }
 
 int RegistrationLog::file(const std::string& native)
@@ -109,9 +128,7 @@ int RegistrationLog::file(const std::string& native)
     }
     m_file = opened;
     m_path = native;
-    // Watched from now on; what happened before the watch began is looked at with the next line.
     watch(native);
-    m_look = true;
     return m_file;
 }
 
