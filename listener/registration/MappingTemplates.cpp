@@ -4,6 +4,7 @@
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Error.h"
 #include "platform/vb/StepRunner.h"
+#include "platform/win32/FileDescriptor.h"
 #include "platform/win32/Paths.h"
 
 #include <QByteArray>
@@ -12,7 +13,13 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -29,6 +36,10 @@ bool same(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+// How long after its last change a template file read is trusted by its status alone, when
+// not its file system's time grain.
+std::optional<int64_t> settlingTime;
 
 // A file of the template store: the folder, one "\" and the name, as a native path.
 QString templatePath(const QString& folder, const QString& name)
@@ -78,15 +89,47 @@ qsizetype keyLinesStart(const QStringList& lines, qsizetype end)
     return start;
 }
 
-// A template's lines, without their line ends (CR LF, or LF alone in a file edited so); nothing
-// when the file cannot be read or its first line is not the header.
-std::optional<QStringList> templateLines(const QString& path)
+// How long after a file's last change its times may not yet tell a further change: they are
+// kept at the file system's grain, a clock tick on the local file systems named here, as coarse
+// as two seconds on others.
+int64_t timeGrainOf(int file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    struct statfs system { };
+    if (::fstatfs(file, &system) == 0) {
+        switch (static_cast<unsigned long>(system.f_type)) {
+        case 0x01021994: // tmpfs
+        case 0xEF53: // ext2, ext3, ext4
+        case 0x58465342: // xfs
+        case 0x9123683E: // btrfs
+        case 0x794C7630: // overlay
+            return 100'000'000;
+        default: break;
+        }
+    }
+    return 2'000'000'000;
+}
+
+// A template's lines, without their line ends (CR LF, or LF alone in a file edited so); nothing
+// when the file cannot be read or its first line is not the header. `grain`: the grain of the
+// file's times (timeGrainOf).
+std::optional<QStringList> templateLines(const QString& path, int64_t& grain)
+{
+    const win32::FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    file.close();
+    grain = timeGrainOf(file.get());
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
     QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     for (QString& line : lines) {
         if (line.endsWith(u'\r'))
@@ -176,6 +219,50 @@ bool MappingTemplates::isSafeFileName(const QString& name)
     return true;
 }
 
+void MappingTemplates::setSettlingTime(std::optional<int64_t> nanoseconds)
+{
+    settlingTime = nanoseconds;
+}
+
+int16_t MappingTemplates::lines(const QString& path, QStringList& lines)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status { };
+    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        m_read.erase(path);
+        return -4;
+    }
+    const auto nanoseconds = [](const timespec& time) { return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; };
+    const int64_t modified = nanoseconds(status.st_mtim);
+    const int64_t changed = nanoseconds(status.st_ctim);
+    if (const auto kept = m_read.find(path); kept != m_read.end()) {
+        const ReadTemplate& read = kept->second;
+        if (read.settled && read.device == status.st_dev && read.inode == status.st_ino
+            && read.size == int64_t(status.st_size) && read.modified == modified && read.changed == changed) {
+            lines = read.lines;
+            return 0;
+        }
+        m_read.erase(kept);
+    }
+    // Read after the status was taken: a change made meanwhile gives the file another status,
+    // so it is read again next time.
+    int64_t grain = 0;
+    std::optional<QStringList> read = templateLines(path, grain);
+    if (!read)
+        return -3;
+    // A file's times are kept at the file system's own grain (as coarse as two seconds): one
+    // changed that recently could be written again without its status telling, so it is read
+    // again each time until it is older.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const bool settled = nanoseconds(now) - changed > settlingTime.value_or(grain);
+    auto& kept = m_read[path];
+    kept = ReadTemplate{status.st_dev, status.st_ino, int64_t(status.st_size), modified,
+                        changed,       settled,       std::move(*read)};
+    lines = kept.lines;
+    return 0;
+}
+
 int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& columns, KeyLines& keys)
 {
     vb::StepRunner proc(QStringLiteral("frmMain.LoadMapping"),
@@ -185,14 +272,14 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& c
         return -4;
     QString path;
     proc.step([&] { path = templatePath(m_window.TemplateStore(), fileName); });
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return -4;
-
-    const std::optional<QStringList> lines = templateLines(path);
-    if (!lines)
-        return -3;
+    // A copy (shared, not copied): what the key lines call may load a template again.
+    QStringList read;
+    if (const int16_t found = lines(path, read); found != 0)
+        return found;
     Entries entries;
-    if (!readEntries(proc, m_window, *lines, columns, keys, entries))
+    if (!readEntries(proc, m_window, read, columns, keys, entries))
         return -2;
     applyEntries(proc, entries, columns);
     return 0;

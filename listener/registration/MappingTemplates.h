@@ -4,6 +4,11 @@
 #include "listener/registration/MappingTemplate.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <sys/types.h>
 
 #include <cstdint>
 
@@ -53,8 +58,30 @@ public:
     // part, no "..", no drive colon, no control character.
     static bool isSafeFileName(const QString& name);
 
+    // How long after its last change a template file read is trusted by its status alone: the
+    // grain of its file system's times when none (a tick on the usual local ones, else two
+    // seconds); tests set it to see the kept lines used, or not.
+    static void setSettlingTime(std::optional<int64_t> nanoseconds);
+
 private:
+    // A template file as last read: its lines, and the status of the file they were read from.
+    // It is read again when the file's device, inode, size, change time or modification time
+    // differ, or when its change time was too close to the read to tell a later edit by it.
+    struct ReadTemplate {
+        dev_t device = 0;
+        ino_t inode = 0;
+        int64_t size = 0;
+        int64_t modified = 0; // nanoseconds
+        int64_t changed = 0; // nanoseconds
+        bool settled = false; // changed long enough before the read
+        QStringList lines;
+    };
+    // The lines of the template file at `path` (missing: -4, unreadable or without the header:
+    // -3).
+    int16_t lines(const QString& path, QStringList& lines);
+
     MainWindowServices& m_window;
+    std::map<QString, ReadTemplate> m_read;
 };
 
 } // namespace listener

@@ -128,26 +128,30 @@ bool RegistrationJournal::known(uint64_t key) const
 void RegistrationJournal::catchUp()
 {
     const QByteArray path = m_path.toLocal8Bit();
-    struct stat named {
-    }, held{};
+    struct stat named { };
     if (::stat(path.constData(), &named) != 0) {
         forget();
         return;
     }
     // The same file as before (its name was not given to a new file while it is held open),
-    // and not cut shorter: only what was appended is new.
-    if (!m_file.valid() || ::fstat(m_file.get(), &held) != 0 || held.st_dev != named.st_dev
-        || held.st_ino != named.st_ino || held.st_size < m_read) {
+    // and not cut shorter: only what was appended is new. The name's status is the held
+    // file's then.
+    int64_t size = named.st_size;
+    if (!m_file.valid() || m_fileDevice != named.st_dev || m_fileInode != named.st_ino || size < m_read) {
         forget();
         m_file = win32::FileDescriptor(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+        struct stat held { };
         if (!m_file.valid() || ::fstat(m_file.get(), &held) != 0) {
             forget();
             return;
         }
+        m_fileDevice = held.st_dev;
+        m_fileInode = held.st_ino;
+        size = held.st_size;
     }
-    if (held.st_size == m_read)
+    if (size == m_read)
         return;
-    m_read = readLines(m_read, held.st_size, [this](const QByteArray& line) {
+    m_read = readLines(m_read, size, [this](const QByteArray& line) {
         const auto found = parse(line);
         if (!found)
             return;
@@ -208,17 +212,35 @@ bool RegistrationJournal::record(const QString& document, const Entry& entry, bo
                           .toJson(QJsonDocument::Compact)
         + '\n';
     const QByteArray path = m_path.toLocal8Bit();
-    win32::FileDescriptor file(::open(path.constData(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
-    bool ok = file.valid();
-    // A line cut short at the end of the file is ended, so that this line stands on its own.
-    struct stat written { };
+    // The file under the name now: the one held for writing while the name still names it,
+    // else the name opened (made when missing) afresh.
+    struct stat named { };
+    int64_t size = -1;
+    if (m_writer.valid() && ::lstat(path.constData(), &named) == 0 && named.st_dev == m_writerDevice
+        && named.st_ino == m_writerInode) {
+        size = named.st_size;
+    } else {
+        m_writer =
+            win32::FileDescriptor(::open(path.constData(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+        m_written = -1;
+        if (m_writer.valid() && ::fstat(m_writer.get(), &named) == 0) {
+            m_writerDevice = named.st_dev;
+            m_writerInode = named.st_ino;
+            size = named.st_size;
+        } else {
+            m_writer.close();
+        }
+    }
+    bool ok = m_writer.valid();
+    // A line cut short at the end of the file is ended, so that this line stands on its own. A
+    // file that ends where this journal's last line ended needs no look.
     char lastByte = '\n';
-    if (ok && ::fstat(file.get(), &written) == 0 && written.st_size > 0
-        && ::pread(file.get(), &lastByte, 1, written.st_size - 1) == 1 && lastByte != '\n')
+    if (ok && size > 0 && size != m_written && ::pread(m_writer.get(), &lastByte, 1, size - 1) == 1 && lastByte != '\n')
         line.prepend('\n');
-    ok = ok && win32::writeAll(file.get(), std::string_view(line.constData(), static_cast<size_t>(line.size())));
+    ok = ok && win32::writeAll(m_writer.get(), std::string_view(line.constData(), static_cast<size_t>(line.size())));
+    m_written = ok ? size + line.size() : -1;
     if (ok && durable)
-        ok = ::fsync(file.get()) == 0;
+        ok = ::fsync(m_writer.get()) == 0;
     const int code = errno;
     if (!ok && why)
         *why = QStringLiteral("cannot write %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(code)));

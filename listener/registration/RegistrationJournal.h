@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <sys/types.h>
 #include <vector>
 
 namespace listener {
@@ -79,8 +80,18 @@ private:
     QString m_connectionString;
     QString m_database;
 
-    win32::FileDescriptor m_file; // kept open: its name cannot be given to another file meanwhile
+    // The file as read, kept open: its inode cannot be given to another file meanwhile, so the
+    // name still naming the same device and inode is the same file.
+    win32::FileDescriptor m_file;
+    dev_t m_fileDevice = 0;
+    ino_t m_fileInode = 0;
     int64_t m_read = 0; // the whole lines read so far end here
+    // The file as written, kept open the same way, and where its last line written by this
+    // journal ended (-1 unknown): a file of that length ends with that whole line.
+    win32::FileDescriptor m_writer;
+    dev_t m_writerDevice = 0;
+    ino_t m_writerInode = 0;
+    int64_t m_written = -1;
     std::vector<uint64_t> m_documents; // keys of the documents with an entry, sorted
     std::vector<uint64_t> m_recentDocuments; // keys added since, unsorted, merged when many
     std::map<QString, Entry> m_unsettled;

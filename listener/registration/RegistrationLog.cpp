@@ -18,8 +18,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace listener {
 
@@ -35,6 +37,8 @@ bool writeAll(int file, const QByteArray& bytes)
 RegistrationLog::~RegistrationLog()
 {
     endSession();
+    if (m_watch >= 0)
+        ::close(m_watch);
 }
 
 void RegistrationLog::endSession()
@@ -45,16 +49,68 @@ void RegistrationLog::endSession()
     m_path.clear();
 }
 
+bool RegistrationLog::drained()
+{
+    bool any = false;
+    alignas(inotify_event) char events[4096];
+    while (::read(m_watch, events, sizeof events) > 0)
+        any = true;
+    return any;
+}
+
+void RegistrationLog::watch(const std::string& native)
+{
+    // One watch for the object's life: closing one waits for the kernel to let go of it.
+    if (m_watch < 0)
+        m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_watch < 0)
+        return;
+    // Nothing happened to the watched file or its folder since: the file just opened under the
+    // name is the watched one (anything done to it before the open is an event by now).
+    if (!drained() && m_watched && m_watchedPath == native)
+        return;
+    for (int& kept : m_watches) {
+        if (kept >= 0)
+            ::inotify_rm_watch(m_watch, kept);
+        kept = -1;
+    }
+    m_watchedPath = native;
+    // The file's link count changes (an unlink, or another file renamed over its name: IN_ATTRIB),
+    // it is renamed or it goes; its folder is renamed or goes.
+    const size_t slash = native.rfind('/');
+    const std::string folder = slash == 0 ? std::string("/") : native.substr(0, slash);
+    m_watches[0] =
+        ::inotify_add_watch(m_watch, native.c_str(), IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF | IN_DONT_FOLLOW);
+    m_watches[1] = slash == std::string::npos
+        ? -1
+        : ::inotify_add_watch(m_watch, folder.c_str(), IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR);
+    m_watched = m_watches[0] >= 0 && (slash == std::string::npos || m_watches[1] >= 0);
+    // What happened between the open and the watch is looked at with the next line.
+    m_look = true;
+}
+
+bool RegistrationLog::stillNamed(const std::string& native)
+{
+    // No event since the last look: nothing was done to the file or its folder.
+    if (m_watch >= 0 && m_watched && !drained() && !m_look)
+        return true;
+    // Something was (or the watch is new, or there is none): the name is looked at; a change of
+    // mode alone is no reason to start again.
+    m_look = false;
+    struct stat open {
+    }, named{};
+    const bool same = ::fstat(m_file, &open) == 0 && ::lstat(native.c_str(), &named) == 0 && open.st_dev == named.st_dev
+        && open.st_ino == named.st_ino;
+    if (!same)
+        m_watched = false;
+    return same;
+}
+
 int RegistrationLog::file(const std::string& native)
 {
-    if (m_file >= 0 && m_path == native) {
-        // Still the file under that name: not deleted (or moved away) since it was opened.
-        struct stat open {
-        }, named{};
-        if (::fstat(m_file, &open) == 0 && ::lstat(native.c_str(), &named) == 0 && open.st_dev == named.st_dev
-            && open.st_ino == named.st_ino)
-            return m_file;
-    }
+    // Still the file under that name: not deleted (or moved away) since it was opened.
+    if (m_file >= 0 && m_path == native && stillNamed(native))
+        return m_file;
     endSession();
     // Opened without following a link, so the log never writes through one into another file.
     QByteArray header;
@@ -72,6 +128,7 @@ int RegistrationLog::file(const std::string& native)
     }
     m_file = opened;
     m_path = native;
+    watch(native);
     return m_file;
 }
 

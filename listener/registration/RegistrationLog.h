@@ -32,8 +32,22 @@ private:
     // -1 when it cannot be.
     int file(const std::string& native);
 
+    // Whether the open file is still the one under its name: told by the watch on it and on
+    // its folder (nothing happened to either since the last look), else looked at.
+    bool stillNamed(const std::string& native);
+    // Watches the file just opened and its folder: a deletion, a rename or a replacement of
+    // either is an event. The watch of an earlier session is kept while nothing happened.
+    void watch(const std::string& native);
+    // Reads the events waiting; whether there were any.
+    bool drained();
+
     MainWindowServices& m_window;
     int m_file = -1;
+    int m_watch = -1; // inotify, read without waiting
+    int m_watches[2] = {-1, -1}; // the file's and its folder's
+    std::string m_watchedPath;
+    bool m_watched = false; // the watches stand for the file under m_watchedPath
+    bool m_look = false; // the file's name is looked at with the next line, whatever the watch says
     std::string m_path;
 };
 

@@ -6,9 +6,49 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace win32 {
+
+namespace {
+
+// The log folders this process made (or found made): not made again each time a log is
+// written. A log that cannot be created because its folder went since is created again with
+// the folder (appendToLogFile).
+struct MadeFolders {
+    std::mutex lock;
+    std::set<std::string> folders;
+};
+
+MadeFolders& madeFolders()
+{
+    static MadeFolders made;
+    return made;
+}
+
+void makeOnce(const std::string& folder)
+{
+    MadeFolders& made = madeFolders();
+    std::lock_guard guard(made.lock);
+    if (made.folders.contains(folder))
+        return;
+    if (makePrivateFolders(folder))
+        made.folders.insert(folder);
+}
+
+// Makes the folder of `path` again when it is one of the log folders made before; false when
+// it is not one of them or cannot be made.
+bool makeAgain(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    MadeFolders& made = madeFolders();
+    std::lock_guard guard(made.lock);
+    return made.folders.contains(folder) && makePrivateFolders(folder);
+}
+
+} // namespace
 
 std::string logFolder(const std::string& besideFolder)
 {
@@ -16,13 +56,13 @@ std::string logFolder(const std::string& besideFolder)
         std::string folder(configured);
         while (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
-        makePrivateFolders(folder);
+        makeOnce(folder);
         return folder;
     }
     if (!besideFolder.empty() && ::access(besideFolder.c_str(), W_OK) == 0)
         return besideFolder;
     const std::string perUser = userDataFolder();
-    makePrivateFolders(perUser);
+    makeOnce(perUser);
     return perUser;
 }
 
@@ -46,6 +86,8 @@ bool appendToLogFile(const std::string& path, std::string_view bytes, std::strin
         // Created here, so the header is this call's to write; a file that another writer
         // creates in between is appended to as it stands.
         file = FileDescriptor(::open(path.c_str(), kAppend | O_CREAT | O_EXCL, 0600));
+        if (!file.valid() && errno == ENOENT && makeAgain(path))
+            file = FileDescriptor(::open(path.c_str(), kAppend | O_CREAT | O_EXCL, 0600));
         created = file.valid();
         if (!file.valid() && errno == EEXIST)
             file = FileDescriptor(::open(path.c_str(), kAppend));

@@ -61,6 +61,29 @@ TEST_F(LogFilesTest, TheSettingWinsThenTheFolderBesideThenThePerUserFolder)
     EXPECT_FALSE(std::filesystem::exists(dir() / "missing"));
 }
 
+// The log folder is made once a process, not each time it is asked for; a log whose folder went
+// since is created again with its folder, private; a folder no log folder was made as is not.
+TEST_F(LogFilesTest, ALogFolderThatWentIsMadeAgainByTheNextLog)
+{
+    const auto folder = dir() / "logs" / "deeper";
+    const ScopedEnv setting("QUORVANE_LOG_FOLDER", folder.string());
+    ASSERT_EQ(win32::logFolder({}), folder.string());
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    std::filesystem::remove_all(dir() / "logs");
+    EXPECT_EQ(win32::logFolder({}), folder.string());
+
+    LogAppendFailure failure = LogAppendFailure::Write;
+    EXPECT_TRUE(appendToLogFile((folder / "debug.txt").string(), "again\r\n", "HEADER\r\n", &failure));
+    EXPECT_EQ(failure, LogAppendFailure::None);
+    EXPECT_EQ(read(folder / "debug.txt"), "HEADER\r\nagain\r\n");
+    EXPECT_EQ(modeOf(dir() / "logs"), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+
+    EXPECT_FALSE(appendToLogFile((dir() / "never" / "debug.txt").string(), "lost", {}, &failure));
+    EXPECT_EQ(failure, LogAppendFailure::Open);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "never"));
+}
+
 TEST_F(LogFilesTest, FilesArePrivateAppendedAndNeverFollowALink)
 {
     const auto file = dir() / "Error.log";

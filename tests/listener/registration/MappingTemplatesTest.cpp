@@ -15,7 +15,10 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -139,6 +142,56 @@ TEST_F(MappingTemplatesTest, TheReaderAnswersWhatItFound)
         const QString expected = QString::fromUtf8(c.mapped);
         EXPECT_EQ(mapped(), expected.isEmpty() ? QStringList() : QStringList(expected));
     }
+}
+
+// A template is read again whenever its file changed since it was last read: edited (also within
+// the same second, to the same size), replaced by another file, made unreadable as a template,
+// deleted. Edits that close together are caught by the file times alone once the file settled.
+TEST_F(MappingTemplatesTest, ATemplateChangedBetweenTwoDocumentsIsReadAgain)
+{
+    const std::string name = "DGSAPFULL.csv";
+    const auto load = [&] {
+        EXPECT_TRUE(registration().LoadControl());
+        const int16_t result = registration().LoadMapping(QString::fromStdString(name));
+        return result == 0 ? mapped().join(u' ') : QString::number(result);
+    };
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char* mapped;
+    } cases[] = {
+        {"first read", [&] { writeTemplate(name, "SOURCE, DESTINATION\r\nA, ALTREF\r\n"); }, "ALTREF=A"},
+        {"read again unchanged", [] {}, "ALTREF=A"},
+        {"edited to the same size", [&] { writeTemplate(name, "SOURCE, DESTINATION\r\nB, ALTREF\r\n"); }, "ALTREF=B"},
+        {"edited longer", [&] { writeTemplate(name, "SOURCE, DESTINATION\r\nB + C, ALTREF\r\n"); }, "ALTREF=B + C"},
+        {"replaced",
+         [&] {
+             std::ofstream(dir() / "new.csv", std::ios::binary) << "SOURCE, DESTINATION\r\nD + E, ALTREF\r\n";
+             fs::rename(dir() / "new.csv", templateFolder() / name);
+         },
+         "ALTREF=D + E"},
+        {"header lost", [&] { writeTemplate(name, "SOURCE,DESTINATION\r\nD + E, ALTREF\r\n"); }, "-3"},
+        {"header back", [&] { writeTemplate(name, "SOURCE, DESTINATION\r\nF + G, ALTREF\r\n"); }, "ALTREF=F + G"},
+        {"deleted", [&] { fs::remove(templateFolder() / name); }, "-4"},
+        {"written again", [&] { writeTemplate(name, "SOURCE, DESTINATION\r\nH + I, ALTREF\r\n"); }, "ALTREF=H + I"},
+    };
+    // Trusted late, at the file system's own grain, and at once.
+    for (const std::optional<int64_t> settling :
+         {std::optional<int64_t>(2'000'000'000), std::optional<int64_t>(), std::optional<int64_t>(0)}) {
+        listener::MappingTemplates::setSettlingTime(settling);
+        fs::remove(templateFolder() / name);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.change) + " settling " + std::to_string(settling.value_or(-1)));
+            // Trusted at once, a change is only told by the file's status: made at least a tick
+            // of the file times apart.
+            if (settling == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            c.make();
+            EXPECT_EQ(load(), QString::fromUtf8(c.mapped));
+            EXPECT_EQ(load(), QString::fromUtf8(c.mapped));
+        }
+    }
+    listener::MappingTemplates::setSettlingTime(std::nullopt);
 }
 
 // A template loaded while the column list can be seen shows its mappings whole.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <pwd.h>
@@ -78,6 +79,56 @@ TEST_F(RegistrationLogTest, ASessionOfLinesKeepsOneFileOpenAndEachLineIsInItAtOn
     EXPECT_EQ(descriptorsOfTheLog(), 0);
     log.WriteLog(QStringLiteral("four"));
     EXPECT_EQ(bytesOf(logFile()), header + "three\r\nfour\r\n");
+}
+
+// Whatever is done to the open log or its folder between two lines of a session, the next line
+// goes to the file under the log's name then: one deleted, moved away or replaced is started
+// afresh (so is one in a store folder moved away and made again), one only touched is kept.
+TEST_F(RegistrationLogTest, TheNextLineGoesToTheFileUnderTheNameWhateverWasDoneToItMidSession)
+{
+    const std::string header = "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n";
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::string after; // the log after the next line
+    } cases[] = {
+        {"deleted", [&] { fs::remove(logFile()); }, header + "next\r\n"},
+        {"moved away", [&] { fs::rename(logFile(), dir() / "away.txt"); }, header + "next\r\n"},
+        {"replaced",
+         [&] {
+             std::ofstream(dir() / "new.txt", std::ios::binary) << "new\r\n";
+             fs::rename(dir() / "new.txt", logFile());
+         },
+         "new\r\nnext\r\n"},
+        {"folder moved and made again",
+         [&] {
+             fs::rename(templateFolder(), dir() / "oldstore");
+             fs::create_directory(templateFolder());
+         },
+         header + "next\r\n"},
+        {"touched", [&] { fs::permissions(logFile(), fs::perms::owner_read | fs::perms::owner_write); },
+         header + "one\r\ntwo\r\nnext\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        // Right after the first line (the file opened just before) and later in a session.
+        for (const bool second : {false, true}) {
+            fs::remove_all(dir() / "oldstore");
+            fs::remove(logFile());
+            log.endSession();
+            log.WriteLog(QStringLiteral("one"));
+            if (second)
+                log.WriteLog(QStringLiteral("two"));
+            c.make();
+            log.WriteLog(QStringLiteral("next"));
+            std::string expected = c.after;
+            if (!second && expected.find("two\r\n") != std::string::npos)
+                expected.erase(expected.find("two\r\n"), 5);
+            EXPECT_EQ(bytesOf(logFile()), expected) << second;
+            log.WriteLog(QStringLiteral("last"));
+            EXPECT_EQ(bytesOf(logFile()), expected + "last\r\n") << second;
+        }
+    }
 }
 
 TEST_F(RegistrationLogTest, AnExistingFileKeepsWhatItHolds)

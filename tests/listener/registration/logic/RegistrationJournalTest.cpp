@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -166,5 +167,51 @@ TEST_F(RegistrationJournalTest, EveryOneOfManyDocumentsIsFound)
         EXPECT_EQ(last(*reader, documentNumbered(documents - 1)), "committed B/" + std::to_string(documents - 1));
         EXPECT_EQ(last(*reader, documentNumbered(documents)), "none");
         EXPECT_TRUE(reader->unsettled().empty());
+    }
+}
+
+// The journal keeps its file open for writing, yet every line goes to the file under the name
+// at that moment: after it was deleted, replaced by another file, cut shorter, or ended with a
+// line cut short by another writer, between two lines of the same journal.
+TEST_F(RegistrationJournalTest, EachLineGoesToTheFileUnderTheNameAsItNowIs)
+{
+    const std::filesystem::path file = dir() / RegistrationJournal::FileName;
+    const std::filesystem::path other = dir() / "other.jsonl";
+    record(journal, first, QStringLiteral("B/1"), State::Committed);
+    const std::string line = text();
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::string before; // what the file holds before the journal's next line
+    } cases[] = {
+        {"deleted", [&] { std::filesystem::remove(file); }, ""},
+        {"replaced",
+         [&] {
+             std::ofstream(other, std::ios::binary) << line;
+             std::filesystem::rename(other, file);
+         },
+         line},
+        {"cut shorter", [&] { std::filesystem::resize_file(file, line.size() / 2); },
+         line.substr(0, line.size() / 2) + "\n"},
+        {"cut line appended",
+         [&] {
+             std::filesystem::resize_file(file, 0);
+             std::ofstream(file, std::ios::binary | std::ios::app) << line << line.substr(0, 9);
+         },
+         line + line.substr(0, 9) + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        record(journal, second, QStringLiteral("B/0"), State::Committed);
+        c.make();
+        record(journal, second, QStringLiteral("B/2"), State::Prepared, true);
+        const std::string after = text();
+        ASSERT_EQ(after.substr(0, c.before.size()), c.before);
+        const std::string added = after.substr(c.before.size());
+        EXPECT_EQ(added.substr(0, 2), "{\"");
+        EXPECT_EQ(added.find('\n'), added.size() - 1) << added;
+        RegistrationJournal afresh(path(), database);
+        EXPECT_EQ(last(afresh, second), "prepared B/2");
+        EXPECT_EQ(unsettled(afresh), QStringList{QStringLiteral("B/2")});
     }
 }
