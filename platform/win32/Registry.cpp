@@ -351,11 +351,7 @@ LONG RegistryStoreMark(RegistryMark& mark)
     RegistryStore* store = nullptr;
     if (const LONG rc = RegistryStore::open(RegistryStore::location(), store); rc != error::SUCCESS)
         return rc;
-    RegistryStore::Mark read;
-    if (const LONG rc = store->mark(read); rc != error::SUCCESS)
-        return rc;
-    mark = {read.connection, read.committed, read.ownChanges};
-    return error::SUCCESS;
+    return store->mark(mark);
 }
 
 RegistryTransaction::RegistryTransaction() : m_store(RegistryStore::location())

@@ -4,6 +4,7 @@
 // one transaction; the file may be shared by several processes (write-ahead log, busy
 // timeout). Calls answer Win32 result codes; a failure of the file itself also leaves a
 // description for diagnostics (lastError).
+#include "platform/win32/Registry.h"
 #include "platform/win32/RegistryConstants.h"
 
 #include <cstdint>
@@ -84,12 +85,7 @@ public:
     // process's) and nothing was written or rolled back on this one; a connection made again
     // (the file replaced, the store reopened) never answers a mark an earlier one answered.
     // Costs one read of the file's header, no statement prepared.
-    struct Mark {
-        uint64_t connection = 0;
-        int64_t committed = 0;
-        uint64_t ownChanges = 0;
-        bool operator==(const Mark&) const = default;
-    };
+    using Mark = RegistryMark;
     LONG mark(Mark& mark);
 
     // A transaction that the calls made on this connection join until it ends: what they
