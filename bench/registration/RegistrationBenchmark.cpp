@@ -12,6 +12,7 @@
 //        registration_bench --limit DOCUMENTS FOLDER   (the limit alone, for the end-to-end run)
 //        BENCH_QUICK=1 registration_bench ...   (the comparison on tmpfs only: for profiling)
 #include "listener/registration/DocumentRegistration.h"
+#include "listener/shell/HeapSettings.h"
 #include "listener/shell/frmMain.h"
 
 #include "standins/zuduzuru/ZuduZuruDocument.h"
@@ -370,6 +371,8 @@ void scalingAndMemory(const std::filesystem::path& memory, int count, int rounds
 
 int main(int argc, char* argv[])
 {
+    // The heap as the listener program sets it; the limit runs under the same settings.
+    listener::keepFreedHeap();
     // registration_bench --limit DOCUMENTS FOLDER: only the two-transaction limit, in FOLDER; the
     // last line is its documents a second (for the end-to-end benchmark).
     if (argc == 4 && std::string(argv[1]) == "--limit") {

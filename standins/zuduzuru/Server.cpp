@@ -1,5 +1,6 @@
 #include "standins/zuduzuru/Server.h"
 
+#include "standins/zuduzuru/InboxWatch.h"
 #include "standins/zuduzuru/PeerCredentials.h"
 #include "standins/zuduzuru/Protocol.h"
 #include "standins/zuduzuru/Refiling.h"
@@ -11,7 +12,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -73,9 +73,9 @@ bool Server::start(QString* why)
     m_run = QStringLiteral("%1-%2").arg(getpid()).arg(QDateTime::currentMSecsSinceEpoch());
     m_recorded = readResults(m_options.spool.resultsLog);
 
-    m_watcher = new QFileSystemWatcher(QStringList{m_options.spool.inbox}, this);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &Server::scanInbox);
-    // The watcher can miss changes (full queues, some file systems): a slow poll catches up.
+    m_watcher = new InboxWatch(m_options.spool.inbox, this);
+    connect(m_watcher, &InboxWatch::arrived, this, &Server::scanInbox);
+    // The watch can miss changes (some file systems, a folder made again): a slow poll catches up.
     m_poll = new QTimer(this);
     connect(m_poll, &QTimer::timeout, this, &Server::scanInbox);
     m_poll->start(PollMilliseconds);

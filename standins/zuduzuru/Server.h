@@ -15,12 +15,13 @@
 #include <set>
 #include <sys/types.h>
 
-class QFileSystemWatcher;
 class QLocalServer;
 class QLocalSocket;
 class QTimer;
 
 namespace zuduzuru {
+
+class InboxWatch;
 
 class Server : public QObject {
     Q_OBJECT
@@ -90,7 +91,7 @@ private:
 
     Options m_options;
     QLocalServer* m_server = nullptr;
-    QFileSystemWatcher* m_watcher = nullptr;
+    InboxWatch* m_watcher = nullptr;
     QTimer* m_poll = nullptr;
     std::deque<Item> m_queue;
     std::map<QLocalSocket*, Connection> m_connections;

@@ -1,0 +1,13 @@
+#include "listener/shell/HeapSettings.h"
+
+#include <malloc.h>
+
+namespace listener {
+
+void keepFreedHeap()
+{
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+}
+
+} // namespace listener
