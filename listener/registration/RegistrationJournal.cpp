@@ -50,9 +50,11 @@ constexpr size_t ownLimit = 64;
 // JSON writes it, so that the journal's lines are what they always were: a quote, a backslash
 // and the control characters escaped (the usual ones by their letter, the others by their
 // four-digit code in lower-case hexadecimal), everything else as UTF-8, and a half of a
-// surrogate pair standing alone by its code.
-void appendJsonText(std::string& out, QStringView text)
+// surrogate pair standing alone by its code. False when there was such a half: the text is no
+// valid UTF-16 then.
+bool appendJsonText(std::string& out, QStringView text)
 {
+    bool valid = true;
     static constexpr char hex[] = "0123456789abcdef";
     const auto escaped = [&out](char16_t u) {
         out += "\\u";
@@ -104,8 +106,10 @@ void appendJsonText(std::string& out, QStringView text)
             out += static_cast<char>(0x80 | (c & 0x3f));
         } else {
             escaped(u);
+            valid = false;
         }
     }
+    return valid;
 }
 
 } // namespace
@@ -261,11 +265,9 @@ void RegistrationJournal::catchUp()
 
 void RegistrationJournal::own(const QString& document, const Entry& entry)
 {
-    // A line without a document is no entry, and a text that is no valid UTF-16 may read back
-    // otherwise than it was given: such lines are parsed when read. So are lines beyond the
+    // A line without a document is no entry: it is parsed when read, as are lines beyond the
     // first few written between two reads.
-    if (document.isEmpty() || !document.isValidUtf16() || !entry.reference.isValidUtf16() || !entry.table.isValidUtf16()
-        || m_own.size() >= ownLimit)
+    if (document.isEmpty() || m_own.size() >= ownLimit)
         return;
     const size_t begin = m_line.front() == '\n' ? 1 : 0;
     m_own.push_back({m_line.substr(begin, m_line.size() - begin - 1), document, entry});
@@ -302,13 +304,13 @@ bool RegistrationJournal::record(const QString& document, const Entry& entry, bo
 {
     // The object as the toolkit's compact JSON writes it: its keys in their sorted order.
     m_line = m_linePrefix;
-    appendJsonText(m_line, document);
+    bool valid = appendJsonText(m_line, document);
     m_line += "\",\"reference\":\"";
-    appendJsonText(m_line, entry.reference);
+    valid = appendJsonText(m_line, entry.reference) && valid;
     m_line += "\",\"state\":\"";
     m_line += stateName(entry.state);
     m_line += "\",\"table\":\"";
-    appendJsonText(m_line, entry.table);
+    valid = appendJsonText(m_line, entry.table) && valid;
     m_line += "\"}\n";
     // The file under the name now: the one held for writing while the name still names it,
     // else the name opened (made when missing) afresh.
@@ -340,7 +342,7 @@ bool RegistrationJournal::record(const QString& document, const Entry& entry, bo
     if (ok && durable)
         ok = ::fsync(m_writer.get()) == 0;
     const int code = errno;
-    if (ok)
+    if (ok && valid)
         own(document, entry);
     if (!ok && why)
         *why = QStringLiteral("cannot write %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(code)));

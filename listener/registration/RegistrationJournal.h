@@ -75,7 +75,8 @@ private:
     // than the one read so far or it became shorter.
     void catchUp();
     void forget();
-    // Keeps the line just appended (m_line) with its entry, for the next read.
+    // Keeps the line just appended (m_line) with its entry, for the next read; record() keeps
+    // no line with a text that is no valid UTF-16, which may read back otherwise than given.
     void own(const QString& document, const Entry& entry);
     // Calls `each` with every whole line from `from` to `to` of the open file; the offset after
     // the last whole line.
