@@ -43,13 +43,86 @@ uint64_t keyOf(const QString& document)
 // Keys added since the sorted list was last merged: looked through one by one until this many.
 constexpr size_t recentLimit = 256;
 
+// Lines written between two reads that are kept as written: at most this many.
+constexpr size_t ownLimit = 64;
+
+// Appends `text` as the inside of a JSON string, written byte for byte as the toolkit's compact
+// JSON writes it, so that the journal's lines are what they always were: a quote, a backslash
+// and the control characters escaped (the usual ones by their letter, the others by their
+// four-digit code in lower-case hexadecimal), everything else as UTF-8, and a half of a
+// surrogate pair standing alone by its code. False when there was such a half: the text is no
+// valid UTF-16 then.
+bool appendJsonText(std::string& out, QStringView text)
+{
+    bool valid = true;
+    static constexpr char hex[] = "0123456789abcdef";
+    const auto escaped = [&out](char16_t u) {
+        out += "\\u";
+        out += hex[(u >> 12) & 0xf];
+        out += hex[(u >> 8) & 0xf];
+        out += hex[(u >> 4) & 0xf];
+        out += hex[u & 0xf];
+    };
+    const auto plain = [](char16_t u) { return u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\'; };
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+    while (at != end) {
+        // A run of characters written as they are, in one go.
+        const char16_t* run = at;
+        while (run != end && plain(*run))
+            ++run;
+        if (run != at) {
+            const size_t from = out.size();
+            out.resize(from + static_cast<size_t>(run - at));
+            std::copy(at, run, out.begin() + static_cast<std::ptrdiff_t>(from));
+            at = run;
+            if (at == end)
+                break;
+        }
+        const char16_t u = *at++;
+        if (u < 0x80) {
+            switch (u) {
+            case u'"': out += "\\\""; break;
+            case u'\\': out += "\\\\"; break;
+            case u'\b': out += "\\b"; break;
+            case u'\f': out += "\\f"; break;
+            case u'\n': out += "\\n"; break;
+            case u'\r': out += "\\r"; break;
+            case u'\t': out += "\\t"; break;
+            default: escaped(u);
+            }
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xc0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3f));
+        } else if (!QChar::isSurrogate(u)) {
+            out += static_cast<char>(0xe0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (u & 0x3f));
+        } else if (QChar::isHighSurrogate(u) && at != end && QChar::isLowSurrogate(*at)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *at++);
+            out += static_cast<char>(0xf0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+            out += static_cast<char>(0x80 | (c & 0x3f));
+        } else {
+            escaped(u);
+            valid = false;
+        }
+    }
+    return valid;
+}
+
 } // namespace
 
 RegistrationJournal::RegistrationJournal(QString nativePath, const QString& connectionString)
     : m_path(std::move(nativePath)),
+      m_nativePath(m_path.toLocal8Bit()),
       m_connectionString(connectionString),
       m_database(digest(ado::ConnectionString::mask(connectionString)))
 {
+    m_linePrefix = "{\"database\":\"";
+    appendJsonText(m_linePrefix, m_database);
+    m_linePrefix += "\",\"document\":\"";
 }
 
 QString RegistrationJournal::documentIdentity(const QString& documentType, const QString& xmlText)
@@ -112,6 +185,7 @@ int64_t RegistrationJournal::readLines(int64_t from, int64_t to, Each each) cons
 
 void RegistrationJournal::forget()
 {
+    m_own.clear();
     m_file.close();
     m_read = 0;
     m_documents.clear();
@@ -125,11 +199,30 @@ bool RegistrationJournal::known(uint64_t key) const
         || std::find(m_recentDocuments.begin(), m_recentDocuments.end(), key) != m_recentDocuments.end();
 }
 
+void RegistrationJournal::take(const QString& document, const Entry& entry)
+{
+    if (entry.state == State::Prepared)
+        m_unsettled[document] = entry;
+    else
+        m_unsettled.erase(document);
+    const uint64_t key = keyOf(document);
+    if (known(key))
+        return;
+    m_recentDocuments.push_back(key);
+    if (m_recentDocuments.size() >= recentLimit) {
+        std::sort(m_recentDocuments.begin(), m_recentDocuments.end());
+        const size_t middle = m_documents.size();
+        m_documents.insert(m_documents.end(), m_recentDocuments.begin(), m_recentDocuments.end());
+        std::inplace_merge(m_documents.begin(), m_documents.begin() + static_cast<std::ptrdiff_t>(middle),
+                           m_documents.end());
+        m_recentDocuments.clear();
+    }
+}
+
 void RegistrationJournal::catchUp()
 {
-    const QByteArray path = m_path.toLocal8Bit();
     struct stat named { };
-    if (::stat(path.constData(), &named) != 0) {
+    if (::stat(m_nativePath.constData(), &named) != 0) {
         forget();
         return;
     }
@@ -139,7 +232,7 @@ void RegistrationJournal::catchUp()
     int64_t size = named.st_size;
     if (!m_file.valid() || m_fileDevice != named.st_dev || m_fileInode != named.st_ino || size < m_read) {
         forget();
-        m_file = win32::FileDescriptor(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+        m_file = win32::FileDescriptor(::open(m_nativePath.constData(), O_RDONLY | O_CLOEXEC));
         struct stat held { };
         if (!m_file.valid() || ::fstat(m_file.get(), &held) != 0) {
             forget();
@@ -149,30 +242,35 @@ void RegistrationJournal::catchUp()
         m_fileInode = held.st_ino;
         size = held.st_size;
     }
-    if (size == m_read)
+    if (size != m_read) {
+        // A line as this object wrote it holds the entry it was written with.
+        size_t next = 0;
+        m_read = readLines(m_read, size, [this, &next](const QByteArray& line) {
+            for (size_t i = next; i < m_own.size(); ++i) {
+                const std::string& written = m_own[i].line;
+                if (size_t(line.size()) == written.size()
+                    && std::memcmp(line.constData(), written.data(), written.size()) == 0) {
+                    take(m_own[i].document, m_own[i].entry);
+                    next = i + 1;
+                    return;
+                }
+            }
+            if (const auto found = parse(line))
+                take(found->first, found->second);
+        });
+    }
+    // Every line written before this read was in the file read, or is gone.
+    m_own.clear();
+}
+
+void RegistrationJournal::own(const QString& document, const Entry& entry)
+{
+    // A line without a document is no entry: it is parsed when read, as are lines beyond the
+    // first few written between two reads.
+    if (document.isEmpty() || m_own.size() >= ownLimit)
         return;
-    m_read = readLines(m_read, size, [this](const QByteArray& line) {
-        const auto found = parse(line);
-        if (!found)
-            return;
-        const auto& [document, entry] = *found;
-        if (entry.state == State::Prepared)
-            m_unsettled[document] = entry;
-        else
-            m_unsettled.erase(document);
-        const uint64_t key = keyOf(document);
-        if (known(key))
-            return;
-        m_recentDocuments.push_back(key);
-        if (m_recentDocuments.size() >= recentLimit) {
-            std::sort(m_recentDocuments.begin(), m_recentDocuments.end());
-            const size_t middle = m_documents.size();
-            m_documents.insert(m_documents.end(), m_recentDocuments.begin(), m_recentDocuments.end());
-            std::inplace_merge(m_documents.begin(), m_documents.begin() + static_cast<std::ptrdiff_t>(middle),
-                               m_documents.end());
-            m_recentDocuments.clear();
-        }
-    });
+    const size_t begin = m_line.front() == '\n' ? 1 : 0;
+    m_own.push_back({m_line.substr(begin, m_line.size() - begin - 1), document, entry});
 }
 
 std::map<QString, RegistrationJournal::Entry> RegistrationJournal::unsettled()
@@ -204,24 +302,26 @@ std::optional<RegistrationJournal::Entry> RegistrationJournal::find(const QStrin
 
 bool RegistrationJournal::record(const QString& document, const Entry& entry, bool durable, QString* why)
 {
-    QByteArray line = QJsonDocument(QJsonObject{{QStringLiteral("document"), document},
-                                                {QStringLiteral("database"), m_database},
-                                                {QStringLiteral("reference"), entry.reference},
-                                                {QStringLiteral("table"), entry.table},
-                                                {QStringLiteral("state"), QString::fromLatin1(stateName(entry.state))}})
-                          .toJson(QJsonDocument::Compact)
-        + '\n';
-    const QByteArray path = m_path.toLocal8Bit();
+    // The object as the toolkit's compact JSON writes it: its keys in their sorted order.
+    m_line = m_linePrefix;
+    bool valid = appendJsonText(m_line, document);
+    m_line += "\",\"reference\":\"";
+    valid = appendJsonText(m_line, entry.reference) && valid;
+    m_line += "\",\"state\":\"";
+    m_line += stateName(entry.state);
+    m_line += "\",\"table\":\"";
+    valid = appendJsonText(m_line, entry.table) && valid;
+    m_line += "\"}\n";
     // The file under the name now: the one held for writing while the name still names it,
     // else the name opened (made when missing) afresh.
     struct stat named { };
     int64_t size = -1;
-    if (m_writer.valid() && ::lstat(path.constData(), &named) == 0 && named.st_dev == m_writerDevice
+    if (m_writer.valid() && ::lstat(m_nativePath.constData(), &named) == 0 && named.st_dev == m_writerDevice
         && named.st_ino == m_writerInode) {
         size = named.st_size;
     } else {
-        m_writer =
-            win32::FileDescriptor(::open(path.constData(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
+        m_writer = win32::FileDescriptor(
+            ::open(m_nativePath.constData(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600));
         m_written = -1;
         if (m_writer.valid() && ::fstat(m_writer.get(), &named) == 0) {
             m_writerDevice = named.st_dev;
@@ -236,12 +336,14 @@ bool RegistrationJournal::record(const QString& document, const Entry& entry, bo
     // file that ends where this journal's last line ended needs no look.
     char lastByte = '\n';
     if (ok && size > 0 && size != m_written && ::pread(m_writer.get(), &lastByte, 1, size - 1) == 1 && lastByte != '\n')
-        line.prepend('\n');
-    ok = ok && win32::writeAll(m_writer.get(), std::string_view(line.constData(), static_cast<size_t>(line.size())));
-    m_written = ok ? size + line.size() : -1;
+        m_line.insert(0, 1, '\n');
+    ok = ok && win32::writeAll(m_writer.get(), m_line);
+    m_written = ok ? size + static_cast<int64_t>(m_line.size()) : -1;
     if (ok && durable)
         ok = ::fsync(m_writer.get()) == 0;
     const int code = errno;
+    if (ok && valid)
+        own(document, entry);
     if (!ok && why)
         *why = QStringLiteral("cannot write %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(code)));
     return ok;

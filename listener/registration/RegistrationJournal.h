@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -25,9 +26,11 @@ namespace listener {
 // So one durable write per document is enough.
 //
 // The file is read whole once, then only what was appended to it since (by this object or any
-// other writer); a file deleted, replaced or cut shorter is read whole again. What is kept of
-// it is small: the entries still "prepared", and which documents have any entry at all (eight
-// bytes each); the entry of a document delivered again is looked up in the file.
+// other writer); a file deleted, replaced or cut shorter is read whole again. A line read that is
+// byte for byte one this object appended since the last read holds the entry it was written
+// with, and is taken so without being parsed again. What is kept of the file is small: the
+// entries still "prepared", and which documents have any entry at all (eight bytes each); the
+// entry of a document delivered again is looked up in the file.
 class RegistrationJournal {
 public:
     static constexpr const char* FileName = "Portvigil_Registrations.jsonl";
@@ -66,10 +69,15 @@ private:
     // The entry a line holds, for this database; none for a line of another database, a line
     // cut short or anything else.
     std::optional<std::pair<QString, Entry>> parse(const QByteArray& line) const;
+    // Takes one entry read or written into what is kept of the file.
+    void take(const QString& document, const Entry& entry);
     // Reads what was appended since the last call, or the whole file when it is another file
     // than the one read so far or it became shorter.
     void catchUp();
     void forget();
+    // Keeps the line just appended (m_line) with its entry, for the next read; record() keeps
+    // no line with a text that is no valid UTF-16, which may read back otherwise than given.
+    void own(const QString& document, const Entry& entry);
     // Calls `each` with every whole line from `from` to `to` of the open file; the offset after
     // the last whole line.
     template <typename Each>
@@ -77,8 +85,11 @@ private:
     bool known(uint64_t key) const;
 
     QString m_path;
+    QByteArray m_nativePath; // m_path as the system takes it
     QString m_connectionString;
     QString m_database;
+    std::string m_linePrefix; // what every line starts with: the opening and the database
+    std::string m_line; // the line being written
 
     // The file as read, kept open: its inode cannot be given to another file meanwhile, so the
     // name still naming the same device and inode is the same file.
@@ -92,6 +103,13 @@ private:
     dev_t m_writerDevice = 0;
     ino_t m_writerInode = 0;
     int64_t m_written = -1;
+    // Lines this object appended since the last read, in their order, without their line end.
+    struct Written {
+        std::string line;
+        QString document;
+        Entry entry;
+    };
+    std::vector<Written> m_own;
     std::vector<uint64_t> m_documents; // keys of the documents with an entry, sorted
     std::vector<uint64_t> m_recentDocuments; // keys added since, unsorted, merged when many
     std::map<QString, Entry> m_unsettled;

@@ -47,6 +47,7 @@ void RegistrationLog::endSession()
         ::close(m_file);
     m_file = -1;
     m_path.clear();
+    m_store.clear();
 }
 
 bool RegistrationLog::drained()
@@ -137,19 +138,50 @@ void RegistrationLog::WriteLog(const QString& message)
     vb::StepRunner proc(QStringLiteral("frmMain.WriteLog"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
     proc.step([&] {
-        const QString path = m_window.TemplateStore() + QStringLiteral("\\") + QString::fromLatin1(FileName);
-        const std::string native = win32::nativePath(path.toStdString());
-        if (native.empty())
-            throw vb::Error(76, QStringLiteral("Path not found"));
-        const int log = file(native);
+        // The file's name is worked out for the first line of a session, and again when the
+        // template store changes or the file under the name is no longer the open one.
+        const QString store = m_window.TemplateStore();
+        int log = -1;
+        if (m_file >= 0 && store == m_store && stillNamed(m_path)) {
+            log = m_file;
+        } else {
+            const QString path = store + QStringLiteral("\\") + QString::fromLatin1(FileName);
+            const std::string native = win32::nativePath(path.toStdString());
+            if (native.empty())
+                throw vb::Error(76, QStringLiteral("Path not found"));
+            log = file(native);
+        }
         if (log < 0)
             throw vb::Error(75, QStringLiteral("Path/File access error"));
+        m_store = store;
         // Written at once, not gathered: the line is the file's before the next step runs.
-        if (!writeAll(log, message.toUtf8() + QByteArrayLiteral("\r\n"))) {
+        utf8Line(message);
+        if (!win32::writeAll(log, m_line)) {
             endSession();
             throw vb::Error(57, QStringLiteral("Device I/O error"));
         }
     });
+}
+
+void RegistrationLog::utf8Line(const QString& message)
+{
+    // ASCII, the usual message, is its own UTF-8: each character is its byte.
+    const char16_t* const text = reinterpret_cast<const char16_t*>(message.constData());
+    const size_t length = static_cast<size_t>(message.size());
+    m_line.resize(length + 2);
+    char* const out = m_line.data();
+    char16_t all = 0;
+    for (size_t i = 0; i < length; ++i) {
+        all |= text[i];
+        out[i] = static_cast<char>(text[i]);
+    }
+    if (all >= 0x80) {
+        const QByteArray encoded = message.toUtf8();
+        m_line.assign(encoded.constData(), static_cast<size_t>(encoded.size()));
+        m_line.resize(m_line.size() + 2);
+    }
+    m_line[m_line.size() - 2] = '\r';
+    m_line[m_line.size() - 1] = '\n';
 }
 
 } // namespace listener

@@ -40,6 +40,8 @@ private:
     void watch(const std::string& native);
     // Reads the events waiting; whether there were any.
     bool drained();
+    // The message as UTF-8 and CR LF, into m_line.
+    void utf8Line(const QString& message);
 
     MainWindowServices& m_window;
     int m_file = -1;
@@ -49,6 +51,8 @@ private:
     bool m_watched = false; // the watches stand for the file under m_watchedPath
     bool m_look = false; // the file's name is looked at with the next line, whatever the watch says
     std::string m_path;
+    QString m_store; // the template store the open file is in
+    std::string m_line; // the line being written
 };
 
 } // namespace listener

@@ -131,6 +131,22 @@ TEST_F(RegistrationLogTest, TheNextLineGoesToTheFileUnderTheNameWhateverWasDoneT
     }
 }
 
+// The template store changed in the middle of a session: the next line goes to the log of the
+// store named then, and back again.
+TEST_F(RegistrationLogTest, ALineGoesToTheLogOfTheStoreNamedWhenItIsWritten)
+{
+    const std::string header = "QUORVANE PORTVIGIL REGISTRATION LOG - Created on 17/12/2024\r\n\r\n";
+    const fs::path otherStore = dir() / "other store";
+    fs::create_directory(otherStore);
+    log.WriteLog(QStringLiteral("one"));
+    window->setTemplateStore(QString::fromStdString(otherStore.string()));
+    log.WriteLog(QStringLiteral("two"));
+    window->setTemplateStore(QString::fromStdString(templateFolder().string()));
+    log.WriteLog(QStringLiteral("three"));
+    EXPECT_EQ(bytesOf(logFile()), header + "one\r\nthree\r\n");
+    EXPECT_EQ(bytesOf(otherStore / "Portvigil_RegistrationLog.txt"), header + "two\r\n");
+}
+
 TEST_F(RegistrationLogTest, AnExistingFileKeepsWhatItHolds)
 {
     std::ofstream(logFile(), std::ios::binary) << "earlier\r\n";
@@ -149,6 +165,14 @@ TEST_F(RegistrationLogTest, AMessageIsWrittenInUtf8)
     EXPECT_EQ(bytes, "earlier\r\n" + message.toUtf8().toStdString() + "\r\n");
     EXPECT_EQ(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())),
               QStringLiteral("earlier\r\n") + message + QStringLiteral("\r\n"));
+
+    // A text that is ASCII up to its last character, one beyond the basic plane, and none.
+    const QString lastOnly = QStringLiteral("Reference B/1 \u00e9");
+    const QString beyond = QString::fromUcs4(U"x \U0001F600 y");
+    log.WriteLog(lastOnly);
+    log.WriteLog(beyond);
+    log.WriteLog(QString());
+    EXPECT_EQ(bytesOf(logFile()), bytes + lastOnly.toUtf8().toStdString() + "\r\n" + "x \xf0\x9f\x98\x80 y\r\n\r\n");
 }
 
 TEST_F(RegistrationLogTest, AMessageThatCannotBeWrittenIsLostSilently)

@@ -5,6 +5,9 @@
 
 #include "listener/registration/RegistrationJournal.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -213,5 +216,132 @@ TEST_F(RegistrationJournalTest, EachLineGoesToTheFileUnderTheNameAsItNowIs)
         RegistrationJournal afresh(path(), database);
         EXPECT_EQ(last(afresh, second), "prepared B/2");
         EXPECT_EQ(unsettled(afresh), QStringList{QStringLiteral("B/2")});
+    }
+}
+
+// Each line is the one the toolkit's compact JSON writer makes of the entry, byte for byte,
+// whatever the texts hold; and what the journal that wrote the lines answers is what a journal
+// reading them afresh answers.
+TEST_F(RegistrationJournalTest, EachLineIsTheCompactJsonOfItsEntryAndReadsBackTheSame)
+{
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("B/1"),
+        QStringLiteral("quote \" and backslash \\ and slash /"),
+        QStringLiteral("\b\f\n\r\t"),
+        QString(QChar(u'\0')) + QStringLiteral("nul, ") + QChar(u'\x01') + QChar(u'\x1f') + QChar(u'\x7f'),
+        QStringLiteral("Łukasz Zoë Ångström € ä"),
+        QString::fromUcs4(U"beyond the plane: \U0001F600 \U00010000 \U0010FFFF"),
+        QString(QChar(0x2028)) + QChar(0xfffe) + QChar(0xffff) + QChar(0x80) + QChar(0x7ff) + QChar(0x800),
+        QStringLiteral("lone high ") + QChar(0xd800) + QStringLiteral(" then text"),
+        QStringLiteral("lone low ") + QChar(0xdc00),
+        QStringLiteral("high at the end ") + QChar(0xd83d),
+        QString(QChar(0xd800)) + QChar(0xd800) + QChar(0xdc00),
+        QStringLiteral("'single' <xml attr=\"1\"/> &amp;"),
+    };
+    const State states[] = {State::Prepared, State::Committed, State::Abandoned};
+    int n = 0;
+    for (const QString& text : texts) {
+        // The text as the document, the reference and the table in turn.
+        record(journal, text, QStringLiteral("R/%1").arg(n), states[n % 3]);
+        QString why;
+        ASSERT_TRUE(journal.record(QStringLiteral("D%1").arg(n), {text, text, State::Prepared}, false, &why));
+        ++n;
+    }
+    std::istringstream lines(text());
+    std::string line;
+    QString digest; // the database's, as each line names it
+    n = 0;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(n);
+        const char* stateName[] = {"prepared", "committed", "abandoned"};
+        ASSERT_TRUE(std::getline(lines, line));
+        if (digest.isEmpty())
+            digest = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object().value("database").toString();
+        ASSERT_EQ(digest.size(), 64);
+        const auto compact = [&](const QString& document, const QString& reference, const QString& table,
+                                 const char* state) {
+            return QJsonDocument(QJsonObject{{QStringLiteral("document"), document},
+                                             {QStringLiteral("database"), digest},
+                                             {QStringLiteral("reference"), reference},
+                                             {QStringLiteral("table"), table},
+                                             {QStringLiteral("state"), QString::fromLatin1(state)}})
+                .toJson(QJsonDocument::Compact)
+                .toStdString();
+        };
+        EXPECT_EQ(line, compact(text, QStringLiteral("R/%1").arg(n), QStringLiteral("Applications"), stateName[n % 3]));
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, compact(QStringLiteral("D%1").arg(n), text, text, "prepared"));
+        ++n;
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+
+    RegistrationJournal afresh(path(), database);
+    const auto written = journal.unsettled();
+    const auto read = afresh.unsettled();
+    ASSERT_EQ(written.size(), read.size());
+    for (auto w = written.begin(), r = read.begin(); w != written.end(); ++w, ++r) {
+        EXPECT_EQ(w->first, r->first);
+        EXPECT_EQ(w->second.reference, r->second.reference);
+        EXPECT_EQ(w->second.table, r->second.table);
+    }
+    for (const QString& text : texts)
+        EXPECT_EQ(last(journal, text), last(afresh, text)) << text.toStdString();
+}
+
+// A line the journal wrote is taken as written only while the file still holds it so: cut away
+// and written again by another writer with a line of the same length, another writer's line
+// between two of its own, or the file replaced by one of the same length, the file is what
+// counts.
+TEST_F(RegistrationJournalTest, ALineItWroteIsTakenAsTheFileNowHoldsIt)
+{
+    const std::filesystem::path file = dir() / RegistrationJournal::FileName;
+    const struct {
+        const char* change;
+        std::function<void(RegistrationJournal& another)> make;
+        QStringList unsettled;
+    } cases[] = {
+        {"cut and written again",
+         [&](RegistrationJournal& another) {
+             const auto before = std::filesystem::file_size(file);
+             record(journal, first, QStringLiteral("B/1"), State::Prepared, true);
+             std::filesystem::resize_file(file, before);
+             record(another, second, QStringLiteral("B/2"), State::Prepared);
+         },
+         {QStringLiteral("B/2")}},
+        {"another writer's line between",
+         [&](RegistrationJournal& another) {
+             record(journal, first, QStringLiteral("B/1"), State::Prepared, true);
+             record(another, second, QStringLiteral("B/2"), State::Prepared);
+             record(journal, first, QStringLiteral("B/1"), State::Committed);
+         },
+         {QStringLiteral("B/2")}},
+        {"replaced by one of the same length",
+         [&](RegistrationJournal&) {
+             record(journal, first, QStringLiteral("B/1"), State::Prepared, true);
+             std::string lines = text();
+             lines.replace(lines.find("B/1"), 3, "B/9");
+             std::ofstream(dir() / "other.jsonl", std::ios::binary) << lines;
+             std::filesystem::rename(dir() / "other.jsonl", file);
+         },
+         {QStringLiteral("B/9")}},
+        {"deleted",
+         [&](RegistrationJournal&) {
+             record(journal, first, QStringLiteral("B/1"), State::Prepared, true);
+             std::filesystem::remove(file);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        // The journal holds the file read up to a first line.
+        std::filesystem::remove(file);
+        record(journal, documentNumbered(9), QStringLiteral("B/0"), State::Committed);
+        EXPECT_TRUE(journal.unsettled().empty());
+        RegistrationJournal another(path(), database);
+        c.make(another);
+        EXPECT_EQ(unsettled(journal), c.unsettled);
+        RegistrationJournal afresh(path(), database);
+        EXPECT_EQ(unsettled(afresh), c.unsettled);
     }
 }
