@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace listener::ColumnListView {
 
 namespace {
@@ -100,6 +102,77 @@ void refreshRow(ui::ListItem& row, const ColumnMapping& column)
     }
 }
 
+// What a row made for the column reads back as: a precision and scale only for a fixed-point
+// column, whose tag holds them.
+ColumnMapping readBack(const ColumnMapping& column)
+{
+    ColumnMapping row = column;
+    if (!isFixedPoint(column.type)) {
+        row.precision = 0;
+        row.scale = 0;
+    }
+    return row;
+}
+
+// The same columns, by name and in order.
+bool sameColumns(const ColumnMappings& shown, const ColumnMappings& columns)
+{
+    if (shown.size() != columns.size())
+        return false;
+    for (size_t index = 0; index < columns.size(); ++index) {
+        if (shown[index].column != columns[index].column)
+            return false;
+    }
+    return true;
+}
+
+// What refreshRow does to a row known to read back as `shown`, which is a row made for its
+// column: each cell is compared with what the row is known to show, and `shown` follows. The row
+// is looked up (`row()`) only to be changed.
+template <typename Row>
+void refreshKnownRow(const Row& row, ColumnMapping& shown, const ColumnMapping& column)
+{
+    const QString none;
+    const auto setText = [&](QString& known, const QString& text, const auto& show) {
+        if (known != text) {
+            show(text.isEmpty() ? none : text);
+            known = text;
+        }
+    };
+    setText(shown.description, column.description, [&](const QString& text) { row().setToolTipText(text); });
+    setText(shown.sample, column.sample, [&](const QString& text) { row().setSubItems(SampleData, text); });
+    setText(shown.source, column.source, [&](const QString& text) { row().setSubItems(MappedColumn, text); });
+    setText(shown.defaultValue, column.defaultValue,
+            [&](const QString& text) { row().setSubItems(DefaultColumn, text); });
+    // The tag is the shape of a fixed-point column, and no tag for any other (readBack).
+    const bool fixedPoint = isFixedPoint(column.type);
+    const int32_t precision = fixedPoint ? column.precision : 0;
+    const int32_t scale = fixedPoint ? column.scale : 0;
+    if (isFixedPoint(shown.type) != fixedPoint || shown.precision != precision || shown.scale != scale) {
+        row().setTag(fixedPoint ? QVariant(shape(column)) : QVariant());
+        shown.precision = precision;
+        shown.scale = scale;
+    }
+    if (shown.type != column.type) {
+        row().setSubItems(Datatype, QString::number(column.type));
+        shown.type = column.type;
+    }
+    if (shown.nullable != column.nullable) {
+        row().setSubItems(AllowNulls, nullability(column));
+        shown.nullable = column.nullable;
+    }
+    if (shown.size != column.size) {
+        row().setSubItems(Length, QString::number(column.size));
+        shown.size = column.size;
+    }
+    if (shown.ticked != column.ticked) {
+        row().setChecked(column.ticked);
+        shown.ticked = column.ticked;
+    }
+    // A row made by showColumns has no pictures nor keys of sub-items, and registration's own
+    // changes add none.
+}
+
 } // namespace
 
 ColumnMapping read(const ui::ListItem& row)
@@ -177,3 +250,85 @@ void showMappings(ui::ListView& list, const ColumnMappings& columns)
 }
 
 } // namespace listener::ColumnListView
+
+namespace listener {
+
+using namespace ColumnListView;
+
+bool ShownColumns::holds(const ui::ListView& list) const
+{
+    return m_list == &list && list.changes() == m_seen;
+}
+
+void ShownColumns::forget()
+{
+    m_list = nullptr;
+}
+
+// Taken right after registration's own changes: the list raises no event of its own for them
+// (a tick set from code raises no ItemCheck), so nothing else can have changed it meanwhile.
+void ShownColumns::leave(const ui::ListView& list)
+{
+    // A sorted list may move a row for a change of its text: its rows are not known by index.
+    if (list.isSortingEnabled())
+        return;
+    m_list = &list;
+    m_seen = list.changes();
+}
+
+ColumnMappings ShownColumns::read(const ui::ListView& list) const
+{
+    return holds(list) ? m_rows : ColumnListView::read(list);
+}
+
+void ShownColumns::showColumns(ui::ListView& list, ui::ImageList* icons, const ColumnMappings& columns)
+{
+    const bool known = holds(list) && sameColumns(m_rows, columns);
+    // Unknown until the list is left as shown, should anything fail on the way.
+    forget();
+    if (!known) {
+        ColumnListView::showColumns(list, icons, columns);
+        m_rows.clear();
+        m_rows.reserve(columns.size());
+        for (const ColumnMapping& column : columns)
+            m_rows.push_back(readBack(column));
+        leave(list);
+        return;
+    }
+    list.setSmallIcons(icons);
+    for (size_t index = 0; index < columns.size(); ++index) {
+        const auto row = [&]() -> ui::ListItem& { return *list.item(static_cast<int>(index) + 1); };
+        refreshKnownRow(row, m_rows[index], columns[index]);
+    }
+    list.showFromTheTop();
+    leave(list);
+}
+
+void ShownColumns::showMappings(ui::ListView& list, const ColumnMappings& columns)
+{
+    if (!holds(list)) {
+        ColumnListView::showMappings(list, columns);
+        return;
+    }
+    forget();
+    const size_t rows = std::min(m_rows.size(), columns.size());
+    for (size_t index = 0; index < rows; ++index) {
+        ColumnMapping& shown = m_rows[index];
+        const ColumnMapping& column = columns[index];
+        if (shown.source != column.source) {
+            list.item(static_cast<int>(index) + 1)->setSubItems(MappedColumn, column.source);
+            shown.source = column.source;
+        }
+        if (shown.defaultValue != column.defaultValue) {
+            list.item(static_cast<int>(index) + 1)->setSubItems(DefaultColumn, column.defaultValue);
+            shown.defaultValue = column.defaultValue;
+        }
+        if (shown.ticked != column.ticked) {
+            list.item(static_cast<int>(index) + 1)->setChecked(column.ticked);
+            shown.ticked = column.ticked;
+        }
+    }
+    leave(list);
+}
+
+} // namespace listener

@@ -1,6 +1,8 @@
 #pragma once
 #include "listener/registration/ColumnMapping.h"
 
+#include <QPointer>
+
 namespace ui {
 class ImageList;
 class ListItem;
@@ -37,5 +39,37 @@ void showColumns(ui::ListView& list, ui::ImageList* icons, const ColumnMappings&
 void showMappings(ui::ListView& list, const ColumnMappings& columns);
 
 } // namespace ColumnListView
+
+// The column list as registration last left it, so that it is neither read back cell by cell
+// nor compared cell by cell with what is shown next: the columns each row reads back as. What
+// is known was made by showColumns, which leaves every row as a row made for its column, and
+// kept up to date by registration's own changes of the list since. It holds only while the
+// list counts no change since those (the list counts every change of its rows, their texts,
+// ticks, tips, tags, pictures and keys, and of its selection): a tick or a text changed by the
+// user or the mapping builder, a list cleared or filled with other rows, or another list, makes
+// it unknown. The list is then read, or compared and set, cell by cell, as it always was, until
+// showColumns makes it known again.
+class ShownColumns {
+public:
+    // What ColumnListView::read(list) gives.
+    ColumnMappings read(const ui::ListView& list) const;
+    // What ColumnListView::showColumns and showMappings do, the cells compared with what is
+    // known when the list holds it.
+    void showColumns(ui::ListView& list, ui::ImageList* icons, const ColumnMappings& columns);
+    void showMappings(ui::ListView& list, const ColumnMappings& columns);
+
+    // Whether the list is as registration left it, with rows known.
+    bool holds(const ui::ListView& list) const;
+
+private:
+    void forget();
+    void leave(const ui::ListView& list);
+
+    QPointer<const ui::ListView> m_list;
+    // The list's count of changes when registration left it.
+    quint64 m_seen = 0;
+    // Row by row, the column each row reads back as.
+    ColumnMappings m_rows;
+};
 
 } // namespace listener

@@ -59,13 +59,13 @@ constexpr int CurrentTypePicture = 2;
 void DocumentRegistration::takeEdits()
 {
     if (ui::ListView* list = m_window.lstControl())
-        m_model = ColumnListView::read(*list);
+        m_model = m_shown.read(*list);
 }
 
 void DocumentRegistration::showMappings()
 {
     if (ui::ListView* list = m_window.lstControl())
-        ColumnListView::showMappings(*list, m_model);
+        m_shown.showMappings(*list, m_model);
 }
 
 QString DocumentRegistration::columnsKey() const
@@ -97,7 +97,7 @@ bool DocumentRegistration::loadColumns(bool reuse)
     }
     vb::StepRunner proc(QStringLiteral("frmMain.LoadControl"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
-    proc.step([&] { ColumnListView::showColumns(*m_window.lstControl(), m_window.ImageList1(), m_model); });
+    proc.step([&] { m_shown.showColumns(*m_window.lstControl(), m_window.ImageList1(), m_model); });
     return loaded;
 }
 

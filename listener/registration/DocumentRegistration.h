@@ -1,5 +1,6 @@
 #pragma once
 #include "listener/registration/ColumnList.h"
+#include "listener/registration/ColumnListView.h"
 #include "listener/registration/DocumentCommit.h"
 #include "listener/registration/MainWindowServices.h"
 #include "listener/registration/MappingTemplates.h"
@@ -104,6 +105,8 @@ private:
     DocumentCommit m_commit;
     // The columns registration works on, as the list shows them.
     ColumnMappings m_model;
+    // The column list as registration last left it.
+    ShownColumns m_shown;
     // The columns read per destination, connection and data dictionary setting.
     std::map<QString, ColumnMappings> m_keptColumns;
 };

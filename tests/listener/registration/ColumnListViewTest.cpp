@@ -7,6 +7,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListItem.h"
 #include "platform/ui/ListView.h"
+#include "platform/vb/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -171,6 +173,161 @@ TEST_F(ColumnListViewTest, OtherColumnsAreShownInNewRows)
         EXPECT_EQ(shown.state(), fresh.state());
         EXPECT_EQ(view::read(shown.list), *other);
     }
+}
+
+// Registration's list of what it last showed answers as the list itself: after each of its own
+// changes and after any other change of the list (the user's or the mapping builder's edits, the
+// list cleared or filled by others), a list worked on through it shows and reads exactly as one
+// worked on cell by cell. What it knows is used only while nothing else changed the list.
+TEST_F(ColumnListViewTest, RowsKnownFromTheirLastShowingAnswerAsTheirCells)
+{
+    const ColumnMappings columns = sampleColumns();
+    ColumnMappings mapped = columns;
+    mapped[7].source = QStringLiteral("APPLICANT");
+    mapped[7].ticked = true;
+    mapped[3].defaultValue = QStringLiteral("XX");
+    mapped[2].source.clear();
+    mapped[2].ticked = false;
+    mapped[9].defaultValue = QStringLiteral("");
+    // The same columns as the schema now gives them: other samples, tips, types and sizes.
+    ColumnMappings changed = columns;
+    changed[0].description.clear();
+    changed[1].sample = QStringLiteral("B/OTHER");
+    changed[4].precision = 12;
+    changed[5].nullable = true;
+    changed[6].type = ado::adNumeric;
+    changed[6].precision = 5;
+    changed[7].type = ado::adInteger;
+    changed[7].precision = 3; // a precision without a fixed-point type shows as none
+    changed[8].size = 7;
+    changed[9].description = QStringLiteral("A new tip");
+    ColumnMappings fewer(columns.begin(), columns.end() - 2);
+    ColumnMappings longer = mapped;
+    longer.push_back(columns[0]);
+
+    using Step = std::function<void(ui::ListView & list, const std::function<void(const ColumnMappings&)>& showColumns,
+                                    const std::function<void(const ColumnMappings&)>& showMappings)>;
+    const auto show = [](const ColumnMappings& shown) {
+        return [shown](ui::ListView&, const auto& showColumns, const auto&) { showColumns(shown); };
+    };
+    const auto map = [](const ColumnMappings& shown) {
+        return [shown](ui::ListView&, const auto&, const auto& showMappings) { showMappings(shown); };
+    };
+    const auto edit = [](std::function<void(ui::ListView&)> change) {
+        return [change](ui::ListView& list, const auto&, const auto&) { change(list); };
+    };
+    const struct {
+        const char* what;
+        Step step;
+        bool known; // whether the list is known after the step
+    } steps[] = {
+        {"columns shown", show(columns), true},
+        {"a mapping shown", map(mapped), true},
+        {"the same mapping shown again", map(mapped), true},
+        {"the columns shown again", show(columns), true},
+        {"the mapping again", map(mapped), true},
+        {"the columns as the schema now gives them", show(changed), true},
+        {"a mapping of more columns than rows", map(longer), true},
+        {"a mapping of fewer columns than rows", map(fewer), true},
+        {"a text typed into a row",
+         edit([](ui::ListView& list) { list.item(3)->setSubItems(2, QStringLiteral("TYPED")); }), false},
+        {"a mapping over the typed text", map(mapped), false},
+        {"the columns over the typed text", show(changed), true},
+        {"a tick given by a click", edit([](ui::ListView& list) { list.item(5)->setCheckState(0, Qt::Checked); }),
+         false},
+        {"the columns over the click", show(changed), true},
+        {"a text set as it stands",
+         edit([](ui::ListView& list) { list.item(2)->setSubItems(1, list.item(2)->SubItems(1)); }), true},
+        {"a type, nullability and size typed as other texts of the same values", edit([](ui::ListView& list) {
+             list.item(2)->setSubItems(4, QStringLiteral(" 200 "));
+             list.item(2)->setSubItems(5, QStringLiteral("yes"));
+             list.item(2)->setSubItems(6, QStringLiteral("+41"));
+         }),
+         false},
+        {"the columns over those texts", show(changed), true},
+        {"tags, pictures and sub-item keys left by a copy", edit([](ui::ListView& list) {
+             list.item(5)->setTag(QStringLiteral("1,0"));
+             list.item(8)->setTag(QStringLiteral("3, 1"));
+             list.item(2)->setSmallIcon(1);
+             list.item(4)->setIcon(1);
+             list.item(4)->setSubItemKey(2, QStringLiteral("K"));
+         }),
+         false},
+        {"the columns over the copy", show(changed), true},
+        {"a row selected", edit([](ui::ListView& list) { list.setCurrentItem(list.item(11)); }), false},
+        {"the columns from the top", show(changed), true},
+        {"the list cleared", edit([](ui::ListView& list) { list.Clear(); }), false},
+        {"a mapping over the cleared list", map(mapped), false},
+        {"the columns over the cleared list", show(columns), true},
+        {"a row removed and made again as it was", edit([](ui::ListView& list) {
+             list.remove(4);
+             ui::ListItem* row = list.insert(4, QStringLiteral("COLUMN_3"), QStringLiteral("COLUMN_3"));
+             row->setSubItems(1, QStringLiteral("OTHER"));
+             for (int index = 4; index <= 6; ++index)
+                 row->setSubItems(index, list.item(5)->SubItems(index));
+         }),
+         false},
+        {"the mapping over the row made again", map(mapped), false},
+        {"the columns over the row made again", show(mapped), true},
+        {"the list filled with other rows by others", edit([](ui::ListView& list) {
+             list.Clear();
+             list.add(QStringLiteral("OTHER"), QStringLiteral("OTHER"))->setSubItems(2, QStringLiteral("X"));
+         }),
+         false},
+        {"other columns", show(fewer), true},
+        {"no columns", show({}), true},
+        {"the columns again", show(columns), true},
+        {"the mapping at last", map(mapped), true},
+    };
+
+    ColumnList known;
+    ColumnList plain;
+    listener::ShownColumns shown;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step(
+            known.list, [&](const ColumnMappings& c) { shown.showColumns(known.list, &known.icons, c); },
+            [&](const ColumnMappings& c) { shown.showMappings(known.list, c); });
+        s.step(
+            plain.list, [&](const ColumnMappings& c) { view::showColumns(plain.list, &plain.icons, c); },
+            [&](const ColumnMappings& c) { view::showMappings(plain.list, c); });
+        EXPECT_EQ(known.state(), plain.state());
+        EXPECT_EQ(shown.holds(known.list), s.known);
+        const ColumnMappings read = shown.read(known.list);
+        EXPECT_EQ(read, view::read(known.list));
+        EXPECT_EQ(read, view::read(plain.list));
+    }
+}
+
+// What is known of one list says nothing of another, nor of a list made where one was.
+TEST_F(ColumnListViewTest, RowsKnownOfOneListAreNotTakenForAnother)
+{
+    const ColumnMappings columns = sampleColumns();
+    listener::ShownColumns shown;
+    auto first = std::make_unique<ColumnList>();
+    shown.showColumns(first->list, &first->icons, columns);
+    ColumnList other;
+    EXPECT_FALSE(shown.holds(other.list));
+    EXPECT_TRUE(shown.read(other.list).empty());
+    first.reset();
+    for (int made = 0; made < 4; ++made) {
+        auto again = std::make_unique<ColumnList>();
+        EXPECT_FALSE(shown.holds(again->list));
+        EXPECT_TRUE(shown.read(again->list).empty());
+    }
+}
+
+// Rows made for columns with the same name twice are not known: the second row is refused.
+TEST_F(ColumnListViewTest, ColumnsThatCannotBeShownLeaveTheListUnknown)
+{
+    ColumnMappings columns = sampleColumns();
+    columns.push_back(columns[0]);
+    ColumnList list;
+    listener::ShownColumns shown;
+    shown.showColumns(list.list, &list.icons, sampleColumns());
+    EXPECT_THROW(shown.showColumns(list.list, &list.icons, columns), vb::Error);
+    EXPECT_FALSE(shown.holds(list.list));
+    EXPECT_EQ(shown.read(list.list), view::read(list.list));
 }
 
 } // namespace

@@ -289,6 +289,53 @@ TEST_F(DocumentReceptionTest, ColumnsAndRecordTypesAreReadOnceUntilAWriteFails)
     EXPECT_EQ(added(), std::make_pair(2, 0));
 }
 
+// What the user or the mapping builder changed in the column list after a document showed its
+// mapping is what the next commit registers, and what was left alone comes out as the template
+// put it; the next document shows and registers its template's mapping again.
+TEST_F(DocumentReceptionTest, EditsOfTheColumnListAreTakenByTheCommit)
+{
+    window->setProgramMode(2);
+    auto last = [this](const QString& column) {
+        auto connection = ado::Connection::create();
+        connection->Open(connectionString());
+        auto rs = connection->Execute(u"SELECT "_s + column + u" FROM Applications ORDER BY rowid DESC LIMIT 1"_s);
+        const vb::Variant value = rs->Fields(0).Value();
+        connection->Close();
+        return value.isNull() ? u"(null)"_s : vb::CStr(value);
+    };
+    auto mapping = [this](const QString& column) {
+        const ui::ListItem* row = list()->item(column);
+        return row->SubItems(2) + (row->Checked() ? u" ticked"_s : u" unticked"_s);
+    };
+    // The sample under a submission number of its own.
+    auto submission = [](int number) {
+        return document(
+            u"DGSAPFULL"_s,
+            zuduzurutest::sampleText(u"DGSAPFULL"_s).replace(u"SAP-2004-000123"_s, u"SAP-2004-%1"_s.arg(number)));
+    };
+
+    EXPECT_EQ(receive(submission(1)), -1);
+    EXPECT_EQ(mapping(u"POSTCODE"_s), u"POSTCODE ticked"_s);
+    EXPECT_EQ(last(u"POSTCODE"_s), u"TB1 4QX"_s);
+
+    list()->item(u"POSTCODE"_s)->setSubItems(2, u"ApplicationType"_s);
+    list()->item(u"AGENT_NAME"_s)->setChecked(false);
+    window->variables().m_objDGXML = asVariant(submission(2));
+    EXPECT_EQ(static_cast<DocumentRegistration&>(registration()).CommitData(), 0);
+    EXPECT_EQ(last(u"POSTCODE"_s), u"FP"_s);
+    EXPECT_EQ(last(u"AGENT_NAME"_s), u"(null)"_s);
+    EXPECT_EQ(last(u"SITE_ADDRESS"_s), u"12 Mill Lane, Tarnbridge"_s);
+    EXPECT_EQ(mapping(u"POSTCODE"_s), u"ApplicationType ticked"_s);
+    EXPECT_EQ(mapping(u"AGENT_NAME"_s), u"AGENTNAME unticked"_s);
+
+    EXPECT_EQ(receive(submission(3)), -1);
+    EXPECT_EQ(mapping(u"POSTCODE"_s), u"POSTCODE ticked"_s);
+    EXPECT_EQ(mapping(u"AGENT_NAME"_s), u"AGENTNAME ticked"_s);
+    EXPECT_EQ(last(u"POSTCODE"_s), u"TB1 4QX"_s);
+    EXPECT_EQ(last(u"AGENT_NAME"_s), u"Fenwick & Dale Design"_s);
+    EXPECT_EQ(added(), std::make_pair(3, 0));
+}
+
 // Configure mode always answers 1. Without columns the settings come forward and the window
 // keeps the document it had; without a template the record types come forward, none chosen.
 TEST_F(DocumentReceptionTest, ConfigureShowsWhatIsMissingAndAnswersOne)
