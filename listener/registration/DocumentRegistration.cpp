@@ -106,11 +106,36 @@ bool DocumentRegistration::LoadControl()
     return loadColumns(false);
 }
 
+void DocumentRegistration::show(Show when)
+{
+    if (when == Show::Now)
+        showMappings();
+    else
+        m_listBehind = true;
+}
+
+void DocumentRegistration::catchUpList()
+{
+    if (!m_listBehind)
+        return;
+    m_listBehind = false;
+    showMappings();
+}
+
 int16_t DocumentRegistration::LoadMapping(const QString& fileName)
 {
+    catchUpList();
     takeEdits();
-    const int16_t loaded = m_templates.LoadMapping(fileName, m_model, *this);
+    int16_t loaded = 0;
+    try {
+        loaded = m_templates.LoadMapping(fileName, m_model, *this);
+    } catch (...) {
+        // What the key lines gave is shown, as it would have been had the load gone on.
+        catchUpList();
+        throw;
+    }
     showMappings();
+    m_listBehind = false;
     return loaded;
 }
 
@@ -122,7 +147,7 @@ void DocumentRegistration::applicationCode(const QString& code)
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
     proc.step([&] { m_window.setCurrentApplicationCode(code); });
     proc.step([&] { m_recordTypes.collectOnce(); });
-    proc.step([&] { displayDefaults(); });
+    proc.step([&] { displayDefaults(Show::WithTheTemplate); });
     proc.step([&] { m_window.setCurrentApplicationCode(code); });
 }
 
@@ -130,7 +155,7 @@ void DocumentRegistration::recordType(const QString& recordType)
 {
     vb::StepRunner proc(QStringLiteral("frmMain.LoadMapping"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
-    proc.step([&] { loadDefaults(recordType); });
+    proc.step([&] { loadDefaults(recordType, Show::WithTheTemplate); });
     proc.step([&] {
         ui::TreeView& tree = *m_window.tvwDefaults();
         m_typeTree.mark(tree, m_typeTree.nodesOf(tree, recordType), CurrentTypePicture);
@@ -139,24 +164,26 @@ void DocumentRegistration::recordType(const QString& recordType)
 
 bool DocumentRegistration::LoadDefaults(const QString& recordType)
 {
+    catchUpList();
     takeEdits();
-    return loadDefaults(recordType);
+    return loadDefaults(recordType, Show::Now);
 }
 
-bool DocumentRegistration::loadDefaults(const QString& recordType)
+bool DocumentRegistration::loadDefaults(const QString& recordType, Show when)
 {
     const bool loaded = m_recordTypes.LoadDefaults(m_model, recordType);
-    showMappings();
+    show(when);
     return loaded;
 }
 
 void DocumentRegistration::DisplayDefaults()
 {
+    catchUpList();
     takeEdits();
-    displayDefaults();
+    displayDefaults(Show::Now);
 }
 
-void DocumentRegistration::displayDefaults()
+void DocumentRegistration::displayDefaults(Show when)
 {
     ui::TreeView* tree = m_window.tvwDefaults();
     const QString current = m_window.variables().m_strDefaultType;
@@ -165,20 +192,23 @@ void DocumentRegistration::displayDefaults()
     // built again: it is brought to where a new build leaves it (the first application open,
     // the current record type selected, marked and clicked; the others show picture 0, which
     // the click gives them).
-    if (current.isEmpty() || !m_typeTree.holds(*tree, m_recordTypes.generation()) || !tree->find(currentKey)) {
-        buildRecordTypes();
+    ui::Node* const currentNode = current.isEmpty() || !m_typeTree.holds(*tree, m_recordTypes.generation())
+        ? nullptr
+        : m_typeTree.find(*tree, currentKey);
+    if (!currentNode) {
+        buildRecordTypes(when);
         return;
     }
     vb::StepRunner proc(QStringLiteral("frmMain.DisplayDefaults"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
     for (ColumnMapping& column : m_model)
         column.defaultValue.clear();
-    proc.step([&] { showMappings(); });
-    proc.step([&] { m_typeTree.change(*tree, true, [&] { tree->setSelectedItem(tree->node(currentKey)); }); });
-    proc.step([&] { clickRecordType(); });
+    proc.step([&] { show(when); });
+    proc.step([&] { m_typeTree.select(*tree, currentNode); });
+    proc.step([&] { clickRecordType(when); });
 }
 
-void DocumentRegistration::buildRecordTypes()
+void DocumentRegistration::buildRecordTypes(Show when)
 {
     vb::StepRunner proc(QStringLiteral("frmMain.DisplayDefaults"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
@@ -187,7 +217,7 @@ void DocumentRegistration::buildRecordTypes()
         proc.step([&] { tree->Clear(); });
         for (ColumnMapping& column : m_model)
             column.defaultValue.clear();
-        proc.step([&] { showMappings(); });
+        proc.step([&] { show(when); });
     }
     const std::vector<RecordTypes::Entry>& catalogue = m_recordTypes.catalogue();
     auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
@@ -220,20 +250,19 @@ void DocumentRegistration::buildRecordTypes()
             m_typeTree.change(*tree, false,
                               [&] { tree->node(current + QStringLiteral("_C"))->setImage(CurrentTypePicture); });
         });
-        proc.step([&] {
-            m_typeTree.change(*tree, true, [&] { tree->setSelectedItem(tree->node(current + QStringLiteral("_C"))); });
-        });
-        proc.step([&] { clickRecordType(); });
+        proc.step([&] { m_typeTree.select(*tree, tree->node(current + QStringLiteral("_C"))); });
+        proc.step([&] { clickRecordType(when); });
     }
 }
 
 void DocumentRegistration::tvwDefaults_Click()
 {
+    catchUpList();
     takeEdits();
-    clickRecordType();
+    clickRecordType(Show::Now);
 }
 
-void DocumentRegistration::clickRecordType()
+void DocumentRegistration::clickRecordType(Show when)
 {
     vb::StepRunner proc(QStringLiteral("frmMain.tvwDefaults_Click"),
                         [this](const QString& label) { return m_window.ErrorHandler(label); });
@@ -242,13 +271,16 @@ void DocumentRegistration::clickRecordType()
     // Record-type nodes are keyed with "_C" at the end.
     proc.stepIf(
         [&] {
-            selected = tree->selectedItem();
+            // The node registration selected, when nothing else changed the tree since.
+            selected = m_typeTree.selected(*tree);
+            if (!selected)
+                selected = tree->selectedItem();
             if (!selected)
                 throw vb::Error(91);
             return selected->Key().endsWith(QStringLiteral("_C"), Qt::CaseInsensitive);
         },
         [&] {
-            proc.step([&] { loadDefaults(selected->Text()); });
+            proc.step([&] { loadDefaults(selected->Text(), when); });
             // Picture 0 for every node but the selected one.
             proc.step([&] { m_typeTree.mark(*tree, {selected}, CurrentTypePicture); });
             proc.step([&] { m_window.variables().m_strDefaultType = selected->Text(); });
@@ -264,6 +296,7 @@ bool DocumentRegistration::DataDictionaryDescription()
 
 void DocumentRegistration::SaveMappingTemplate()
 {
+    catchUpList();
     takeEdits();
     QString name;
     vb::StepRunner proc(QStringLiteral("frmMain.SaveMappingTemplate"),

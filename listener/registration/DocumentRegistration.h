@@ -85,11 +85,18 @@ private:
     QString columnsKey() const;
     // Forgets what was kept of the database.
     void forgetKept();
-    bool loadDefaults(const QString& recordType);
-    void displayDefaults();
+    // When the list shows the defaults given to the model: now, or once the template whose key
+    // lines gave them is applied (the loader shows the list then).
+    enum class Show { Now, WithTheTemplate };
+    void show(Show when);
+    // Shows what a template's key lines left for later, before the list is read: a key line
+    // that leads to another of the handlers finds the list as the model is.
+    void catchUpList();
+    bool loadDefaults(const QString& recordType, Show when);
+    void displayDefaults(Show when);
     // The tree built from the catalogue again, as displayDefaults() has always built it.
-    void buildRecordTypes();
-    void clickRecordType();
+    void buildRecordTypes(Show when);
+    void clickRecordType(Show when);
 
     // The template's key lines.
     void applicationCode(const QString& code) override;
@@ -97,6 +104,8 @@ private:
 
     MainWindowControls& m_window;
     bool m_reading = false;
+    // The model holds defaults that the list does not show yet.
+    bool m_listBehind = false;
     ColumnList m_columns;
     RecordTypes m_recordTypes;
     // What is known of the record-type tree as registration left it.

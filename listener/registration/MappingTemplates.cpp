@@ -1,5 +1,7 @@
 #include "listener/registration/MappingTemplates.h"
 
+#include "listener/registration/ColumnNames.h"
+
 #include "platform/ui/Prompter.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Error.h"
@@ -142,52 +144,6 @@ std::optional<QStringList> templateLines(const QString& path, int64_t& grain)
 
 using Entries = std::vector<std::pair<QString, QString>>;
 
-// The template's mappings as source and column pairs, read up to the first empty line; its key
-// lines go to `keys`. False when a mapping names a column that is not in the list.
-bool readEntries(vb::StepRunner& proc, MainWindowServices& window, const QStringList& lines,
-                 const ColumnMappings& columns, MappingTemplates::KeyLines& keys, Entries& entries)
-{
-    qsizetype end = 1;
-    while (end < lines.size() && !lines[end].isEmpty())
-        ++end;
-    const qsizetype keysStart = keyLinesStart(lines, end);
-
-    qsizetype matched = 0;
-    for (qsizetype at = 1; at < end; ++at) {
-        const QString& line = lines[at];
-        const bool keyLine = at >= keysStart;
-        // A line without a comma maps nothing and is passed over.
-        const qsizetype comma = line.indexOf(u',');
-        if (comma < 0)
-            continue;
-        // The destination starts after the comma and the one blank the writer puts there.
-        const QString source = line.left(comma).toUpper();
-        const QString destination = line.mid(comma + 2).toUpper();
-        if (source.contains(joiner)) {
-            QStringList parts = source.split(joiner);
-            if (parts.last().isEmpty())
-                parts.removeLast();
-            // A joined line for a column that is not in the list is dropped whole.
-            if (hasColumn(columns, destination)) {
-                for (const QString& part : parts) {
-                    entries.emplace_back(part, destination);
-                    ++matched;
-                }
-            }
-        } else if (keyLine && same(source, applicationCodeKey)) {
-            proc.step([&] { keys.applicationCode(destination); });
-        } else if (keyLine && same(source, defaultTypeKey)) {
-            proc.step([&] { keys.recordType(destination); });
-            window.variables().m_strDefaultType = destination;
-        } else {
-            entries.emplace_back(source, destination);
-            if (hasColumn(columns, destination))
-                ++matched;
-        }
-    }
-    return matched == static_cast<qsizetype>(entries.size());
-}
-
 // The list's sources become the template's: each named column ticked, with its sources joined.
 void applyEntries(vb::StepRunner& proc, const Entries& entries, ColumnMappings& columns)
 {
@@ -208,6 +164,108 @@ void applyEntries(vb::StepRunner& proc, const Entries& entries, ColumnMappings& 
 
 } // namespace
 
+struct MappingTemplates::Parsed {
+    // A mapping line: the column and its source, or the parts of a joined source.
+    struct Mapping {
+        QStringList sources;
+        QString column;
+        bool joined = false;
+    };
+    // A key line: the record type's ("DEFAULT_TYPE") or the application code's ("TPAPP_CODE").
+    struct Key {
+        bool recordType = false;
+        QString value;
+    };
+    // What the mappings give the columns of one list.
+    struct Applied {
+        // The list they were worked out for.
+        ColumnNames columns;
+        // Every mapping's column is in the list.
+        bool whole = false;
+        // The sources and their columns, in the order they are given.
+        Entries entries;
+        // Each mapped column's place in the list and its sources joined.
+        std::vector<std::pair<size_t, QString>> sources;
+    };
+
+    // Up to the first empty line, in file order.
+    std::vector<Mapping> mappings;
+    // They end the template: they come after every mapping.
+    std::vector<Key> keys;
+    // For the list the template was last loaded onto.
+    std::shared_ptr<const Applied> applied;
+
+    explicit Parsed(const QStringList& lines);
+    // What the mappings give `columns`.
+    std::shared_ptr<const Applied> applyTo(const ColumnMappings& columns) const;
+};
+
+MappingTemplates::Parsed::Parsed(const QStringList& lines)
+{
+    qsizetype end = 1;
+    while (end < lines.size() && !lines[end].isEmpty())
+        ++end;
+    const qsizetype keysStart = keyLinesStart(lines, end);
+
+    for (qsizetype at = 1; at < end; ++at) {
+        const QString& line = lines[at];
+        const bool keyLine = at >= keysStart;
+        // A line without a comma maps nothing and is passed over.
+        const qsizetype comma = line.indexOf(u',');
+        if (comma < 0)
+            continue;
+        // The destination starts after the comma and the one blank the writer puts there.
+        const QString source = line.left(comma).toUpper();
+        const QString destination = line.mid(comma + 2).toUpper();
+        if (source.contains(joiner)) {
+            QStringList parts = source.split(joiner);
+            if (parts.last().isEmpty())
+                parts.removeLast();
+            mappings.push_back({parts, destination, true});
+        } else if (keyLine && same(source, applicationCodeKey)) {
+            keys.push_back({false, destination});
+        } else if (keyLine && same(source, defaultTypeKey)) {
+            keys.push_back({true, destination});
+        } else {
+            mappings.push_back({{source}, destination, false});
+        }
+    }
+}
+
+std::shared_ptr<const MappingTemplates::Parsed::Applied>
+MappingTemplates::Parsed::applyTo(const ColumnMappings& columns) const
+{
+    auto applied = std::make_shared<Applied>();
+    applied->columns = ColumnNames(columns);
+    qsizetype matched = 0;
+    for (const Mapping& mapping : mappings) {
+        const bool inList = hasColumn(columns, mapping.column);
+        // A joined line for a column that is not in the list is dropped whole.
+        if (mapping.joined && !inList)
+            continue;
+        for (const QString& source : mapping.sources)
+            applied->entries.emplace_back(source, mapping.column);
+        if (inList)
+            matched += mapping.sources.size();
+    }
+    applied->whole = matched == static_cast<qsizetype>(applied->entries.size());
+    if (!applied->whole)
+        return applied;
+    // The sources each column ends with when the entries are given one by one.
+    std::vector<QString> sources(columns.size());
+    std::vector<bool> mapped(columns.size(), false);
+    for (const auto& [source, column] : applied->entries) {
+        const size_t index = static_cast<size_t>(findColumn(columns, column) - columns.data());
+        mapped[index] = true;
+        sources[index] = sources[index].isEmpty() ? source : sources[index] + joiner + source;
+    }
+    for (size_t index = 0; index < columns.size(); ++index) {
+        if (mapped[index])
+            applied->sources.emplace_back(index, sources[index]);
+    }
+    return applied;
+}
+
 bool MappingTemplates::isSafeFileName(const QString& name)
 {
     if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.contains(QStringLiteral("..")))
@@ -224,7 +282,7 @@ void MappingTemplates::setSettlingTime(std::optional<int64_t> nanoseconds)
     settlingTime = nanoseconds;
 }
 
-int16_t MappingTemplates::lines(const QString& path, QStringList& lines)
+int16_t MappingTemplates::read(const QString& path, std::shared_ptr<Parsed>& parsed)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat status { };
@@ -239,7 +297,7 @@ int16_t MappingTemplates::lines(const QString& path, QStringList& lines)
         const ReadTemplate& read = kept->second;
         if (read.settled && read.device == status.st_dev && read.inode == status.st_ino
             && read.size == int64_t(status.st_size) && read.modified == modified && read.changed == changed) {
-            lines = read.lines;
+            parsed = read.parsed;
             return 0;
         }
         m_read.erase(kept);
@@ -247,8 +305,8 @@ int16_t MappingTemplates::lines(const QString& path, QStringList& lines)
     // Read after the status was taken: a change made meanwhile gives the file another status,
     // so it is read again next time.
     int64_t grain = 0;
-    std::optional<QStringList> read = templateLines(path, grain);
-    if (!read)
+    const std::optional<QStringList> lines = templateLines(path, grain);
+    if (!lines)
         return -3;
     // A file's times are kept at the file system's own grain (as coarse as two seconds): one
     // changed that recently could be written again without its status telling, so it is read
@@ -257,9 +315,9 @@ int16_t MappingTemplates::lines(const QString& path, QStringList& lines)
     ::clock_gettime(CLOCK_REALTIME, &now);
     const bool settled = nanoseconds(now) - changed > settlingTime.value_or(grain);
     auto& kept = m_read[path];
-    kept = ReadTemplate{status.st_dev, status.st_ino, int64_t(status.st_size), modified,
-                        changed,       settled,       std::move(*read)};
-    lines = kept.lines;
+    kept = ReadTemplate{status.st_dev, status.st_ino, int64_t(status.st_size),         modified,
+                        changed,       settled,       std::make_shared<Parsed>(*lines)};
+    parsed = kept.parsed;
     return 0;
 }
 
@@ -274,14 +332,38 @@ int16_t MappingTemplates::LoadMapping(const QString& fileName, ColumnMappings& c
     proc.step([&] { path = templatePath(m_window.TemplateStore(), fileName); });
     if (path.isEmpty())
         return -4;
-    // A copy (shared, not copied): what the key lines call may load a template again.
-    QStringList read;
-    if (const int16_t found = lines(path, read); found != 0)
+    // Held while the key lines run: what they call may load a template again.
+    std::shared_ptr<Parsed> parsed;
+    if (const int16_t found = read(path, parsed); found != 0)
         return found;
-    Entries entries;
-    if (!readEntries(proc, m_window, read, columns, keys, entries))
+    // Worked out again for another column list.
+    std::shared_ptr<const Parsed::Applied> applied = parsed->applied;
+    if (!applied || !applied->columns.match(columns)) {
+        applied = parsed->applyTo(columns);
+        parsed->applied = applied;
+    }
+    for (const Parsed::Key& key : parsed->keys) {
+        if (key.recordType) {
+            proc.step([&] { keys.recordType(key.value); });
+            m_window.variables().m_strDefaultType = key.value;
+        } else {
+            proc.step([&] { keys.applicationCode(key.value); });
+        }
+    }
+    if (!applied->whole)
         return -2;
-    applyEntries(proc, entries, columns);
+    // The key lines change no column of the list; should anything else have, the sources are
+    // given one by one, as they always were.
+    if (!applied->columns.match(columns)) {
+        applyEntries(proc, applied->entries, columns);
+        return 0;
+    }
+    for (ColumnMapping& column : columns)
+        column.source.clear();
+    for (const auto& [index, source] : applied->sources) {
+        columns[index].ticked = true;
+        columns[index].source = source;
+    }
     return 0;
 }
 

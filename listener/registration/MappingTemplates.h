@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <sys/types.h>
 
@@ -64,7 +65,10 @@ public:
     static void setSettlingTime(std::optional<int64_t> nanoseconds);
 
 private:
-    // A template file as last read: its lines, and the status of the file they were read from.
+    // A template as its file was read: what its lines ask for, in their order, with what they
+    // give the column list they were last applied to.
+    struct Parsed;
+    // A template file as last read: what it holds, and the status of the file it was read from.
     // It is read again when the file's device, inode, size, change time or modification time
     // differ, or when its change time was too close to the read to tell a later edit by it.
     struct ReadTemplate {
@@ -74,11 +78,11 @@ private:
         int64_t modified = 0; // nanoseconds
         int64_t changed = 0; // nanoseconds
         bool settled = false; // changed long enough before the read
-        QStringList lines;
+        std::shared_ptr<Parsed> parsed;
     };
-    // The lines of the template file at `path` (missing: -4, unreadable or without the header:
-    // -3).
-    int16_t lines(const QString& path, QStringList& lines);
+    // The template file at `path` as read now or kept (missing: -4, unreadable or without the
+    // header: -3).
+    int16_t read(const QString& path, std::shared_ptr<Parsed>& parsed);
 
     MainWindowServices& m_window;
     std::map<QString, ReadTemplate> m_read;

@@ -32,6 +32,10 @@ void RecordTypeTree::forget()
     m_typeKnown = false;
     m_type.clear();
     m_typeNodes.clear();
+    m_keyKnown = false;
+    m_key.clear();
+    m_keyNode = nullptr;
+    m_selected = nullptr;
 }
 
 void RecordTypeTree::leave(const ui::TreeView& tree)
@@ -58,8 +62,9 @@ void RecordTypeTree::change(const ui::TreeView& tree, bool picturesKept, const s
     if (!unchanged(tree))
         forget();
     const bool picturesKnown = m_picturesKnown && picturesKept;
-    // Unknown should the change fail part-way.
+    // Unknown should the change fail part-way; the selection is not known after it.
     m_picturesKnown = false;
+    m_selected = nullptr;
     change();
     m_picturesKnown = picturesKnown;
     leave(tree);
@@ -109,6 +114,42 @@ std::vector<ui::Node*> RecordTypeTree::nodesOf(ui::TreeView& tree, const QString
     m_typeKnown = true;
     leave(tree);
     return m_typeNodes;
+}
+
+ui::Node* RecordTypeTree::find(const ui::TreeView& tree, const QString& key)
+{
+    if (!unchanged(tree))
+        forget();
+    if (m_keyKnown && m_key == key)
+        return m_keyNode;
+    m_keyKnown = false;
+    m_keyNode = tree.find(key);
+    m_key = key;
+    m_keyKnown = true;
+    leave(tree);
+    return m_keyNode;
+}
+
+void RecordTypeTree::select(ui::TreeView& tree, ui::Node* node)
+{
+    if (!unchanged(tree))
+        forget();
+    // Still current and the only one selected: selecting it again changes nothing.
+    if (node && m_selected == node)
+        return;
+    const bool picturesKnown = m_picturesKnown;
+    m_picturesKnown = false;
+    m_selected = nullptr;
+    tree.setSelectedItem(node);
+    m_picturesKnown = picturesKnown;
+    if (node && tree.currentItem() == node && node->isSelected() && tree.selectedItems().size() == 1)
+        m_selected = node;
+    leave(tree);
+}
+
+ui::Node* RecordTypeTree::selected(const ui::TreeView& tree) const
+{
+    return unchanged(tree) ? m_selected : nullptr;
 }
 
 } // namespace listener

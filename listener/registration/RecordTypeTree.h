@@ -14,9 +14,9 @@ namespace listener {
 
 // What document registration knows of the record-type tree it last left, so that what did not
 // change since is neither built nor walked again: the catalogue the tree was built from, the
-// nodes that show the current type's picture while every other node shows picture 0, and the
-// nodes of the record type last looked for. The knowledge holds only while nothing but
-// registration's own changes reached the tree (the tree counts every change of its nodes, their
+// nodes that show the current type's picture while every other node shows picture 0, the
+// nodes of the record type and of the key last looked for, and the node registration selected. The knowledge holds only
+// while nothing but registration's own changes reached the tree (the tree counts every change of its nodes, their
 // pictures, expansion and selection): anything else, the user's click included, makes it
 // unknown, and the tree is then built or walked whole, as it always was.
 class RecordTypeTree {
@@ -34,6 +34,13 @@ public:
     void mark(ui::TreeView& tree, const std::vector<ui::Node*>& marked, int picture);
     // The nodes without children whose text is `recordType` in any case, in tree order.
     std::vector<ui::Node*> nodesOf(ui::TreeView& tree, const QString& recordType);
+    // The node keyed `key` (in any case), or null.
+    ui::Node* find(const ui::TreeView& tree, const QString& key);
+    // Makes `node` the current and only selected node, unless registration left it so.
+    void select(ui::TreeView& tree, ui::Node* node);
+    // The node registration made the current and only selected one, while nothing else changed
+    // the tree since; null when that is not known.
+    ui::Node* selected(const ui::TreeView& tree) const;
 
 private:
     bool unchanged(const ui::TreeView& tree) const;
@@ -52,6 +59,12 @@ private:
     bool m_typeKnown = false;
     QString m_type;
     std::vector<ui::Node*> m_typeNodes;
+    // The node of the key last looked for.
+    bool m_keyKnown = false;
+    QString m_key;
+    ui::Node* m_keyNode = nullptr;
+    // The current and only selected node, when registration made it so.
+    ui::Node* m_selected = nullptr;
 };
 
 } // namespace listener

@@ -88,7 +88,8 @@ bool RecordTypes::CollectDefaults()
     return result;
 }
 
-std::vector<const RecordTypes::Entry*> RecordTypes::entriesOf(const QString& recordType)
+std::shared_ptr<const RecordTypes::TypeDefaults> RecordTypes::defaultsOf(const QString& recordType,
+                                                                         const ColumnMappings& columns)
 {
     // A few names are kept: those a document's registration looks for again and again.
     constexpr size_t KeptTypes = 4;
@@ -96,19 +97,29 @@ std::vector<const RecordTypes::Entry*> RecordTypes::entriesOf(const QString& rec
         m_types.clear();
         m_typesGeneration = generation();
     }
-    for (const TypeEntries& kept : m_types) {
-        if (kept.recordType == recordType)
-            return kept.entries;
+    for (auto kept = m_types.begin(); kept != m_types.end(); ++kept) {
+        if ((*kept)->recordType == recordType && (*kept)->columns.match(columns))
+            return *kept;
     }
-    std::vector<const Entry*> entries;
+    auto defaults = std::make_shared<TypeDefaults>();
+    defaults->recordType = recordType;
+    defaults->columns = ColumnNames(columns);
+    defaults->values.resize(columns.size());
+    // Each column takes the last of the type's defaults that names it.
     for (const Entry& entry : catalogue()) {
-        if (same(entry.recordType, recordType))
-            entries.push_back(&entry);
+        if (!same(entry.recordType, recordType))
+            continue;
+        for (size_t index = 0; index < columns.size(); ++index) {
+            if (same(columns[index].column, entry.field))
+                defaults->values[index] = entry.value;
+        }
+        if (same(entry.field, QStringLiteral("AppCode")))
+            defaults->applicationCodes.push_back(entry.value);
     }
     if (m_types.size() == KeptTypes)
         m_types.erase(m_types.begin());
-    m_types.push_back({recordType, entries});
-    return entries;
+    m_types.push_back(defaults);
+    return defaults;
 }
 
 bool RecordTypes::LoadDefaults(ColumnMappings& columns, const QString& defaultType)
@@ -118,19 +129,14 @@ bool RecordTypes::LoadDefaults(ColumnMappings& columns, const QString& defaultTy
         result = false;
         return m_window.ErrorHandler(label);
     });
-    for (ColumnMapping& column : columns)
-        column.defaultValue.clear();
-    // The catalogue and its entries stay while they are given, whatever the steps start.
-    const std::shared_ptr<const Catalogue> held = m_current;
-    const std::vector<const Entry*> entries = entriesOf(defaultType);
-    for (const Entry* entry : entries) {
-        for (ColumnMapping& column : columns) {
-            if (same(column.column, entry->field))
-                column.defaultValue = entry->value;
-        }
-        // Only while there are columns, as the list has always been walked for it.
-        if (!columns.empty() && same(entry->field, QStringLiteral("AppCode")))
-            proc.step([&] { m_window.setCurrentApplicationCode(entry->value); });
+    // Held while the steps run, whatever they start.
+    const std::shared_ptr<const TypeDefaults> defaults = defaultsOf(defaultType, columns);
+    for (size_t index = 0; index < columns.size(); ++index)
+        columns[index].defaultValue = defaults->values[index];
+    // Only while there are columns, as the list has always been walked for it.
+    if (!columns.empty()) {
+        for (const QString& code : defaults->applicationCodes)
+            proc.step([&] { m_window.setCurrentApplicationCode(code); });
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "listener/registration/ColumnMapping.h"
+#include "listener/registration/ColumnNames.h"
 #include "listener/registration/MainWindowServices.h"
 
 #include <QString>
@@ -15,7 +16,8 @@ namespace listener {
 // The record types of the current application: the defaults catalogue read from the database,
 // and the defaults of one record type given to the columns. The catalogue of an application is
 // kept once read, until it is read again or forgotten. Each catalogue read carries a number of
-// its own, so whoever shows it can tell whether the current one is still the one it showed.
+// its own, so whoever shows it can tell whether the current one is still the one it showed; what
+// a record type's defaults give a column list is worked out once per catalogue number.
 class RecordTypes {
 public:
     // One default of the catalogue: a record type (under its description) sets `field` to `value`.
@@ -54,23 +56,28 @@ private:
         std::vector<Entry> entries;
     };
     Key currentKey() const;
-    // The entries of one record type in the current catalogue, looked for once per catalogue
-    // and name.
-    std::vector<const Entry*> entriesOf(const QString& recordType);
+    // What a record type's defaults give the columns of one list, in one catalogue.
+    struct TypeDefaults {
+        QString recordType;
+        ColumnNames columns;
+        // Each column's default, by its place in the list.
+        std::vector<QString> values;
+        // The "AppCode" defaults' values, in catalogue order.
+        std::vector<QString> applicationCodes;
+    };
+    // The defaults of `recordType` for `columns` in the current catalogue, worked out once per
+    // catalogue, name and column list.
+    std::shared_ptr<const TypeDefaults> defaultsOf(const QString& recordType, const ColumnMappings& columns);
 
     MainWindowServices& m_window;
     std::shared_ptr<const Catalogue> m_current;
     std::map<Key, std::shared_ptr<const Catalogue>> m_kept;
     uint64_t m_lastGeneration = 0;
-    // The entries of the record types last looked for (by the name as given: a document's
+    // The defaults of the record types last looked for (by the name as given: a document's
     // template names its type in capitals, the tree as the catalogue spells it), in the
     // catalogue numbered m_typesGeneration.
-    struct TypeEntries {
-        QString recordType;
-        std::vector<const Entry*> entries;
-    };
     uint64_t m_typesGeneration = 0;
-    std::vector<TypeEntries> m_types;
+    std::vector<std::shared_ptr<const TypeDefaults>> m_types;
 };
 
 } // namespace listener

@@ -2,6 +2,7 @@
 
 #include "listener/registration/MappingTemplates.h"
 
+#include "platform/ui/Node.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/TextBox.h"
@@ -14,10 +15,12 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QTreeWidgetItemIterator>
 
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -192,6 +195,187 @@ TEST_F(MappingTemplatesTest, ATemplateChangedBetweenTwoDocumentsIsReadAgain)
         }
     }
     listener::MappingTemplates::setSettlingTime(std::nullopt);
+}
+
+// Everything a template load leaves on a window: the column list's rows, the record-type tree
+// with its pictures, open nodes, selection and current node, the current record type, the
+// application code and the status.
+QStringList shownBy(listener::frmMain& shown)
+{
+    QStringList state;
+    ui::ListView& rows = *shown.lstControl();
+    for (int index = 1; index <= rows.count(); ++index) {
+        const ui::ListItem* item = rows.item(index);
+        state << item->Text() + u'|' + item->SubItems(1) + u'|' + item->SubItems(2) + u'|' + item->SubItems(3) + u'|'
+                + (item->Checked() ? u'x' : u'-');
+    }
+    ui::TreeView& tree = *shown.tvwDefaults();
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        auto* node = static_cast<ui::Node*>(*it);
+        state << node->Key() + u':' + node->Text() + u':' + node->Image().toString()
+                + (node->isExpanded() ? QStringLiteral(":open") : QString());
+    }
+    const ui::Node* selected = tree.selectedItem();
+    state << QStringLiteral("selected ") + (selected ? selected->Key() : QString());
+    const auto* current = static_cast<const ui::Node*>(tree.currentItem());
+    state << QStringLiteral("current ") + (current ? current->Key() : QString());
+    state << QStringLiteral("type ") + shown.variables().m_strDefaultType;
+    state << QStringLiteral("code ") + shown.CurrentApplicationCode();
+    state << QStringLiteral("status ") + shown.stbStatusBar()->panel(QStringLiteral("monitoring"))->Text();
+    return state;
+}
+
+// A template loaded with what is kept of it, of the column list, of the catalogue and of the
+// tree shows what a template read afresh onto a tree built afresh from a catalogue read afresh
+// shows, whatever changed before: the user's clicks and edits, the template's file (edited,
+// added, removed, renamed), the settings, the catalogue in the database.
+TEST_F(MappingTemplatesTest, ATemplateLoadedWithWhatIsKeptShowsWhatAFreshReadShows)
+{
+    const fs::path otherStore = dir() / "other store";
+    fs::create_directory(otherStore);
+    writeTemplate("fp.csv",
+                  "SOURCE, DESTINATION\r\nSiteAddress + SiteTown, SITE_ADDRESS\r\nPostcode, POSTCODE\r\n"
+                  "TPAPP_CODE, TC\r\nDEFAULT_TYPE, Full Plans\r\n");
+    writeTemplate("bn.csv",
+                  "SOURCE, DESTINATION\r\nWork, DESCRIPTION\r\nTPAPP_CODE, TC\r\nDEFAULT_TYPE, Building Notice\r\n");
+    writeTemplate("plain.csv", "SOURCE, DESTINATION\r\nApplicant, APPLICANT_NAME\r\n");
+    writeTemplate("pp.csv",
+                  "SOURCE, DESTINATION\r\nProposal, PROPOSAL\r\nTPAPP_CODE, TP\r\nDEFAULT_TYPE, Householder\r\n");
+    std::ofstream(otherStore / "fp.csv", std::ios::binary)
+        << "SOURCE, DESTINATION\r\nElsewhere, DESCRIPTION\r\nTPAPP_CODE, TC\r\nDEFAULT_TYPE, Building Notice\r\n";
+
+    // The reference reads everything afresh before each load: the catalogue (so the tree is
+    // built again) and the template (never trusted by its status alone).
+    listener::frmMain reference;
+    const auto destination = [&](listener::frmMain& shown, int code, const char* application) {
+        shown.setDestinationDatabase(code);
+        shown.setConnectionString(connectionString());
+        shown.setCurrentApplicationCode(QString::fromUtf8(application));
+        shown.setTemplateStore(QString::fromStdString(templateFolder().string()));
+        EXPECT_TRUE(shown.registration().LoadControl());
+    };
+    destination(reference, 1, "TC");
+    const auto both = [&](const std::function<void(listener::frmMain&)>& change) {
+        change(*window);
+        change(reference);
+    };
+    const auto click = [](const char* key) {
+        return [key](listener::frmMain& shown) {
+            shown.tvwDefaults()->setSelectedItem(shown.tvwDefaults()->node(QString::fromUtf8(key)));
+            shown.registration().tvwDefaults_Click();
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* name;
+        // The default of APPLICATION_TYPE then, when checked.
+        const char* applicationType;
+    } loads[] = {
+        {"first", [] {}, "fp.csv", "FP"},
+        {"again", [] {}, "fp.csv", "FP"},
+        {"another template", [] {}, "bn.csv", "BN"},
+        {"back", [] {}, "fp.csv", nullptr},
+        {"the user clicked another type", [&] { both(click("Building Notice_C")); }, "fp.csv", nullptr},
+        {"the user clicked the application", [&] { both(click("TarnCONTROL Building Control_P")); }, "fp.csv", nullptr},
+        {"the user ticked a column and typed a default",
+         [&] {
+             both([](listener::frmMain& shown) {
+                 shown.lstControl()->item(QStringLiteral("ALTREF"))->setChecked(true);
+                 shown.lstControl()->item(QStringLiteral("ALTREF"))->setSubItems(3, QStringLiteral("typed"));
+             });
+         },
+         "fp.csv", nullptr},
+        {"the selection taken away",
+         [&] { both([](listener::frmMain& shown) { shown.tvwDefaults()->clearSelection(); }); }, "fp.csv", nullptr},
+        {"the tree emptied", [&] { both([](listener::frmMain& shown) { shown.tvwDefaults()->Clear(); }); }, "fp.csv",
+         nullptr},
+        {"the record type changed by hand",
+         [&] {
+             both([](listener::frmMain& shown) {
+                 shown.variables().m_strDefaultType = QStringLiteral("Building Notice");
+             });
+         },
+         "plain.csv", nullptr},
+        {"the template edited to the same size",
+         [&] {
+             writeTemplate("fp.csv",
+                           "SOURCE, DESTINATION\r\nSiteAddress + SiteTowN, SITE_ADDRESS\r\nPostcode, POSTCODE\r\n"
+                           "TPAPP_CODE, TC\r\nDEFAULT_TYPE, Building Notice\r\n");
+         },
+         "fp.csv", "BN"},
+        {"the catalogue changed by another connection and read again",
+         [&] {
+             execute(QStringLiteral("UPDATE qsysDefaultsMain SET DefaultValue = 'BX' WHERE AppCode = 'TC' AND "
+                                    "AppDefaultType = 'Building Notice' AND FieldName = 'APPLICATION_TYPE'"));
+             execute(QStringLiteral(
+                 "INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, DefaultType, "
+                 "DefaultValue) VALUES ('TC', 'Alteration', 'Applications', 'AppCode', 1, 'TC')"));
+             both([](listener::frmMain& shown) { shown.registration().CollectDefaults(); });
+         },
+         "fp.csv", "BX"},
+        {"another application code set",
+         [&] { both([](listener::frmMain& shown) { shown.setCurrentApplicationCode(QStringLiteral("XX")); }); },
+         "fp.csv", nullptr},
+        {"another destination", [&] { both([&](listener::frmMain& shown) { destination(shown, 2, "TP"); }); }, "pp.csv",
+         nullptr},
+        {"a template of the other destination", [] {}, "fp.csv", nullptr},
+        {"the first destination again", [&] { both([&](listener::frmMain& shown) { destination(shown, 1, "TC"); }); },
+         "fp.csv", nullptr},
+        {"another template store",
+         [&] {
+             both([&](listener::frmMain& shown) {
+                 shown.setTemplateStore(QString::fromStdString(otherStore.string()));
+             });
+         },
+         "fp.csv", "BX"},
+        {"the template removed", [&] { fs::remove(otherStore / "fp.csv"); }, "fp.csv", nullptr},
+        {"a template added",
+         [&] {
+             std::ofstream(otherStore / "fp.csv", std::ios::binary)
+                 << "SOURCE, DESTINATION\r\nAdded, WORKTYPE\r\nDEFAULT_TYPE, Alteration\r\n";
+         },
+         "fp.csv", ""},
+        {"the first store again",
+         [&] {
+             both([&](listener::frmMain& shown) {
+                 shown.setTemplateStore(QString::fromStdString(templateFolder().string()));
+             });
+         },
+         "fp.csv", nullptr},
+        {"two templates swapped by renaming",
+         [&] {
+             fs::rename(templateFolder() / "fp.csv", templateFolder() / "swap.csv");
+             fs::rename(templateFolder() / "bn.csv", templateFolder() / "fp.csv");
+             fs::rename(templateFolder() / "swap.csv", templateFolder() / "bn.csv");
+         },
+         "fp.csv", nullptr},
+        {"and the other one", [] {}, "bn.csv", nullptr},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.what);
+        // Trusted by their status at once, templates are told changed by it alone: a tick of the
+        // file times apart (an edit within the tick is the settling time's, tested above).
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        load.change();
+        const QString name = QString::fromUtf8(load.name);
+        listener::MappingTemplates::setSettlingTime(0);
+        const int16_t result = registration().LoadMapping(name);
+        reference.registration().CollectDefaults();
+        listener::MappingTemplates::setSettlingTime(std::numeric_limits<int64_t>::max());
+        EXPECT_EQ(result, reference.registration().LoadMapping(name));
+        listener::MappingTemplates::setSettlingTime(std::nullopt);
+        EXPECT_EQ(shownBy(*window), shownBy(reference));
+        if (load.applicationType) {
+            EXPECT_EQ(row(QStringLiteral("APPLICATION_TYPE"))->SubItems(3), QString::fromUtf8(load.applicationType));
+        }
+    }
+    // The loads did what they say: the last one read the edited template under its new name.
+    EXPECT_EQ(row(QStringLiteral("SITE_ADDRESS"))->SubItems(2), QStringLiteral("SITEADDRESS + SITETOWN"));
+    EXPECT_EQ(row(QStringLiteral("DESCRIPTION"))->SubItems(2), QString());
+    EXPECT_EQ(row(QStringLiteral("APPLICATION_TYPE"))->SubItems(3), QStringLiteral("BX"));
+    EXPECT_EQ(window->tvwDefaults()->node(QStringLiteral("Alteration_C"))->Image().toInt(), 0);
+    EXPECT_EQ(window->tvwDefaults()->node(QStringLiteral("Building Notice_C"))->Image().toInt(), 2);
 }
 
 // A template loaded while the column list can be seen shows its mappings whole.

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -249,6 +250,63 @@ TEST_F(RegistrationModelTest, ATemplateMapsItsColumnsAndRunsItsKeyLinesInOrder)
     }
 }
 
+// A template read once is applied to whatever column list it is loaded onto next: other names,
+// another order, names in another case, the same names in text of their own, a list that lacks
+// a column. Each time the list, the answer and the key lines are those of a template read afresh.
+TEST_F(RegistrationModelTest, WhatATemplateGivesFollowsTheColumnList)
+{
+    writeTemplate("T.csv",
+                  "SOURCE, DESTINATION\r\nName, NAME\r\nStreet + Town, ADDRESS\r\n + Extra, ADDRESS\r\n"
+                  "A + B, MISSING\r\nTPAPP_CODE, TC\r\nDEFAULT_TYPE, Full Plans\r\n");
+    const ColumnMappings named{column("NAME", 200, 10, true, "OLD"), column("ADDRESS", 200, 40),
+                               column("OTHER", 200, 10, true, "OLD", "", true)};
+    const ColumnMappings reordered{column("ADDRESS", 200, 40, true, "", "", true), column("OTHER", 200, 10),
+                                   column("NAME", 200, 10)};
+    const ColumnMappings withoutAddress{column("NAME", 200, 10), column("OTHER", 200, 10)};
+    const ColumnMappings lowerCase{column("name", 200, 10), column("address", 200, 40)};
+    const ColumnMappings withoutName{column("ADDRESS", 200, 40), column("OTHER", 200, 10, true, "OLD")};
+    // The same names as `named`, each made anew.
+    ColumnMappings namedAnew = named;
+    for (ColumnMapping& c : namedAnew)
+        c.column = QString::fromUtf8(c.column.toUtf8());
+    const struct {
+        const char* what;
+        const ColumnMappings& columns;
+    } loads[] = {{"named", named},
+                 {"named again", named},
+                 {"reordered", reordered},
+                 {"without the joined lines' column", withoutAddress},
+                 {"named once more", named},
+                 {"lower case", lowerCase},
+                 {"without a mapped column", withoutName},
+                 {"named anew", namedAnew},
+                 {"empty", ColumnMappings()},
+                 {"named at last", named}};
+    // Trusted by its status from the first read on: the template is read once.
+    listener::MappingTemplates::setSettlingTime(0);
+    MappingTemplates kept(window);
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.what);
+        ColumnMappings loaded = load.columns;
+        RecordedKeys keys;
+        const int16_t result = kept.LoadMapping(QStringLiteral("T.csv"), loaded, keys);
+
+        ColumnMappings expected = load.columns;
+        RecordedKeys expectedKeys;
+        MappingTemplates afresh(window);
+        EXPECT_EQ(result, afresh.LoadMapping(QStringLiteral("T.csv"), expected, expectedKeys));
+        EXPECT_EQ(loaded, expected);
+        EXPECT_EQ(keys.calls, expectedKeys.calls);
+    }
+    ColumnMappings loaded = named;
+    RecordedKeys keys;
+    ASSERT_EQ(kept.LoadMapping(QStringLiteral("T.csv"), loaded, keys), 0);
+    EXPECT_EQ(loaded[1].source, QStringLiteral("STREET + TOWN +  + EXTRA"));
+    EXPECT_EQ(keys.calls.join(u'|'), QStringLiteral("code TC|type FULL PLANS"));
+    EXPECT_TRUE(window.errors.isEmpty()) << window.errors.join(u',').toStdString();
+    listener::MappingTemplates::setSettlingTime(std::nullopt);
+}
+
 TEST_F(RegistrationModelTest, ATemplateIsWrittenFromTheTickedColumnsAndReadsBackTheSame)
 {
     const ColumnMappings columns{column("NAME", 200, 10, true, "NAME", "", true),
@@ -299,6 +357,81 @@ TEST_F(RegistrationModelTest, ARecordTypesDefaultsGoToItsColumnsAndTheCatalogueI
     recordTypes.forget();
     EXPECT_FALSE(recordTypes.collectOnce());
     EXPECT_TRUE(recordTypes.catalogue().empty());
+}
+
+// What a record type's defaults give is worked out once per catalogue, name and column list:
+// each time the columns and the application codes are those a catalogue read afresh gives,
+// once the kept catalogue is read again after another connection changed it.
+TEST_F(RegistrationModelTest, TheDefaultsGivenFollowTheCatalogueTheTypeAndTheColumns)
+{
+    const ColumnMappings first{column("APPLICATION_TYPE", 200, 10), column("REFNO", 3, 4, true, "", "stale"),
+                               column("NAME", 200, 10), column("DESCRIPTION", 200, 40)};
+    const ColumnMappings second{column("DESCRIPTION", 200, 40), column("application_type", 200, 10),
+                                column("REFNO", 3, 4), column("NAME", 200, 10)};
+    auto db = ado::Connection::create();
+    db->Open(connectionString());
+    listener::RecordTypes kept(window);
+    ASSERT_TRUE(kept.CollectDefaults());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* recordType;
+        const ColumnMappings& columns;
+    } steps[] = {
+        {"first", [] {}, "full plans", first},
+        {"the same again", [] {}, "full plans", first},
+        {"as the tree spells it", [] {}, "Full Plans", first},
+        {"another type", [] {}, "building notice", first},
+        {"other columns", [] {}, "full plans", second},
+        {"back to the first columns", [] {}, "full plans", first},
+        {"a type without defaults", [] {}, "No Such Type", first},
+        {"no columns", [] {}, "full plans", ColumnMappings()},
+        {"changed by another connection, read again",
+         [&] {
+             db->Execute(QStringLiteral("UPDATE qsysDefaultsMain SET DefaultValue = 'ZZ' WHERE AppCode = 'TC' AND "
+                                        "AppDefaultType = 'Full Plans' AND FieldName = 'APPLICATION_TYPE'"));
+             ASSERT_TRUE(kept.CollectDefaults());
+         },
+         "full plans", first},
+        {"a default added by another connection, kept catalogue forgotten",
+         [&] {
+             db->Execute(QStringLiteral(
+                 "INSERT INTO qsysDefaultsMain (AppCode, AppDefaultType, TableName, FieldName, DefaultType, "
+                 "DefaultValue) VALUES ('TC', 'Full Plans', 'Applications', 'Name', 1, 'Someone')"));
+             db->Execute(QStringLiteral("UPDATE qsysDefaultsMain SET DefaultValue = 'TX' WHERE AppCode = 'TC' AND "
+                                        "AppDefaultType = 'Full Plans' AND FieldName = 'AppCode'"));
+             kept.forget();
+             ASSERT_TRUE(kept.collectOnce());
+         },
+         "full plans", first},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        // The same window as the kept catalogue's, before its load sets an application code.
+        WindowDouble other = window;
+        other.applicationCodes.clear();
+
+        ColumnMappings loaded = step.columns;
+        const qsizetype codesBefore = window.applicationCodes.size();
+        EXPECT_TRUE(kept.LoadDefaults(loaded, QString::fromUtf8(step.recordType)));
+        const QStringList codes = window.applicationCodes.mid(codesBefore);
+
+        listener::RecordTypes afresh(other);
+        afresh.CollectDefaults();
+        ColumnMappings expected = step.columns;
+        EXPECT_TRUE(afresh.LoadDefaults(expected, QString::fromUtf8(step.recordType)));
+        EXPECT_EQ(loaded, expected);
+        EXPECT_EQ(codes, other.applicationCodes);
+    }
+    ColumnMappings loaded = first;
+    EXPECT_TRUE(kept.LoadDefaults(loaded, QStringLiteral("FULL PLANS")));
+    EXPECT_EQ(loaded[0].defaultValue, QStringLiteral("ZZ"));
+    EXPECT_EQ(loaded[1].defaultValue, QStringLiteral("BCRefNo"));
+    EXPECT_EQ(loaded[2].defaultValue, QStringLiteral("Someone"));
+    EXPECT_EQ(loaded[3].defaultValue, QString());
+    EXPECT_EQ(window.applicationCodes.last(), QStringLiteral("TX"));
+    EXPECT_TRUE(window.errors.isEmpty()) << window.errors.join(u',').toStdString();
 }
 
 TEST_F(RegistrationModelTest, TheColumnListReadsTheDestinationsColumns)
