@@ -50,20 +50,41 @@ struct Found {
     QString nodeName;
 };
 
-std::optional<Found> lookUp(const xml::Node& root, const QString& name)
+// The elements among the children of the search root, in order, with their names.
+struct Element {
+    xml::Node node;
+    QString name;
+};
+
+std::vector<Element> elementsOf(const xml::Node& root)
 {
+    std::vector<Element> elements;
     if (root.isNull())
-        return std::nullopt;
-    for (const xml::Node& child : root.childNodes()) {
-        if (child.nodeType() == xml::NodeType::Element && child.nodeName().compare(name, Qt::CaseInsensitive) == 0)
-            return Found{child.text(), child.nodeName()};
-    }
+        return elements;
+    for (const xml::Node& child : root.childNodes())
+        if (child.nodeType() == xml::NodeType::Element)
+            elements.push_back({child, child.nodeName()});
+    return elements;
+}
+
+// The first of them with the name, found without case.
+std::optional<Found> lookUp(const std::vector<Element>& elements, const QString& name)
+{
+    for (const Element& element : elements)
+        if (element.name.compare(name, Qt::CaseInsensitive) == 0)
+            return Found{element.node.text(), element.name};
     return std::nullopt;
 }
 
-QString quoted(const QString& text)
+// The text as a quoted SQL literal (every quote doubled), appended.
+void appendQuoted(QString& out, const QString& text)
 {
-    return u'\'' + DocumentCommit::Replace(text, QStringLiteral("'"), QStringLiteral("''")) + u'\'';
+    out += u'\'';
+    if (text.contains(u'\''))
+        out += QString(text).replace(u'\'', QStringLiteral("''"));
+    else
+        out += text;
+    out += u'\'';
 }
 
 vb::Variant callGet(const vb::Variant& object, const char* member)
@@ -137,8 +158,11 @@ void DocumentCommit::receive(vb::StepRunner& proc, const vb::Variant& document, 
     });
     user = GeneralRoutines::NTDomainUserName();
     m_log.WriteLog(hyphens);
-    m_log.WriteLog(QStringLiteral("XML data received. User: ") + user + QStringLiteral(", Date: ")
-                   + vb::Format(vb::Today(), QStringLiteral("dd/mm/yyyy")) + crlf);
+    const vb::Date today = vb::Today();
+    if (!(m_today.first == today) || m_today.second.isEmpty())
+        m_today = {today, vb::Format(today, QStringLiteral("dd/mm/yyyy"))};
+    m_log.WriteLog(QStringLiteral("XML data received. User: ") + user + QStringLiteral(", Date: ") + m_today.second
+                   + crlf);
 
     // A planning document is flattened and searched in its Planning_Applications element; when
     // the flattening fails nothing is found.
@@ -190,13 +214,14 @@ DocumentCommit::Assigned DocumentCommit::assign(const xml::Node& root, const Col
 {
     Assigned assigned;
     int placed = 0;
+    const std::vector<Element> elements = elementsOf(root);
     for (const ColumnMapping& column : columns) {
         if (!column.ticked)
             continue;
         const QStringList parts = column.source.split(QStringLiteral(" + "));
         QStringList values;
         for (qsizetype part = 0; part < parts.size(); ++part) {
-            const std::optional<Found> found = lookUp(root, parts[part]);
+            const std::optional<Found> found = lookUp(elements, parts[part]);
             if (!found || found->value.isEmpty())
                 continue;
             vb::Variant value(found->value);
@@ -382,22 +407,44 @@ DocumentCommit::Registered DocumentCommit::write(const QString& identity, const 
     return {0, reference, false};
 }
 
+const DocumentCommit::StatementTexts& DocumentCommit::statementTexts(const ado::Dialect& dialect, const QString& table,
+                                                                     const QStringList& columns)
+{
+    for (auto kept = m_statementTexts.rbegin(); kept != m_statementTexts.rend(); ++kept)
+        if (kept->dialect == &dialect && kept->table == table && kept->columns == columns)
+            return *kept;
+    // A few sets: documents of one kind leave the same columns empty or not.
+    constexpr size_t keptSets = 8;
+    if (m_statementTexts.size() >= keptSets)
+        m_statementTexts.erase(m_statementTexts.begin());
+    const RegistrationQueries queries(dialect);
+    m_statementTexts.push_back(
+        {&dialect, table, columns, queries.updateByKey(table, columns), queries.check(table), queries.link()});
+    return m_statementTexts.back();
+}
+
 void DocumentCommit::updateAndLink(ado::Connection& connection, const Destination& destination,
                                    const QString& reference, const std::vector<Assignment>& assignments)
 {
-    const RegistrationQueries queries(connection.dialect());
     const QString& table = destination.table;
-    QString shown = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
+    QString shown = QStringLiteral("Execute update statement UPDATE ") + table + QStringLiteral(" SET ");
     QStringList columns;
+    columns.reserve(static_cast<qsizetype>(assignments.size()) + 1);
     std::vector<vb::Variant> texts;
+    texts.reserve(assignments.size() + 1);
     for (size_t i = 0; i < assignments.size(); ++i) {
-        shown +=
-            (i == 0 ? QString() : QStringLiteral(", ")) + assignments[i].column + u'=' + quoted(assignments[i].text);
+        if (i != 0)
+            shown += QStringLiteral(", ");
+        shown += assignments[i].column;
+        shown += u'=';
+        appendQuoted(shown, assignments[i].text);
         columns << assignments[i].column;
         texts.emplace_back(assignments[i].text);
     }
-    shown += QStringLiteral(" WHERE AltRef =") + quoted(reference);
-    const QString statement = queries.updateByKey(table, columns);
+    shown += QStringLiteral(" WHERE AltRef =");
+    appendQuoted(shown, reference);
+    shown += crlf;
+    const StatementTexts& statements = statementTexts(connection.dialect(), table, columns);
     columns << QStringLiteral("AltRef");
     texts.emplace_back(reference);
     // A date goes to the database as a date, so no server has to guess day and month; the
@@ -406,17 +453,17 @@ void DocumentCommit::updateAndLink(ado::Connection& connection, const Destinatio
         ado::ColumnValues::bound(connection, QStringLiteral("dbo"), table, columns, texts);
     const std::vector<QVariant> key{parameters.back()};
 
-    m_log.WriteLog(QStringLiteral("Execute update statement ") + shown + crlf);
-    connection.ExecuteBound(statement, parameters);
+    m_log.WriteLog(shown);
+    connection.ExecuteBound(statements.update, parameters);
     m_log.WriteLog(QStringLiteral("Progress check...") + crlf);
-    if (connection.ExecuteBound(queries.check(table), key)->Eof()) {
+    if (connection.ExecuteBound(statements.check, key)->Eof()) {
         m_log.WriteLog(QStringLiteral("Record failed to update. Error: ") + reference + crlf);
         throw vb::Error(ado::err::NoCurrentRecord,
                         QStringLiteral("The created record %1 is not in %2").arg(reference, table));
     }
     m_log.WriteLog(QStringLiteral("OK") + crlf);
     m_log.WriteLog(QStringLiteral("Linking applications references") + crlf);
-    connection.Execute(queries.link(),
+    connection.Execute(statements.link,
                        {destination.linkDescription(), reference, int16_t(0), reference, destination.applicationCode});
 }
 

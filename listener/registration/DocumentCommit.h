@@ -5,18 +5,22 @@
 #include "listener/registration/RegistrationLog.h"
 #include "listener/registration/RegistrationSettings.h"
 
+#include "platform/vb/Date.h"
 #include "platform/vb/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ado {
 class Connection;
-}
+class Dialect;
+} // namespace ado
 
 namespace vb {
 class StepRunner;
@@ -116,6 +120,23 @@ private:
                                             const QString& identity);
     // The new reference goes back into the document's "SubID" and "APPNO".
     void writeBack(vb::StepRunner& proc, const vb::Variant& document, const QString& reference);
+
+    // The texts of the update, the check and the link, made for a destination table, the
+    // columns a document updates and the server's dialect; made again when any of them differs
+    // (another template, destination or kind of server). The same text object for the same
+    // statement lets the session find it prepared without reading the text.
+    struct StatementTexts {
+        const ado::Dialect* dialect = nullptr;
+        QString table;
+        QStringList columns;
+        QString update;
+        QString check;
+        QString link;
+    };
+    const StatementTexts& statementTexts(const ado::Dialect& dialect, const QString& table, const QStringList& columns);
+    std::vector<StatementTexts> m_statementTexts;
+    // The day the log's last "XML data received" line named, as it shows it.
+    std::pair<vb::Date, QString> m_today;
 
     MainWindowServices& m_window;
     RegistrationLog m_log;

@@ -430,21 +430,27 @@ bool ValidateData(vb::Variant& value, const listener::ColumnMapping& column, uin
     bool result = false;
     vb::StepRunner proc(QStringLiteral("InterfaceRoutines.ValidateData"),
                         [](const QString& label) { return ErrorHandler(label); });
-    const QString type = QString::number(column.type);
+    const int32_t type = column.type;
     QString text;
     proc.step([&] { text = value.isEmpty() ? QString() : vb::CStr(value); });
 
-    const std::optional<listener::NumberParts> number = listener::parseNumber(text);
-    const bool finite = number && listener::readNumber(text);
-    if (type == u"3" || type == u"2") {
-        result = validWholeNumber(value, text, number, finite, type == u"2");
-    } else if (type == u"5" || type == u"6" || type == u"14" || type == u"131") {
-        result = validDecimal(proc, value, column, type, number, finite);
-    } else if (type == u"11") {
+    // Only numbers and flags are read as numbers.
+    std::optional<listener::NumberParts> number;
+    bool finite = false;
+    const bool decimal = type == 5 || type == 6 || type == 14 || type == 131;
+    if (type == 2 || type == 3 || type == 11 || decimal) {
+        number = listener::parseNumber(text);
+        finite = number && std::isfinite(listener::valueOf(*number));
+    }
+    if (type == 3 || type == 2) {
+        result = validWholeNumber(value, text, number, finite, type == 2);
+    } else if (decimal) {
+        result = validDecimal(proc, value, column, QString::number(type), number, finite);
+    } else if (type == 11) {
         result = validFlag(value, text, number, finite);
-    } else if (type == u"135") {
+    } else if (type == 135) {
         result = !text.isEmpty() && vb::IsDate(vb::Variant(text));
-    } else if (type == u"200" || type == u"201") {
+    } else if (type == 200 || type == 201) {
         result = true;
         if (textRefused(proc, value, column, truncate))
             return false;

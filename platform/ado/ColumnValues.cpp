@@ -97,24 +97,27 @@ vb::Variant forColumn(const vb::Variant& value, const FieldType& columnType)
 std::vector<std::optional<FieldType>> columnTypes(Connection& db, const QString& owner, const QString& table,
                                                   const QStringList& columns)
 {
-    const QStringList parts = Dialect::splitQualifiedName(table);
-    const QString tableName = parts.back();
-    const QString tableOwner =
-        parts.size() >= 2 && !parts[parts.size() - 2].isEmpty() ? parts[parts.size() - 2] : owner;
-    const QString catalog = parts.size() >= 3 ? parts[parts.size() - 3] : QString();
-    const Dialect& dialect = db.dialect();
-    const std::vector<SchemaColumn>& described = db.session().tableColumns(
-        dialect.hasOwners() ? catalog : QString(), dialect.hasOwners() ? tableOwner : QString(), tableName);
-    std::vector<std::optional<FieldType>> types(static_cast<size_t>(columns.size()));
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        for (const SchemaColumn& column : described) {
-            if (column.name.compare(columns[i], Qt::CaseInsensitive) == 0) {
-                types[static_cast<size_t>(i)] = column.type;
-                break;
+    Session& session = db.session();
+    return session.columnTypes(owner, table, columns, [&] {
+        const QStringList parts = Dialect::splitQualifiedName(table);
+        const QString tableName = parts.back();
+        const QString tableOwner =
+            parts.size() >= 2 && !parts[parts.size() - 2].isEmpty() ? parts[parts.size() - 2] : owner;
+        const QString catalog = parts.size() >= 3 ? parts[parts.size() - 3] : QString();
+        const bool owners = session.dialect().hasOwners();
+        const std::vector<SchemaColumn>& described =
+            session.tableColumns(owners ? catalog : QString(), owners ? tableOwner : QString(), tableName);
+        Session::ColumnTypes types(static_cast<size_t>(columns.size()));
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            for (const SchemaColumn& column : described) {
+                if (column.name.compare(columns[i], Qt::CaseInsensitive) == 0) {
+                    types[static_cast<size_t>(i)] = column.type;
+                    break;
+                }
             }
         }
-    }
-    return types;
+        return types;
+    });
 }
 
 std::vector<vb::Variant> forTable(Connection& db, const QString& owner, const QString& table,

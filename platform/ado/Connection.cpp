@@ -83,12 +83,40 @@ void Connection::setCommandTimeout(int32_t seconds)
         m_session->setCommandTimeout(seconds);
 }
 
+namespace {
+
+// The target a connection string led to last on this thread, for a connection that opens with
+// the same string again (the system opens and closes around every step). Only a SQLite target
+// is kept: it follows from the text alone, while an ODBC target also depends on the
+// environment and files (the driver's name, a Kerberos ticket), which may change.
+struct ResolvedTarget {
+    QString connectionString;
+    QString userId;
+    QString password;
+    ConnectionTarget target;
+    bool persistSecurityInfo = false;
+};
+
+std::optional<ResolvedTarget>& lastResolved()
+{
+    thread_local std::optional<ResolvedTarget> last;
+    return last;
+}
+
+} // namespace
+
 void Connection::Open(const QString& connectionString, const QString& userId, const QString& password)
 {
     if (m_session)
         raise(Raiser::Connection, err::ObjectOpen);
     if (!connectionString.isEmpty())
         m_connectionString = connectionString;
+    std::optional<ResolvedTarget>& last = lastResolved();
+    if (last && last->connectionString == m_connectionString && last->userId == userId && last->password == password) {
+        m_persistSecurityInfo = last->persistSecurityInfo;
+        openTarget(last->target);
+        return;
+    }
     if (m_connectionString.trimmed().isEmpty())
         raise(Raiser::Odbc, err::Unspecified,
               QStringLiteral(
@@ -101,7 +129,12 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     const QString persist = cs.value(QStringLiteral("Persist Security Info"));
     m_persistSecurityInfo = persist.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
         || persist.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
-    openTarget(ConnectionTarget::resolve(cs));
+    const ConnectionTarget target = ConnectionTarget::resolve(cs);
+    if (target.backend == ConnectionTarget::Backend::Sqlite)
+        last = ResolvedTarget{m_connectionString, userId, password, target, m_persistSecurityInfo};
+    else
+        last.reset();
+    openTarget(target);
 }
 
 void Connection::openTarget(const ConnectionTarget& target)

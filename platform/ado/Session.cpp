@@ -6,6 +6,7 @@
 #include "platform/ado/sqlite/SqliteSession.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 namespace ado {
@@ -166,28 +167,76 @@ void Session::stillBusy() noexcept
     }
 }
 
-bool Session::changesSchema(const QString& sql)
+namespace {
+
+bool startsWithAny(const QString& sql, std::initializer_list<const char*> words)
 {
     const QStringView text = QStringView(sql).trimmed();
-    for (const char* word : {"ALTER", "CREATE", "DROP"})
+    for (const char* word : words)
         if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
             return true;
     return false;
 }
 
+// Transaction control sent as a statement's text rather than through begin() and commit().
+bool controlsTransaction(const QString& sql)
+{
+    return startsWithAny(sql, {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"});
+}
+
+} // namespace
+
+bool Session::changesSchema(const QString& sql)
+{
+    return startsWithAny(sql, {"ALTER", "CREATE", "DROP"});
+}
+
+void Session::forgetSchema()
+{
+    m_tableColumns.clear();
+    m_columnTypes.clear();
+    m_versionReadInTransaction = false;
+}
+
+void Session::followSchema()
+{
+    // Inside a transaction that holds the database's write lock nobody else can change the
+    // schema, and a change of this session's own drops what is kept (runChecked).
+    if (m_versionReadInTransaction && m_inTransaction && schemaFixedInTransaction())
+        return;
+    const std::optional<int64_t> version = schemaVersion();
+    if (version != m_tableColumnsVersion) {
+        forgetSchema();
+        m_tableColumnsVersion = version;
+    }
+    m_versionReadInTransaction = m_inTransaction && schemaFixedInTransaction();
+}
+
 const std::vector<SchemaColumn>& Session::tableColumns(const QString& catalog, const QString& owner,
                                                        const QString& table)
 {
-    const std::optional<int64_t> version = schemaVersion();
-    if (version != m_tableColumnsVersion) {
-        m_tableColumns.clear();
-        m_tableColumnsVersion = version;
-    }
+    followSchema();
     const QString key = catalog + u'\x1f' + owner + u'\x1f' + table;
     auto found = m_tableColumns.find(key);
     if (found == m_tableColumns.end())
         found = m_tableColumns.emplace(key, columns(catalog, owner, table, QString())).first;
     return found->second;
+}
+
+const Session::ColumnTypes& Session::columnTypes(const QString& owner, const QString& table, const QStringList& columns,
+                                                 const std::function<ColumnTypes()>& read)
+{
+    followSchema();
+    for (auto kept = m_columnTypes.rbegin(); kept != m_columnTypes.rend(); ++kept)
+        if (kept->table == table && kept->owner == owner && kept->columns == columns)
+            return kept->types;
+    // A few sets are enough: the statements that run for every record name the same columns.
+    constexpr size_t keptSets = 8;
+    ColumnTypes types = read();
+    if (m_columnTypes.size() >= keptSets)
+        m_columnTypes.erase(m_columnTypes.begin());
+    m_columnTypes.push_back({owner, table, columns, std::move(types)});
+    return m_columnTypes.back().types;
 }
 
 template <typename Values>
@@ -198,17 +247,19 @@ ResultSet Session::runChecked(const QString& sql, const Values& values, bool wan
     try {
         ResultSet result = typeExpressions(execute(sql, values, wantInsertId));
         if (changesSchema(sql))
-            m_tableColumns.clear();
+            forgetSchema();
+        else if (m_versionReadInTransaction && controlsTransaction(sql))
+            m_versionReadInTransaction = false;
         return result;
     } catch (const vb::Error& error) {
         // A statement that failed may have met a table that is no longer as it was read.
-        m_tableColumns.clear();
+        forgetSchema();
         m_failed = true;
         if (m_inTransaction && endsTransaction(error))
             m_transactionEnded = true;
         throw;
     } catch (...) {
-        m_tableColumns.clear();
+        forgetSchema();
         m_failed = true;
         throw;
     }
@@ -235,6 +286,7 @@ void Session::begin()
     }
     m_inTransaction = true;
     m_transactionEnded = false;
+    m_versionReadInTransaction = false;
 }
 
 void Session::commit()
@@ -248,6 +300,7 @@ void Session::commit()
     }
     m_inTransaction = false;
     m_transactionEnded = false;
+    m_versionReadInTransaction = false;
 }
 
 void Session::rollback()
@@ -255,6 +308,7 @@ void Session::rollback()
     announce(QStringLiteral("ROLLBACK TRANSACTION"));
     // Sent: whatever the server answers, this session is out of the transaction.
     m_inTransaction = false;
+    m_versionReadInTransaction = false;
     const bool ended = std::exchange(m_transactionEnded, false);
     try {
         rollbackTransaction();

@@ -107,6 +107,13 @@ public:
     // session changed it or failed, or (where the backend can tell, as SQLite can) another
     // connection changed it.
     const std::vector<SchemaColumn>& tableColumns(const QString& catalog, const QString& owner, const QString& table);
+    // The types of named columns of a table as `read` finds them in tableColumns(), kept with
+    // the table's columns and dropped whenever those would be read again, so that a statement
+    // run for every record finds its columns' types without a look-up by name. Kept by the
+    // owner, table and columns exactly as asked.
+    using ColumnTypes = std::vector<std::optional<FieldType>>;
+    const ColumnTypes& columnTypes(const QString& owner, const QString& table, const QStringList& columns,
+                                   const std::function<ColumnTypes()>& read);
 
     // A seam for tests and measurements, per thread: the hook sees the text of every statement
     // that a session of this thread sends for its callers, transaction control included
@@ -143,6 +150,10 @@ protected:
     // A number that changes whenever the database's schema does, where the backend has one
     // (SQLite's schema version); none elsewhere.
     virtual std::optional<int64_t> schemaVersion() { return std::nullopt; }
+    // Whether no other connection can change the schema while a transaction begun here is open
+    // (SQLite's transactions take the write lock when they begin), so that the schema version
+    // read once in the transaction holds until it ends or a statement of its own changes it.
+    virtual bool schemaFixedInTransaction() const { return false; }
 
     virtual ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) = 0;
     virtual ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) = 0;
@@ -160,9 +171,23 @@ private:
     bool m_transactionEnded = false;
     bool m_poolable = false;
     bool m_failed = false;
+    // Drops what tableColumns() and columnTypes() keep when the schema version moved.
+    void followSchema();
+    void forgetSchema();
+
     // tableColumns(), by catalogue, owner and table as asked, and the schema version they fit.
     std::unordered_map<QString, std::vector<SchemaColumn>> m_tableColumns;
     std::optional<int64_t> m_tableColumnsVersion;
+    // Whether that version was read in the open transaction (see schemaFixedInTransaction()).
+    bool m_versionReadInTransaction = false;
+    // columnTypes(), the most recently asked last.
+    struct KeptTypes {
+        QString owner;
+        QString table;
+        QStringList columns;
+        ColumnTypes types;
+    };
+    std::vector<KeptTypes> m_columnTypes;
 };
 
 } // namespace ado

@@ -229,6 +229,24 @@ QVariant toBindValue(const vb::Variant& value, bool forSqlite)
     case Kind::Currency: return value.currencyValue().toDouble();
     case Kind::Date: {
         const vb::DateParts p = value.dateValue().parts();
+        if (forSqlite && p.year >= 0 && p.year <= 9999) {
+            // "yyyy-mm-dd hh:mm:ss", as SQLite's date functions read it.
+            char16_t text[19];
+            const auto put = [&text](int at, int value, int width) {
+                for (int i = width - 1; i >= 0; --i, value /= 10)
+                    text[at + i] = char16_t(u'0' + value % 10);
+            };
+            put(0, p.year, 4);
+            text[4] = text[7] = u'-';
+            put(5, p.month, 2);
+            put(8, p.day, 2);
+            text[10] = u' ';
+            put(11, p.hour, 2);
+            text[13] = text[16] = u':';
+            put(14, p.minute, 2);
+            put(17, p.second, 2);
+            return QString(reinterpret_cast<const QChar*>(text), 19);
+        }
         if (forSqlite)
             return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
                                      p.second);

@@ -56,6 +56,49 @@ TEST_P(ColumnValuesTest, ColumnTypesFollowTheSchema)
                                           {QStringLiteral("Counted")})[0]);
 }
 
+// The types kept for a statement's columns follow a column that another connection gives
+// another type (renamed away and added again), and a transaction's own changes of the schema;
+// a transaction ended by a statement's text no longer keeps another connection's change out.
+TEST_P(ColumnValuesTest, KeptColumnTypesFollowOtherConnectionsAndTheTransactionsOwnChanges)
+{
+    auto c = open();
+    const QString owner = QStringLiteral("dbo");
+    const QString table = QStringLiteral("Applications");
+    const QStringList columns{QStringLiteral("AltRef"), QStringLiteral("DateReceived"), QStringLiteral("Noted")};
+    // What each column is now: 'd' a date, 't' text, '-' not there.
+    const auto kinds = [&] {
+        std::string shown;
+        for (const std::optional<FieldType>& type : ColumnValues::columnTypes(*c, owner, table, columns))
+            shown += !type ? '-' : type->isDate() ? 'd' : type->isText() ? 't' : '?';
+        return shown;
+    };
+    EXPECT_EQ(kinds(), "td-");
+    EXPECT_EQ(kinds(), "td-");
+
+    auto other = open();
+    other->Execute(QStringLiteral("ALTER TABLE Applications RENAME COLUMN DateReceived TO DateReceivedBefore"));
+    other->Execute(QStringLiteral("ALTER TABLE Applications ADD COLUMN DateReceived VARCHAR(20)"));
+    EXPECT_EQ(kinds(), "tt-");
+    // A text for it stays the text it was.
+    const vb::Variant march(QStringLiteral("05/03/2020"));
+    EXPECT_EQ(ColumnValues::forTable(*c, owner, table, {QStringLiteral("DateReceived")}, {march}).front(), march);
+
+    c->BeginTrans();
+    EXPECT_EQ(kinds(), "tt-");
+    c->Execute(QStringLiteral("ALTER TABLE Applications ADD COLUMN Noted DATETIME"));
+    EXPECT_EQ(kinds(), "ttd");
+    c->RollbackTrans();
+    EXPECT_EQ(kinds(), "tt-");
+
+    if (GetParam() == Backend::Sqlite) {
+        c->BeginTrans();
+        EXPECT_EQ(kinds(), "tt-");
+        c->Execute(QStringLiteral("COMMIT"));
+        other->Execute(QStringLiteral("ALTER TABLE Applications ADD COLUMN Noted DATETIME"));
+        EXPECT_EQ(kinds(), "ttd");
+    }
+}
+
 TEST_P(ColumnValuesTest, AnInsertBindsTextsForDateColumnsAsDates)
 {
     auto c = open();

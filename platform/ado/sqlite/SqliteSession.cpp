@@ -85,11 +85,13 @@ void SqliteSession::applySettings()
 
 std::optional<int64_t> SqliteSession::schemaVersion()
 {
-    const ResultSet read =
-        m_statements->run(QStringLiteral("PRAGMA main.schema_version"), std::span<const QVariant>(), false);
-    if (read.rows.empty() || read.rows.front().empty())
-        return std::nullopt;
-    return read.rows.front().front().toLongLong();
+    return m_statements->schemaVersion();
+}
+
+bool SqliteSession::schemaFixedInTransaction() const
+{
+    // Another connection changes the schema only with the write lock, which this one holds.
+    return m_db && sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE;
 }
 
 namespace {

@@ -33,6 +33,7 @@ public:
 protected:
     void resetSettings() override;
     std::optional<int64_t> schemaVersion() override;
+    bool schemaFixedInTransaction() const override;
     ResultSet execute(const QString& sql, const std::vector<vb::Variant>& parameters, bool wantInsertId) override;
     ResultSet execute(const QString& sql, const std::vector<QVariant>& boundValues, bool wantInsertId) override;
     void beginTransaction() override;

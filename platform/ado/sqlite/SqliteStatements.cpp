@@ -120,9 +120,9 @@ void SqliteStatements::finalizeAll()
     for (auto& [text, statement] : m_statements)
         sqlite3_finalize(statement.handle);
     m_statements.clear();
-    for (Statement& statement : m_control) {
-        sqlite3_finalize(statement.handle);
-        statement = Statement{};
+    for (Statement* statement : {&m_control[0], &m_control[1], &m_control[2], &m_schemaVersion}) {
+        sqlite3_finalize(statement->handle);
+        *statement = Statement{};
     }
 }
 
@@ -337,18 +337,33 @@ std::vector<std::vector<QVariant>> SqliteStatements::queryOnce(const QString& sq
     return rows;
 }
 
+sqlite3_stmt* SqliteStatements::ownStatement(Statement& statement, const char16_t* text)
+{
+    if (!statement.handle)
+        statement.handle = prepareHandle(QString::fromUtf16(text));
+    return statement.handle;
+}
+
 void SqliteStatements::control(Control which)
 {
     static constexpr const char16_t* texts[] = {u"BEGIN IMMEDIATE", u"COMMIT", u"ROLLBACK"};
     const auto index = static_cast<size_t>(which);
     Statement& statement = m_control[index];
-    if (!statement.handle)
-        statement.handle = prepareHandle(QString::fromUtf16(texts[index]));
-    const StatementRun run(statement.handle);
+    const StatementRun run(ownStatement(statement, texts[index]));
     const int rc = sqlite3_step(statement.handle);
     countPreparedAgain(statement);
     if (rc != SQLITE_DONE)
         fail();
+}
+
+int64_t SqliteStatements::schemaVersion()
+{
+    const StatementRun run(ownStatement(m_schemaVersion, u"PRAGMA main.schema_version"));
+    const int rc = sqlite3_step(m_schemaVersion.handle);
+    countPreparedAgain(m_schemaVersion);
+    if (rc != SQLITE_ROW)
+        fail();
+    return sqlite3_column_int64(m_schemaVersion.handle, 0);
 }
 
 void SqliteStatements::executeOnce(const char* sql)

@@ -40,6 +40,8 @@ public:
     // Transaction control, kept prepared like every other statement.
     enum class Control { Begin, Commit, Rollback };
     void control(Control which);
+    // The main database's schema version, read by a statement kept for it.
+    int64_t schemaVersion();
     // A statement without a result run once and not kept (the session's set-up).
     void executeOnce(const char* sql);
     // Foreign keys enforced. Set on the handle rather than by PRAGMA: a PRAGMA that sets a flag
@@ -86,6 +88,9 @@ private:
     size_t m_nextRecent = 0;
     // The transaction control statements, by Control, prepared on first use.
     std::array<Statement, 3> m_control;
+    Statement m_schemaVersion;
+    // A kept statement of the session's own, prepared on first use.
+    sqlite3_stmt* ownStatement(Statement& statement, const char16_t* text);
     int64_t m_preparations = 0;
 };
 

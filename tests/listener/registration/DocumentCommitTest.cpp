@@ -299,6 +299,49 @@ TEST_F(DocumentCommitTest, ADocumentRegisteredBeforeIsAnsweredWithItsReference)
     EXPECT_TRUE(log().ends_with("Record no: TC/0102 created and updated\r\n\r\n")) << log();
 }
 
+// Each document updates the columns it has values for, each bound by the column's type as the
+// database has it now: after another connection gave DateReceived another type, the next
+// document's date reaches it as the text it is.
+TEST_F(DocumentCommitTest, EachDocumentUpdatesItsOwnColumnsByTheirTypesOfTheMoment)
+{
+    map(QStringLiteral("SUBID"), QStringLiteral("SubID"));
+    map(QStringLiteral("POSTCODE"), QStringLiteral("Postcode"));
+    map(QStringLiteral("DATERECEIVED"), QStringLiteral("Received"));
+    const auto registerAs = [&](const char* reference, const QString& subId, bool withPostcode) {
+        ScopedEnv key("REGISTRATION_TEST_RESULT", reference);
+        QString xml = QString(sample).replace(QStringLiteral("SAP-2001"), subId);
+        if (!withPostcode)
+            xml.replace(QStringLiteral("<Postcode>TN1 1AA</Postcode>"), QString());
+        receive(QStringLiteral("DGSAPFULL"), xml);
+        return commit();
+    };
+    const auto stored = [&](const char* reference) {
+        return vb::CStr(scalar(QStringLiteral("SELECT SubID || '|' || ifnull(POSTCODE, 'null') || '|' || "
+                                              "CAST(DateReceived AS TEXT) FROM Applications WHERE AltRef = '%1'")
+                                   .arg(QString::fromLatin1(reference))));
+    };
+
+    ASSERT_EQ(registerAs("TC/0101", QStringLiteral("SAP-3001"), true), 0) << log();
+    ASSERT_EQ(registerAs("TC/0102", QStringLiteral("SAP-3002"), false), 0) << log();
+    ASSERT_EQ(registerAs("TC/0103", QStringLiteral("SAP-3003"), true), 0) << log();
+    EXPECT_EQ(stored("TC/0101"), QStringLiteral("SAP-3001|TN1 1AA|2024-12-17 00:00:00"));
+    EXPECT_EQ(stored("TC/0102"), QStringLiteral("SAP-3002|null|2024-12-17 00:00:00"));
+    EXPECT_EQ(stored("TC/0103"), QStringLiteral("SAP-3003|TN1 1AA|2024-12-17 00:00:00"));
+    EXPECT_NE(log().find("UPDATE Applications SET SUBID='SAP-3002', DATERECEIVED='17/12/2024' WHERE AltRef "
+                         "='TC/0102'\r\n"),
+              std::string::npos)
+        << log();
+
+    // Through a session of its own: another target is never served by the registration's.
+    auto other = ado::Connection::create();
+    other->Open(connectionString() + QStringLiteral(";Roles=db_owner"));
+    other->Execute(QStringLiteral("ALTER TABLE Applications RENAME COLUMN DateReceived TO DateReceivedBefore"));
+    other->Execute(QStringLiteral("ALTER TABLE Applications ADD COLUMN DateReceived VARCHAR(20)"));
+    other->Close();
+    ASSERT_EQ(registerAs("TC/0104", QStringLiteral("SAP-3004"), true), 0) << log();
+    EXPECT_EQ(stored("TC/0104"), QStringLiteral("SAP-3004|TN1 1AA|17/12/2024"));
+}
+
 // A database locked by another connection holds the document for a later delivery: nothing is
 // created, the reason is logged, and the same document is registered once the lock has gone.
 TEST_F(DocumentCommitTest, ALockedDatabaseHoldsTheDocumentUntilTheLockEnds)
