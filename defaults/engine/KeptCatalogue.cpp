@@ -15,8 +15,10 @@ namespace defaults {
 
 size_t KeptRows::column(const QString& name) const
 {
+    // Names of another length never match, whatever their letters' case: most are passed over
+    // without the comparison that folds case.
     for (qsizetype i = 0; i < columns.size(); ++i)
-        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+        if (columns[i].size() == name.size() && columns[i].compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<size_t>(i);
     ado::raise(ado::Raiser::Fields, ado::err::ItemNotFound);
 }
