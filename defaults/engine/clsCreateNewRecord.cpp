@@ -194,8 +194,10 @@ QString clsCreateNewRecord::CreateRecord(QString& ForeignKey)
     m_creationRan = false;
     DebugLog::rotate(logPath());
     // The creation's lines reach the file in one write when it ends, by any way out.
+    m_trace.emplace();
     // Room for a whole creation's lines, which come to a few kilobytes.
-    m_trace.emplace().reserve(8192);
+    if (m_debugMode)
+        m_trace->reserve(8192);
     const std::unique_ptr<clsCreateNewRecord, void (*)(clsCreateNewRecord*)> traceWritten(
         this, [](clsCreateNewRecord* engine) { engine->writeTrace(); });
     WriteDebugLog(QStringLiteral("Reading in optionl Foreign Key"));
