@@ -106,7 +106,11 @@ int statementsPerCreation(const QString& connectionString)
     auto db = ado::Connection::create();
     db->Open(connectionString);
     auto engine = newEngine(db);
-    create(*engine); // the reading connection is opened outside the count
+    // Outside the count: the first creation opens the reading connection and reads the
+    // configuration; the second reads it once more, as the session's change watch began within
+    // the first one's transaction. From then on it is kept while nothing changes it.
+    create(*engine);
+    create(*engine);
     int statements = 0;
     const auto previous = ado::Session::setStatementHook([&](const QString&) { ++statements; });
     create(*engine);
@@ -216,7 +220,8 @@ int main(int argc, char* argv[])
                     count / perRecord, ms(perRecord), perRecord / direct,
                     medianOf(perRecordTimes, &Timing::processor) / directCpu);
         const QString connectionString = makeDatabase(folder / "count.sqlite3");
-        std::printf("statements per creation: engine %d, direct 4\n", statementsPerCreation(connectionString));
+        std::printf("statements per creation: engine %d (configuration kept), direct 4\n",
+                    statementsPerCreation(connectionString));
         // The heap after growing numbers of creations on one object: flat when nothing is kept.
         if (!qEnvironmentVariableIsSet("BENCH_QUICK")) {
             auto db = ado::Connection::create();

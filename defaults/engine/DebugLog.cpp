@@ -84,7 +84,27 @@ QByteArray DebugLog::record(const QString& message)
 
 void DebugLog::appendRecord(QByteArray& records, const QString& message)
 {
-    records.append('"').append(message.toUtf8()).append('"').append("\r\n");
+    // Most messages are plain ASCII, whose UTF-8 bytes are their UTF-16 units: those are copied
+    // straight in, without the array of their own that the encoder makes. Any other goes
+    // through the encoder, byte for byte as before.
+    const qsizetype length = message.size();
+    const QChar* units = message.constData();
+    qsizetype plain = 0;
+    while (plain < length && units[plain].unicode() < 0x80)
+        ++plain;
+    if (plain < length) {
+        records.append('"').append(message.toUtf8()).append('"').append("\r\n");
+        return;
+    }
+    const qsizetype start = records.size();
+    records.resize(start + length + 4);
+    char* out = records.data() + start;
+    *out++ = '"';
+    for (qsizetype i = 0; i < length; ++i)
+        *out++ = static_cast<char>(units[i].unicode());
+    *out++ = '"';
+    *out++ = '\r';
+    *out = '\n';
 }
 
 bool DebugLog::appendRecords(const std::string& file, const QByteArray& records)

@@ -5,6 +5,7 @@
 #include "defaults/engine/DebugLog.h"
 #include "defaults/engine/DefaultEvaluator.h"
 #include "defaults/engine/DefaultTypes.h"
+#include "defaults/engine/KeptCatalogue.h"
 #include "defaults/engine/ReadingConnection.h"
 #include "defaults/engine/RecordTypeChange.h"
 #include "defaults/engine/basMain.h"
@@ -194,6 +195,9 @@ QString clsCreateNewRecord::CreateRecord(QString& ForeignKey)
     DebugLog::rotate(logPath());
     // The creation's lines reach the file in one write when it ends, by any way out.
     m_trace.emplace();
+    // Room for a whole creation's lines, which come to a few kilobytes.
+    if (m_debugMode)
+        m_trace->reserve(8192);
     const std::unique_ptr<clsCreateNewRecord, void (*)(clsCreateNewRecord*)> traceWritten(
         this, [](clsCreateNewRecord* engine) { engine->writeTrace(); });
     WriteDebugLog(QStringLiteral("Reading in optionl Foreign Key"));
@@ -285,8 +289,8 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
 
     WriteDebugLog(QStringLiteral("Read in the default configuration for selected application type"));
     // The record type's rows are read once; the count and each kind's rows come from them.
-    const auto rows = own->Execute(CreationQueries(own->dialect(), m_dbOwner).configuration(),
-                                   {vb::Variant(m_appCode), vb::Variant(m_appDefaultType)});
+    const std::shared_ptr<const KeptRows> rows =
+        KeptCatalogue::configuration(*db, *own, m_dbOwner, m_appCode, m_appDefaultType);
     WriteDebugLog(QStringLiteral("Reading count of the number of fields configured"));
 
     if (!securityChecked(*db, *rows))
@@ -299,7 +303,6 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     progress.refresh();
 
     WorkingRecord record = emptyRecord(defaults);
-    rows->Close();
 
     switch (fillRecord(defaults, foreignKey, record, progress)) {
     case Outcome::Cancelled: return commitStep(QStringLiteral("False"));
@@ -310,8 +313,8 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     WriteDebugLog(QStringLiteral("Starting create record routine"));
     // The key column is looked up before anything is written: an application without a row
     // there gets no record at all, and the numbers drawn for it are given back.
-    const auto key = own->Execute(CreationQueries(own->dialect(), m_dbOwner).keyColumn(), {vb::Variant(m_appCode)});
-    if (key->Eof()) {
+    const std::shared_ptr<const KeptRows> key = KeptCatalogue::keyColumn(*db, *own, m_dbOwner, m_appCode);
+    if (key->empty()) {
         rollBackOwnTransaction();
         WriteDebugLog(QStringLiteral("Retrieving primary key"));
         return std::nullopt;
@@ -324,7 +327,7 @@ std::optional<QString> clsCreateNewRecord::createRecord(const QString& foreignKe
     QString result;
     QString keyColumn;
     vb::StepRunner proc = resumeNext(QStringLiteral("clsCreateNewRecord.RealCreateRecord"));
-    proc.step([&] { keyColumn = vb::CStr(key->Fields(0).Value()); });
+    proc.step([&] { keyColumn = vb::CStr(key->rows.front().at(0)); });
     traceLine([&] { return QStringLiteral("Primary key is '") + keyColumn + u'\''; });
     if (const WorkingRecord::Field* field = record.find(keyColumn); field && field->value)
         result = *field->value;
@@ -348,19 +351,19 @@ bool clsCreateNewRecord::chooseRecordType()
     return true;
 }
 
-bool clsCreateNewRecord::securityChecked(ado::Connection& db, ado::Recordset& rows)
+bool clsCreateNewRecord::securityChecked(ado::Connection& db, const KeptRows& rows)
 {
     if (m_dbType != SQLServer)
         return true;
     WriteDebugLog(QStringLiteral("Checking security"));
     // The table to check is the first configured row's: without one, the error (3021, as
     // reading the missing row gives) says which configuration was looked for.
-    if (rows.Eof())
+    if (rows.empty())
         ado::raise(ado::Raiser::Recordset, ado::err::NoCurrentRecord,
                    QStringLiteral("No defaults are configured for application code \"%1\" and record type \"%2\" "
                                   "(no row of qsysDefaultsMain has them)")
                        .arg(m_appCode, m_appDefaultType));
-    if (!insertPermitted(db, vb::CStr(rows.Fields(QStringLiteral("TableName")).Value()))) {
+    if (!insertPermitted(db, vb::CStr(rows.rows.front()[rows.column(QStringLiteral("TableName"))]))) {
         WriteDebugLog(QStringLiteral("No permissions fo requested operation (ie cannot add a record)"));
         return false;
     }
@@ -411,19 +414,19 @@ bool clsCreateNewRecord::insertPermitted(ado::Connection& db, const QString& tab
     return sum.isNull() || vb::CDbl(sum) >= 1;
 }
 
-std::vector<clsCreateNewRecord::ConfiguredDefault> clsCreateNewRecord::configuredDefaults(ado::Recordset& rows)
+std::vector<clsCreateNewRecord::ConfiguredDefault> clsCreateNewRecord::configuredDefaults(const KeptRows& rows)
 {
     std::vector<ConfiguredDefault> defaults;
-    if (rows.Eof())
+    if (rows.empty())
         return defaults;
     // The columns are found by name once; each row then reads them by place.
-    const ado::Field& tableName = rows.Fields(QStringLiteral("TableName"));
-    const ado::Field& fieldName = rows.Fields(QStringLiteral("FieldName"));
-    const ado::Field& defaultType = rows.Fields(QStringLiteral("DefaultType"));
-    const ado::Field& defaultValue = rows.Fields(QStringLiteral("DefaultValue"));
-    for (; !rows.Eof(); rows.MoveNext())
-        defaults.push_back(
-            ConfiguredDefault{tableName.Value(), fieldName.Value(), defaultType.Value(), defaultValue.Value()});
+    const size_t tableName = rows.column(QStringLiteral("TableName"));
+    const size_t fieldName = rows.column(QStringLiteral("FieldName"));
+    const size_t defaultType = rows.column(QStringLiteral("DefaultType"));
+    const size_t defaultValue = rows.column(QStringLiteral("DefaultValue"));
+    defaults.reserve(rows.rows.size());
+    for (const std::vector<vb::Variant>& row : rows.rows)
+        defaults.push_back(ConfiguredDefault{row[tableName], row[fieldName], row[defaultType], row[defaultValue]});
     return defaults;
 }
 
@@ -552,6 +555,8 @@ bool clsCreateNewRecord::promptForRecordType()
 void clsCreateNewRecord::takeErrorPath(const vb::Error& caught)
 {
     m_storedError = creationError(caught, m_currentField);
+    // What failed may be what was kept: the next creation reads the configuration again.
+    KeptCatalogue::forget();
     WriteDebugLog(QStringLiteral("Error in 'RealCreateRecord', ") + QString::number(caught.number())
                   + QStringLiteral("\r\n") + caught.description());
     rollBackOwnTransaction();

@@ -24,6 +24,7 @@ class Recordset;
 namespace defaults {
 
 class fdlgCreatingRecord;
+struct KeptRows;
 
 // Creates one record in an application's table with every configured field filled from its
 // default (qsysDefaultsMain). The client sets AppCode, DBOwner, DBType and an open DBConnection,
@@ -135,7 +136,7 @@ private:
     bool chooseRecordType();
     // On SQL Server, whether the user may insert into the table of the record type's first
     // configured row (an error when the record type has no configured row).
-    bool securityChecked(ado::Connection& db, ado::Recordset& rows);
+    bool securityChecked(ado::Connection& db, const KeptRows& rows);
     // The working record with one empty field per configured default, in their order.
     WorkingRecord emptyRecord(const std::vector<ConfiguredDefault>& defaults);
     // Begins the creation's transaction. A client that has a transaction open on the
@@ -148,7 +149,7 @@ private:
     // Fills the working record kind by kind, in the order 1, 7, 5, 6, 2, 3, 4.
     Outcome fillRecord(const std::vector<ConfiguredDefault>& defaults, const QString& foreignKey, WorkingRecord& record,
                        fdlgCreatingRecord& progress);
-    static std::vector<ConfiguredDefault> configuredDefaults(ado::Recordset& rows);
+    static std::vector<ConfiguredDefault> configuredDefaults(const KeptRows& rows);
     // One INSERT of the fields that have a value, on the creation's connection.
     void insertRecord(ado::Connection& db, const WorkingRecord& record);
     // The connection "of its own" for the creation's reads, outside its transaction: one to

@@ -26,6 +26,26 @@ TEST_F(DebugLogTest, WritesEachMessageAsOneQuotedRecordLikeWriteHash)
               "\"Field 'Ward' = 'Bryn Dd\xC5\xB5r'\"\r\n");
 }
 
+TEST_F(DebugLogTest, GatheredRecordsAreEachMessagesUtf8BetweenQuotes)
+{
+    const QString messages[] = {
+        QString(),
+        QStringLiteral("Opening sequence fields (2)"),
+        QStringLiteral("\x7f and a null \0 inside"),
+        QString::fromUtf8("Ward 'Bryn Dd\xC5\xB5r' \xE2\x82\xAC \xF0\x9F\x98\x80"),
+        QString(QChar(0xD800)) + QStringLiteral("a lone surrogate"),
+        QStringLiteral("\u00ff").repeated(300),
+    };
+    QByteArray gathered;
+    QByteArray expected;
+    for (const QString& message : messages) {
+        DebugLog::appendRecord(gathered, message);
+        expected += '"' + message.toUtf8() + "\"\r\n";
+        EXPECT_EQ(DebugLog::record(message), '"' + message.toUtf8() + "\"\r\n");
+    }
+    EXPECT_EQ(gathered, expected);
+}
+
 TEST_F(DebugLogTest, AFileThatCannotBeWrittenIsSkippedWithoutFailing)
 {
     DebugLog::remove(); // nothing there: nothing happens

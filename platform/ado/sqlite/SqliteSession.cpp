@@ -5,6 +5,7 @@
 #include "platform/ado/SqliteCatalogue.h"
 #include "platform/ado/SqliteSchema.h"
 #include "platform/ado/ValueConversion.h"
+#include "platform/ado/sqlite/SqliteChangeWatch.h"
 #include "platform/ado/sqlite/SqliteStatements.h"
 
 #include <sqlite3.h>
@@ -58,6 +59,7 @@ SqliteSession::~SqliteSession()
 void SqliteSession::close()
 {
     m_statements.reset(); // every statement finalised before the handle closes
+    SqliteChangeWatch::forget(m_db);
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;

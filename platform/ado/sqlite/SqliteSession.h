@@ -29,6 +29,8 @@ public:
 
     bool readyForReuse() override;
     int64_t preparations() const override;
+    // The handle, for what watches the database alongside the session (SqliteChangeWatch).
+    sqlite3* handle() const { return m_db; }
 
 protected:
     void resetSettings() override;
