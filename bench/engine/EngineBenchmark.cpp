@@ -18,6 +18,7 @@
 #include "platform/ado/Session.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Error.h"
+#include "platform/win32/HeapSettings.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -172,6 +173,8 @@ Timing timed(Round&& round)
 
 int main(int argc, char* argv[])
 {
+    // The heap as the listener, the engine's host, sets it; the direct writes run under it too.
+    win32::keepFreedHeap();
     bench::keepOnlySeriousQtMessages();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -12,8 +12,8 @@
 //        registration_bench --limit DOCUMENTS FOLDER   (the limit alone, for the end-to-end run)
 //        BENCH_QUICK=1 registration_bench ...   (the comparison on tmpfs only: for profiling)
 #include "listener/registration/DocumentRegistration.h"
-#include "listener/shell/HeapSettings.h"
 #include "listener/shell/frmMain.h"
+#include "platform/win32/HeapSettings.h"
 
 #include "standins/zuduzuru/ZuduZuruDocument.h"
 
@@ -372,7 +372,7 @@ void scalingAndMemory(const std::filesystem::path& memory, int count, int rounds
 int main(int argc, char* argv[])
 {
     // The heap as the listener program sets it; the limit runs under the same settings.
-    listener::keepFreedHeap();
+    win32::keepFreedHeap();
     // registration_bench --limit DOCUMENTS FOLDER: only the two-transaction limit, in FOLDER; the
     // last line is its documents a second (for the end-to-end benchmark).
     if (argc == 4 && std::string(argv[1]) == "--limit") {

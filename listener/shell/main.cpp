@@ -1,8 +1,8 @@
 // QuorvanePortvigil: the tray window starts everything and the program ends when it is unloaded.
-#include "listener/shell/HeapSettings.h"
 #include "listener/shell/ProgramInfo.h"
 #include "listener/shell/ShutdownRequests.h"
 #include "listener/shell/frmSystemTray.h"
+#include "platform/win32/HeapSettings.h"
 
 #include "platform/ui/Application.h"
 #include "platform/win32/StandardOptions.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
             "\"configure\" in Configure mode, any other text in Auto Register mode; without arguments the\n"
             "mode stored in its settings applies.\n"))
         return 0;
-    listener::keepFreedHeap();
+    win32::keepFreedHeap();
     QApplication app(argc, argv);
     // The main window is hidden most of the time, which must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

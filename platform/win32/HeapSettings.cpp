@@ -1,8 +1,8 @@
-#include "listener/shell/HeapSettings.h"
+#include "platform/win32/HeapSettings.h"
 
 #include <malloc.h>
 
-namespace listener {
+namespace win32 {
 
 void keepFreedHeap()
 {
@@ -10,4 +10,4 @@ void keepFreedHeap()
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 }
 
-} // namespace listener
+} // namespace win32
