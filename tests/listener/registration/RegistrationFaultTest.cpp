@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 using quorvane::test::FailingStatements;
@@ -85,6 +87,17 @@ protected:
                         .arg(sequence.section(u'=', 1), sequence.section(u'=', 0, 0)));
         }
         ASSERT_EQ(state(), m_before);
+        // Changes committed by another program (a row written with the same bytes changes
+        // nothing): the engine keeps its configuration while nothing changes, and with this
+        // every registration reads it afresh and sends the statements recorded.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(databaseFile().string().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other,
+                               "UPDATE qsysSequences SET CurrentValue = CurrentValue + 1; "
+                               "UPDATE qsysSequences SET CurrentValue = CurrentValue - 1",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
     }
 
     vb::ScopedClock clock{vb::Date::fromParts(2024, 12, 17, 9, 30)};
