@@ -2,6 +2,7 @@
 
 #include "listener/registration/ColumnNames.h"
 
+#include "platform/ado/SessionPool.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/VbConstants.h"
 #include "platform/vb/Error.h"
@@ -293,15 +294,23 @@ int16_t MappingTemplates::read(const QString& path, std::shared_ptr<Parsed>& par
     const auto nanoseconds = [](const timespec& time) { return int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; };
     const int64_t modified = nanoseconds(status.st_mtim);
     const int64_t changed = nanoseconds(status.st_ctim);
+    bool edited = false;
     if (const auto kept = m_read.find(path); kept != m_read.end()) {
         const ReadTemplate& read = kept->second;
-        if (read.settled && read.device == status.st_dev && read.inode == status.st_ino
-            && read.size == int64_t(status.st_size) && read.modified == modified && read.changed == changed) {
+        const bool same = read.device == status.st_dev && read.inode == status.st_ino
+            && read.size == int64_t(status.st_size) && read.modified == modified && read.changed == changed;
+        if (same && read.settled) {
             parsed = read.parsed;
             return 0;
         }
+        edited = !same;
         m_read.erase(kept);
     }
+    // A template edited may come with a table changed: the sessions kept for this thread, and
+    // the column types they know, are let go as when the settings are applied, so that the next
+    // statements read the tables afresh even where the server tells no schema version.
+    if (edited)
+        ado::SessionPool::clear();
     // Read after the status was taken: a change made meanwhile gives the file another status,
     // so it is read again next time.
     int64_t grain = 0;

@@ -2,6 +2,8 @@
 
 #include "listener/registration/MappingTemplates.h"
 
+#include "platform/ado/SessionPool.h"
+
 #include "platform/ui/Node.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TabStrip.h"
@@ -194,6 +196,32 @@ TEST_F(MappingTemplatesTest, ATemplateChangedBetweenTwoDocumentsIsReadAgain)
             EXPECT_EQ(load(), QString::fromUtf8(c.mapped));
         }
     }
+    listener::MappingTemplates::setSettlingTime(std::nullopt);
+}
+
+// The column types the kept sessions know follow a template that was edited: on a server that
+// tells no schema version, an edited template is what says the table may have changed.
+TEST_F(MappingTemplatesTest, AnEditedTemplateLetsTheKeptSessionsGo)
+{
+    const std::string name = "DGSAPFULL.csv";
+    listener::MappingTemplates::setSettlingTime(0);
+    const auto loadWithAKeptSession = [&] {
+        EXPECT_TRUE(registration().LoadControl());
+        execute(QStringLiteral("SELECT 1"));
+        EXPECT_GE(ado::SessionPool::size(), 1u);
+        return registration().LoadMapping(QString::fromStdString(name));
+    };
+    writeTemplate(name, "SOURCE, DESTINATION\r\nA, ALTREF\r\n");
+    EXPECT_EQ(loadWithAKeptSession(), 0);
+    EXPECT_EQ(loadWithAKeptSession(), 0);
+    EXPECT_GE(ado::SessionPool::size(), 1u) << "a template read again unchanged keeps the sessions";
+
+    // Made at least a tick of the file times apart, so that the status tells the edit.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    writeTemplate(name, "SOURCE, DESTINATION\r\nB + C, ALTREF\r\n");
+    EXPECT_EQ(loadWithAKeptSession(), 0);
+    EXPECT_EQ(ado::SessionPool::size(), 0u) << "an edited template lets them go";
+    EXPECT_EQ(mapped().join(u' '), QStringLiteral("ALTREF=B + C"));
     listener::MappingTemplates::setSettlingTime(std::nullopt);
 }
 
